@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/geometry.h"
+#include "framework/json.h"
+#include "framework/result.h"
+#include "framework/window.h"
+
+namespace fw {
+
+// The application as the system's own code sees it. Thread-safe.
+class App {
+ public:
+  virtual ~App() = default;
+
+  // The window registered under this label, or null.
+  virtual std::shared_ptr<Window> get_window(const std::string& label) = 0;
+
+  // Builds a window with its web view. Refused when the label is already
+  // registered ("a window with label `<label>` already exists").
+  virtual Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) = 0;
+
+  // Delivers the event to every page that listens to it at this moment.
+  virtual Status emit(const std::string& event, const Json& payload) = 0;
+
+  // Ends the event loop; the process exits with this code.
+  virtual void exit(int code) = 0;
+
+  // The app-local-data directory: the user's data folder joined with the
+  // application identifier. Fails with "unknown path" when there is none.
+  virtual Result<std::filesystem::path> app_local_data_dir() = 0;
+
+  // Runs the job on the worker pool.
+  virtual void spawn(std::function<void()> job) = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/assets.h"
+#include "framework/permissions.h"
+#include "framework/result.h"
+#include "framework/window.h"
+
+namespace fw {
+
+struct SemVer {
+  uint64_t major = 0;
+  uint64_t minor = 0;
+  uint64_t patch = 0;
+  std::string pre_release;
+  std::string build;
+
+  static Result<SemVer> parse(std::string_view text);
+};
+
+struct PackageInfo {
+  std::string name;
+  SemVer version;
+  std::string authors;
+  std::string description;
+  std::string package_name;
+};
+
+struct Icon {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> rgba;  // not premultiplied, rows top to bottom
+};
+
+// Everything the framework is configured with; built once, then read-only.
+struct Context {
+  std::string product_name;
+  std::string version_text;
+  SemVer version;
+  std::string identifier;
+  PackageInfo package;
+  std::vector<WindowConfig> windows;  // created at start
+  PermissionTable permissions;
+  const AssetTable* assets = nullptr;
+  std::vector<std::string> script_digests;
+  Icon default_icon;
+  std::optional<std::string> content_security_policy;
+};
+
+}  // namespace fw

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/geometry.h"
+#include "framework/result.h"
+
+namespace fw {
+
+// What a window is built from. Sizes are logical pixels.
+struct WindowConfig {
+  std::string label;
+  std::string page = "index.html";  // an app page, served from the asset table
+  std::string title;
+  LogicalSize size{800, 600};
+  std::optional<LogicalSize> min_size;
+  bool resizable = true;
+  bool transparent = false;
+  bool decorations = true;
+  bool shadow = true;
+  bool visible = true;
+  bool always_on_top = false;
+  bool skip_taskbar = false;
+  bool focus = true;
+};
+
+// A window with its web view. Every method may be called from any thread: on
+// the UI thread it runs at once; elsewhere it is posted to the UI thread and
+// runs there in posting order (queries are waited for). After the window has
+// been destroyed every operation fails.
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual const std::string& label() const = 0;
+
+  virtual Status show() = 0;
+  virtual Status hide() = 0;
+  virtual Status unminimize() = 0;
+  virtual Status set_focus() = 0;
+  virtual Status close() = 0;
+
+  virtual Status set_size(PhysicalSize size) = 0;
+  virtual Status set_size(LogicalSize size) = 0;
+  virtual Status set_position(PhysicalPosition position) = 0;
+  virtual Status set_position(LogicalPosition position) = 0;
+
+  virtual Result<PhysicalPosition> outer_position() = 0;
+  virtual Result<PhysicalSize> outer_size() = 0;
+  virtual Result<PhysicalPosition> inner_position() = 0;
+  virtual Result<PhysicalSize> inner_size() = 0;
+  virtual Result<double> scale_factor() = 0;
+  virtual Result<std::optional<Monitor>> current_monitor() = 0;
+  virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+
+  // The X11 window id of the toplevel; fails when the window has none
+  // (for instance under Wayland).
+  virtual Result<uint64_t> x11_window_id() = 0;
+
+  // true: mouse input passes through the whole window.
+  virtual Status set_ignore_cursor_events(bool ignore) = 0;
+
+  // The address of the page the web view shows now.
+  virtual Result<std::string> url() = 0;
+
+  // Called once on the UI thread after the window has been destroyed.
+  virtual void on_destroyed(std::function<void()> handler) = 0;
+};
+
+}  // namespace fw

@@ -1,0 +1,2 @@
+import { invoke } from '../bridge/core.js';
+invoke('get_settings').catch(() => {});
