@@ -1,8 +1,5 @@
-import { getCurrentWindow } from '../bridge/window.js';
-import { invoke } from '../bridge/core.js';
-import { listen } from '../bridge/event.js';
+// Pet page script: the modules in load order. Importing them runs their
+// module-load steps (handles, handlers, subscriptions), then the start runs.
+import { startPet } from './stage/start.js';
 
-const petWindow = getCurrentWindow();
-listen('layout-changed', () => {});
-petWindow.scaleFactor().catch(() => {});
-invoke('show_pet').catch(() => {});
+startPet();

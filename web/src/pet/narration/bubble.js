@@ -1,0 +1,4 @@
+// Speech bubble.
+export function showBubble() {}
+export function layoutBubble() {}
+export function applySettings() {}
