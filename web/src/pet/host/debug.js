@@ -1,0 +1,3 @@
+// Debug channel carried on the host connections (stub).
+export const debugTypes = new Set();
+export function handleDebugRequest() {}
