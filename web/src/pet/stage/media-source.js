@@ -1,2 +1,36 @@
-// Fetches a medium once and hands out a Blob URL for media elements.
-export async function mediaUrl(path) { return path; }
+// WebKitGTK's media elements cannot read the app's own URI scheme, so each
+// clip and sound is fetched once and played from a Blob URL. The URL is kept
+// for the page's life; a failed fetch is forgotten so a later request tries
+// again, as a media element would.
+const cache = new Map();
+
+export function mediaUrl(path) {
+  let url = cache.get(path);
+  if (!url) {
+    url = fetchAsBlobUrl(path);
+    cache.set(path, url);
+    url.catch(() => cache.delete(path));
+  }
+  return url;
+}
+
+async function fetchAsBlobUrl(path) {
+  const response = await fetch(path);
+  if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
+  const blob = await response.blob();
+  return URL.createObjectURL(blob);
+}
+
+// Points a media element at the medium of path. Resolves true when the source
+// was set, false when the fetch failed or isWanted() says the request is gone.
+export async function setMediaSource(element, path, isWanted = () => true) {
+  let url;
+  try {
+    url = await mediaUrl(path);
+  } catch {
+    return false;
+  }
+  if (!isWanted()) return false;
+  element.src = url;
+  return true;
+}

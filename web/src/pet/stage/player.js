@@ -1,19 +1,267 @@
-// Visual player: every picture on the stage goes through here.
-export let currentMotion = null;
-export let displayMode = 'idle';
-export const motionLibrary = { byId: new Map(), byPool: new Map() };
-export let blankFrames = 0;
+// The visual player: every picture on the stage goes through showStill,
+// playMotion or startRunCycle. A generation counter lets only the latest
+// request change the picture; clips load in the hidden one of two layers and
+// are revealed only once they have a decoded frame, so nothing flashes blank.
+import { petImg, videoLayers } from './elements.js';
+import { setMediaSource } from './media-source.js';
+import { random } from './random.js';
+
 export const normalStill = '/立绘/表情/平常.webp';
 export const searchingStill = '/立绘/表情/寻找.webp';
 export const dizzyStill = '/立绘/表情/晕.webp';
 export const sitStill = '/立绘/表情/坐下.webp';
-export const PlayOptions = Object.freeze({ loop: undefined, rate: undefined, mirror: false, onEnd: undefined });
-export function setDisplayMode(mode) { displayMode = mode; }
-export function setBlankFrames(n) { blankFrames = n; }
-export function showStill() {}
-export function playMotion() { return false; }
-export function startRunCycle() {}
-export function stopRunCycle() {}
-export function pickMotion() { return undefined; }
-export function randomBetween(min, max) { return min + Math.random() * (max - min); }
-export async function loadMotions() {}
+export const runFrames = Array.from(
+  { length: 8 },
+  (_, i) => `/立绘/跑步/跑步_${String(i + 1).padStart(2, '0')}.webp`,
+);
+
+export const fastMs = 600;
+export const hardMs = 15000;
+export const runFramePeriodMs = 83;
+
+// Documents the options of a motion request; every field is optional.
+export const PlayOptions = Object.freeze({
+  loop: undefined,
+  rate: undefined,
+  mirror: false,
+  onEnd: undefined,
+});
+
+export const motionLibrary = { byId: new Map(), byPool: new Map() };
+
+export let playerGeneration = 0;
+export let currentMotion = null;
+export let visibleVideo = null;
+export let blankFrames = 0;
+export let displayMode = 'idle';
+export let runDirection = 'left';
+export let runFrameIndex = 0;
+
+let pendingEnded = null;
+let runTimer = null;
+let firstPictureSeen = false;
+const preloadImage = typeof Image === 'function' ? new Image() : null;
+
+export function setDisplayMode(mode) {
+  displayMode = mode;
+}
+
+export function setBlankFrames(count) {
+  blankFrames = count;
+}
+
+export function clipPath(id) {
+  return `/动作/${id}.webm`;
+}
+
+export async function loadMotions() {
+  try {
+    const response = await fetch('/动作/index.json');
+    const list = await response.json();
+    for (const entry of list) {
+      motionLibrary.byId.set(entry.id, entry);
+      const pool = motionLibrary.byPool.get(entry.pool);
+      if (pool) pool.push(entry);
+      else motionLibrary.byPool.set(entry.pool, [entry]);
+    }
+  } catch {
+    // What loaded before the failure stays; the callers' still fallbacks cover the rest.
+  }
+}
+
+export function pickMotion(pool, avoidId) {
+  let candidates = (motionLibrary.byPool.get(pool) ?? []).filter((e) => e.role !== 'intro');
+  if (candidates.length === 0) return undefined;
+  if (candidates.length > 1 && avoidId != null) {
+    candidates = candidates.filter((e) => e.id !== avoidId);
+  }
+  if (candidates.length === 0) return undefined;
+  return candidates[Math.floor(random() * candidates.length)];
+}
+
+export function randomBetween(min, max) {
+  return min + random() * (max - min);
+}
+
+export function isVideoReady(layer) {
+  return Boolean(layer) && layer.readyState >= 2 && layer.videoWidth > 0;
+}
+
+const readinessEvents = ['loadeddata', 'canplay', 'playing'];
+
+// Ends exactly once: true when the layer has a decoded frame while the request
+// is still current, false on a stale request, an error or the hard limit.
+export function waitForVideoReady(layer, isCurrent, options = {}) {
+  const {
+    fastMs: fast = fastMs,
+    hardMs: hard = hardMs,
+    setTimer = (fn, ms) => setTimeout(fn, ms),
+    clearTimer = (id) => clearTimeout(id),
+  } = options;
+  return new Promise((resolve) => {
+    let ended = false;
+    let fastTimer;
+    let hardTimer;
+    const check = () => {
+      if (ended) return;
+      if (!isCurrent()) finish(false);
+      else if (isVideoReady(layer)) finish(true);
+    };
+    const fail = () => finish(false);
+    function finish(result) {
+      if (ended) return;
+      ended = true;
+      clearTimer(fastTimer);
+      clearTimer(hardTimer);
+      for (const name of readinessEvents) layer.removeEventListener(name, check);
+      layer.removeEventListener('error', fail);
+      resolve(result);
+    }
+    for (const name of readinessEvents) layer.addEventListener(name, check);
+    layer.addEventListener('error', fail);
+    if (typeof layer.requestVideoFrameCallback === 'function') {
+      try {
+        layer.requestVideoFrameCallback(check);
+      } catch {
+        // The events and the timers still end the wait.
+      }
+    }
+    fastTimer = setTimer(check, fast);
+    hardTimer = setTimer(fail, hard);
+    check();
+  });
+}
+
+export function detachEnded() {
+  if (!pendingEnded) return;
+  pendingEnded.layer.removeEventListener('ended', pendingEnded.handler);
+  pendingEnded = null;
+}
+
+export function preloadStill(url) {
+  if (!preloadImage) return Promise.resolve();
+  preloadImage.src = url;
+  return preloadImage.decode().catch(() => {});
+}
+
+function pause(layer) {
+  try {
+    layer.pause();
+  } catch {
+    // A layer that cannot pause stays hidden all the same.
+  }
+}
+
+export function hideOtherVideos(keep = null) {
+  for (const layer of videoLayers) {
+    if (layer === keep) continue;
+    layer.style.opacity = '0';
+    pause(layer);
+  }
+}
+
+function mirrorTransform(mirror) {
+  return mirror ? 'scaleX(-1)' : 'scaleX(1)';
+}
+
+export function showStill(url, mirror = false) {
+  const generation = ++playerGeneration;
+  currentMotion = null;
+  detachEnded();
+  preloadStill(url).then(() => {
+    if (playerGeneration !== generation) return;
+    petImg.src = url;
+    petImg.style.transform = mirrorTransform(mirror);
+    petImg.style.opacity = '1';
+    hideOtherVideos(null);
+    visibleVideo = null;
+  });
+}
+
+function setRate(layer, rate) {
+  try {
+    layer.playbackRate = rate;
+  } catch {
+    // A rate the media element refuses plays at the normal speed.
+    layer.playbackRate = 1;
+  }
+}
+
+export function playMotion(id, options = {}) {
+  const entry = motionLibrary.byId.get(id);
+  if (!entry) return false;
+  const generation = ++playerGeneration;
+  detachEnded();
+  currentMotion = id;
+  const layer = videoLayers.find((l) => l !== visibleVideo);
+  const isCurrent = () => playerGeneration === generation;
+  layer.loop = options.loop ?? entry.role === 'loop';
+  layer.style.transform = mirrorTransform(options.mirror);
+  setMediaSource(layer, clipPath(id), isCurrent).then((sourceSet) => {
+    if (!sourceSet) return;
+    // Assigning a source resets the rate, so it is set afterwards.
+    setRate(layer, options.rate ?? 1);
+    if (!layer.loop && typeof options.onEnd === 'function') {
+      const onEnd = options.onEnd;
+      const handler = () => {
+        detachEnded();
+        onEnd();
+      };
+      pendingEnded = { layer, handler };
+      layer.addEventListener('ended', handler);
+    }
+    try {
+      const started = layer.play();
+      if (started && typeof started.catch === 'function') started.catch(() => {});
+    } catch {
+      // A refused start is ignored; the readiness wait decides.
+    }
+    waitForVideoReady(layer, isCurrent).then((ready) => {
+      if (!ready || !isCurrent()) return;
+      layer.style.opacity = '1';
+      petImg.style.opacity = '0';
+      hideOtherVideos(layer);
+      visibleVideo = layer;
+    });
+  });
+  return true;
+}
+
+export function startRunCycle(direction) {
+  runDirection = direction;
+  stopRunCycle();
+  runFrameIndex = 0;
+  showStill(runFrames[0], direction === 'right');
+  runTimer = setInterval(() => {
+    runFrameIndex = (runFrameIndex + 1) % runFrames.length;
+    petImg.src = runFrames[runFrameIndex];
+  }, runFramePeriodMs);
+}
+
+export function stopRunCycle() {
+  if (runTimer === null) return;
+  clearInterval(runTimer);
+  runTimer = null;
+}
+
+export function isBlankFrame() {
+  if (petImg.style.opacity !== '0') return false;
+  return !videoLayers.some(
+    (layer) => layer.style.opacity !== '0' && layer.readyState >= 2 && layer.videoWidth > 0,
+  );
+}
+
+export function startBlankFrameMonitor() {
+  for (const layer of videoLayers) {
+    if (!layer.style.opacity) layer.style.opacity = '0';
+  }
+  const onFrame = () => {
+    if (firstPictureSeen) {
+      if (isBlankFrame()) blankFrames += 1;
+    } else if (!isBlankFrame()) {
+      firstPictureSeen = true;
+    }
+    requestAnimationFrame(onFrame);
+  };
+  requestAnimationFrame(onFrame);
+}

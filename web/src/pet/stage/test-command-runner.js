@@ -1,0 +1,117 @@
+// Carries out test commands with the operations the real events use. Kept
+// free of page imports so it runs with fakes; test-commands.js binds it to
+// the page's modules.
+
+export const defaultStill = '/立绘/表情/平常.webp';
+
+// Member conversions of a test command.
+export function asText(value, fallback) {
+  return value === undefined || value === null ? fallback : String(value);
+}
+
+export function asFlag(value) {
+  return !(value === undefined || value === false || value === null || value === 0 || value === '');
+}
+
+export function asNumber(value) {
+  if (value === undefined || value === null) return 0;
+  const n = Number(value);
+  return Number.isNaN(n) ? 0 : n;
+}
+
+export function asSide(value) {
+  return value === 'left' || value === 'right' ? value : null;
+}
+
+const ignore = () => {};
+
+// Starts an operation now and hands back its completion as a promise, also
+// when it throws or returns nothing.
+function begin(operation) {
+  try {
+    return Promise.resolve(operation());
+  } catch (err) {
+    return Promise.reject(err);
+  }
+}
+
+// ops: findMotion(id), playMotion(id, options), showStill(url, mirror),
+// render(force), stageFlags, dockToEdge(side), restorePosition(),
+// forgetPosition(), layoutBubble(), announceTask(title, outcome, label,
+// streak), setWorking(active), handleProgress(text, kind, tool),
+// sayLine(pool), clearAnnouncement(), clearAlerts(), openTest().
+export function createTestCommandRunner(ops) {
+  const commands = {
+    play(c) {
+      const id = asText(c.id, '');
+      if (!ops.findMotion(id)) return;
+      ops.playMotion(id, {
+        mirror: asFlag(c.mirror),
+        loop: asFlag(c.loop),
+        onEnd: () => ops.render(true),
+      });
+    },
+    still(c) {
+      ops.showStill(asText(c.url, defaultStill), asFlag(c.mirror));
+    },
+    working(c) {
+      ops.setWorking(asFlag(c.active));
+    },
+    progress(c) {
+      ops.handleProgress(asText(c.text, ''), c.kind, c.tool);
+    },
+    complete(c) {
+      ops.announceTask(asText(c.title, '测试任务'), asText(c.outcome, 'success'), '测试', asNumber(c.streak));
+    },
+    speak(c) {
+      ops.sayLine(asText(c.pool, 'done'));
+    },
+    'long-idle'(c) {
+      ops.stageFlags.longIdle = asFlag(c.on);
+      ops.render();
+    },
+    edge(c) {
+      const side = asSide(c.side);
+      ops.stageFlags.edge = side;
+      if (side) {
+        // A failed dock leaves the bubble where it was.
+        begin(() => ops.dockToEdge(side)).then(() => ops.layoutBubble(), ignore);
+      } else {
+        ops.layoutBubble();
+      }
+      ops.render();
+    },
+    'open-test'() {
+      begin(() => ops.openTest()).catch(ignore);
+    },
+    'reset-position'() {
+      ops.forgetPosition();
+      begin(() => ops.restorePosition())
+        .then(() => ops.layoutBubble())
+        .catch(ignore);
+    },
+    reset() {
+      ops.clearAnnouncement();
+      // Queued and playing alert dropped, alertGeneration bumped so that a
+      // playing alert's pending end does nothing.
+      ops.clearAlerts();
+      ops.stageFlags.longIdle = false;
+      ops.stageFlags.edge = null;
+      ops.setWorking(false);
+      ops.layoutBubble();
+      ops.render(true);
+    },
+  };
+
+  return function runTestCommand(command) {
+    if (command === null || typeof command !== 'object' || Array.isArray(command)) return;
+    const cmd = command.cmd;
+    if (typeof cmd !== 'string' || !Object.hasOwn(commands, cmd)) return;
+    try {
+      commands[cmd](command);
+    } catch (err) {
+      // A test command never breaks the page; the fault shows in the console.
+      console.error(err);
+    }
+  };
+}
