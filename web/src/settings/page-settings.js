@@ -1,0 +1,73 @@
+// The settings page's record, its five bubble styles and the pure mapping
+// between record values and the page's controls.
+
+export const DEFAULT_SETTINGS = Object.freeze({
+  bubble_style: 'classic',
+  bubble_ms: 5000,
+  sound: true,
+  pet_scale: 1.35,
+  bubble_scale: 1.2,
+  lines: true,
+  balance_alert: true,
+  balance_threshold: 5,
+});
+
+export function defaultSettings() {
+  return { ...DEFAULT_SETTINGS };
+}
+
+export const bubbleStyles = Object.freeze([
+  { id: 'classic', name: '经典' },
+  { id: 'dark', name: '暗色' },
+  { id: 'glass', name: '玻璃' },
+  { id: 'note', name: '便签' },
+  { id: 'pixel', name: '像素' },
+]);
+
+export const SCALE_HINT_BASE = '拖动时桌宠实时跟着变，松手才保存。';
+
+// A scale of the record as the value of a percent slider.
+export function scaleToSlider(scale) {
+  return Math.round(scale * 100);
+}
+
+export function sliderToScale(value) {
+  return Number(value) / 100;
+}
+
+export function percentLabel(sliderValue) {
+  return `${sliderValue}%`;
+}
+
+export function bubbleMsLabel(ms) {
+  return `${(ms / 1000).toFixed(1)} 秒`;
+}
+
+// Slider bounds and hint from the answer of size_limits; null when the answer
+// is not the expected three numbers, so the markup's bounds stay.
+export function sizeSliderBounds(answer) {
+  if (!Array.isArray(answer) || answer.length < 3) return null;
+  const [min, maxPet, maxBubble] = answer.map(Number);
+  if (![min, maxPet, maxBubble].every(Number.isFinite)) return null;
+  const petMax = Math.floor(maxPet * 100);
+  return {
+    min: Math.round(min * 100),
+    petMax,
+    bubbleMax: Math.round(maxBubble * 100),
+    hint:
+      maxPet < 1.99
+        ? `${SCALE_HINT_BASE}这块屏幕上桌宠最大 ${petMax}%——再大就超出动作素材的原生分辨率，画面会发虚。`
+        : null,
+  };
+}
+
+// The threshold field's text as a new threshold, or the old one when the
+// entry is refused. An empty field reads as 0.
+export function parseThreshold(text, previous) {
+  const value = Number(String(text ?? '').trim() === '' ? 0 : text);
+  return Number.isFinite(value) && value >= 0 ? value : previous;
+}
+
+export function thresholdText(threshold) {
+  return String(threshold);
+}

@@ -1,0 +1,62 @@
+// The two-click request to shut the host down. The first click arms the
+// button (its text depends on whether the host is working), the second one
+// within 5000 ms sends the request; losing focus disarms it.
+
+export const DISARM_MS = 5000;
+export const ARMED_TEXT_IDLE = '再点一次确认退出';
+export const ARMED_TEXT_WORKING = '有任务在跑，确认退出？';
+
+// view: { setText(text), setArmedLook(on) }; restingText: the markup's text.
+export function createQuitHost({ invoke, view, restingText, showStatus, timers = globalThis }) {
+  let armed = false;
+  let timer = null;
+  // Bumped on every arming and disarming, so a late is_working answer from an
+  // arming that has since ended does not arm the button again.
+  let generation = 0;
+
+  function disarm() {
+    armed = false;
+    generation += 1;
+    if (timer !== null) {
+      timers.clearTimeout(timer);
+      timer = null;
+    }
+    view.setText(restingText);
+    view.setArmedLook(false);
+  }
+
+  async function arm() {
+    armed = true;
+    const mine = ++generation;
+    let working = false;
+    try {
+      working = (await invoke('is_working')) === true;
+    } catch {
+      working = false;
+    }
+    if (mine !== generation) return;
+    view.setText(working ? ARMED_TEXT_WORKING : ARMED_TEXT_IDLE);
+    view.setArmedLook(true);
+    timer = timers.setTimeout(disarm, DISARM_MS);
+  }
+
+  async function confirm() {
+    disarm();
+    try {
+      await invoke('request_vrek_shutdown');
+      showStatus('已请求退出 VREK');
+    } catch (err) {
+      showStatus(`退出失败：${err}`);
+    }
+  }
+
+  return {
+    click() {
+      return armed ? confirm() : arm();
+    },
+    disarm,
+    get armed() {
+      return armed;
+    },
+  };
+}

@@ -1,0 +1,217 @@
+// The settings page: its copy of the settings record, the controls that edit
+// it and the actions. Every committed change saves the whole record.
+import {
+  bubbleMsLabel,
+  bubbleStyles,
+  defaultSettings,
+  parseThreshold,
+  percentLabel,
+  scaleToSlider,
+  sizeSliderBounds,
+  sliderToScale,
+  thresholdText,
+} from './page-settings.js';
+import { createQuitHost } from './quit-host.js';
+import { createStatusLine } from './status-line.js';
+
+const SAMPLE_TEXT = '任务完成';
+
+export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
+  const byId = (id) => doc.getElementById(id);
+  const petScale = byId('petScale');
+  const bubbleScale = byId('bubbleScale');
+  const petScaleLabel = byId('petScaleLabel');
+  const bubbleScaleLabel = byId('bubbleScaleLabel');
+  const scaleHint = byId('scaleHint');
+  const styles = byId('styles');
+  const bubbleMs = byId('bubbleMs');
+  const bubbleMsOutput = byId('bubbleMsLabel');
+  const lines = byId('lines');
+  const sound = byId('sound');
+  const balanceAlert = byId('balanceAlert');
+  const balanceRow = byId('balanceRow');
+  const balanceThreshold = byId('balanceThreshold');
+  const resetPos = byId('resetPos');
+  const quit = byId('quit');
+  const quitVrek = byId('quitVrek');
+  const status = byId('status');
+
+  let pageSettings = defaultSettings();
+
+  const showStatus = createStatusLine((text) => {
+    status.textContent = text;
+  }, timers);
+
+  const quitHost = createQuitHost({
+    invoke,
+    showStatus,
+    timers,
+    restingText: quitVrek.textContent,
+    view: {
+      setText: (text) => {
+        quitVrek.textContent = text;
+      },
+      setArmedLook: (on) => quitVrek.classList.toggle('armed', on),
+    },
+  });
+
+  // Sends the record as it stands now; later edits do not change this save.
+  function saveSettings() {
+    const settings = { ...pageSettings };
+    return invoke('set_settings', { settings }).then(
+      () => showStatus('已保存'),
+      (err) => showStatus(`保存失败：${err}`),
+    );
+  }
+
+  function sendPreview() {
+    invoke('preview_size', { settings: { ...pageSettings } }).catch(() => {});
+  }
+
+  function buildStyleCards() {
+    styles.replaceChildren();
+    for (const style of bubbleStyles) {
+      const card = doc.createElement('div');
+      card.className = 'card';
+      card.setAttribute('role', 'option');
+      card.setAttribute('aria-selected', String(style.id === pageSettings.bubble_style));
+      const sample = doc.createElement('div');
+      sample.className = 'bubble';
+      sample.setAttribute('data-style', style.id);
+      sample.textContent = SAMPLE_TEXT;
+      const name = doc.createElement('div');
+      name.className = 'name';
+      name.textContent = style.name;
+      card.append(sample, name);
+      card.addEventListener('click', () => selectStyle(card, style.id));
+      styles.append(card);
+    }
+  }
+
+  function selectStyle(card, id) {
+    pageSettings.bubble_style = id;
+    for (const child of styles.children) {
+      child.setAttribute('aria-selected', String(child === card));
+    }
+    saveSettings();
+  }
+
+  // The labels show what the sliders made of the values: clamped to their
+  // bounds and put on their step.
+  function showScales() {
+    petScale.value = String(scaleToSlider(pageSettings.pet_scale));
+    bubbleScale.value = String(scaleToSlider(pageSettings.bubble_scale));
+    petScaleLabel.textContent = percentLabel(petScale.value);
+    bubbleScaleLabel.textContent = percentLabel(bubbleScale.value);
+    styles.style.setProperty('--bubble-scale', String(pageSettings.bubble_scale));
+  }
+
+  // The label shows the record's value, which may lie between the slider's steps.
+  function showBubbleMs() {
+    bubbleMs.value = String(pageSettings.bubble_ms);
+    bubbleMsOutput.textContent = bubbleMsLabel(pageSettings.bubble_ms);
+  }
+
+  function showBalanceAlert() {
+    balanceAlert.checked = Boolean(pageSettings.balance_alert);
+    balanceThreshold.value = thresholdText(pageSettings.balance_threshold);
+    balanceRow.classList.toggle('disabled', !pageSettings.balance_alert);
+  }
+
+  function showAll() {
+    buildStyleCards();
+    showBubbleMs();
+    showScales();
+    sound.checked = Boolean(pageSettings.sound);
+    lines.checked = Boolean(pageSettings.lines);
+    showBalanceAlert();
+  }
+
+  function applySizeLimits(answer) {
+    const bounds = sizeSliderBounds(answer);
+    if (!bounds) return;
+    petScale.min = String(bounds.min);
+    bubbleScale.min = String(bounds.min);
+    petScale.max = String(bounds.petMax);
+    bubbleScale.max = String(bounds.bubbleMax);
+    if (bounds.hint !== null) scaleHint.textContent = bounds.hint;
+  }
+
+  function attachScaleSlider(slider, field) {
+    slider.addEventListener('input', () => {
+      pageSettings[field] = sliderToScale(slider.value);
+      showScales();
+      sendPreview();
+    });
+    slider.addEventListener('change', () => saveSettings());
+  }
+
+  function attachHandlers() {
+    attachScaleSlider(petScale, 'pet_scale');
+    attachScaleSlider(bubbleScale, 'bubble_scale');
+
+    bubbleMs.addEventListener('input', () => {
+      pageSettings.bubble_ms = Number(bubbleMs.value);
+      showBubbleMs();
+    });
+    bubbleMs.addEventListener('change', () => saveSettings());
+
+    lines.addEventListener('change', () => {
+      pageSettings.lines = lines.checked;
+      saveSettings();
+    });
+    sound.addEventListener('change', () => {
+      pageSettings.sound = sound.checked;
+      saveSettings();
+    });
+
+    balanceAlert.addEventListener('change', () => {
+      pageSettings.balance_alert = balanceAlert.checked;
+      showBalanceAlert();
+      saveSettings();
+    });
+    balanceThreshold.addEventListener('change', () => {
+      pageSettings.balance_threshold = parseThreshold(
+        balanceThreshold.value,
+        pageSettings.balance_threshold,
+      );
+      showBalanceAlert();
+      saveSettings();
+    });
+
+    resetPos.addEventListener('click', () => {
+      invoke('reset_position')
+        .catch(() => {})
+        .then(() => showStatus('桌宠已回到主屏右下角'));
+    });
+    quit.addEventListener('click', () => {
+      invoke('quit_pet').catch(() => {});
+    });
+    quitVrek.addEventListener('click', () => quitHost.click());
+    win.addEventListener('blur', () => quitHost.disarm());
+  }
+
+  async function initSettingsPage() {
+    try {
+      const answer = await invoke('get_settings');
+      if (answer === null || typeof answer !== 'object') throw new Error('no record');
+      pageSettings = { ...answer };
+    } catch {
+      showStatus('读取设置失败，显示的是默认值');
+    }
+    try {
+      applySizeLimits(await invoke('size_limits'));
+    } catch {
+      // The markup's bounds and hint stay.
+    }
+    showAll();
+  }
+
+  return {
+    attachHandlers,
+    initSettingsPage,
+    get pageSettings() {
+      return pageSettings;
+    },
+  };
+}

@@ -1,0 +1,60 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import {
+  bubbleMsLabel,
+  parseThreshold,
+  scaleToSlider,
+  sizeSliderBounds,
+} from '../../src/settings/page-settings.js';
+
+test('size_limits answers become slider bounds and, below 1.99, a hint', () => {
+  const cases = [
+    { answer: [0.5, 1.7777777777777777, 2.0], petMax: 177, hint: 177 },
+    { answer: [0.5, 1.9896373056994818, 2.0], petMax: 198, hint: 198 },
+    { answer: [0.5, 1.99, 2.0], petMax: 199, hint: null },
+    { answer: [0.5, 2.0, 2.0], petMax: 200, hint: null },
+    { answer: [0.5, 0.5, 2.0], petMax: 50, hint: 50 },
+  ];
+  for (const { answer, petMax, hint } of cases) {
+    const bounds = sizeSliderBounds(answer);
+    assert.equal(bounds.min, 50);
+    assert.equal(bounds.bubbleMax, 200);
+    assert.equal(bounds.petMax, petMax, String(answer));
+    assert.equal(
+      bounds.hint,
+      hint === null
+        ? null
+        : `拖动时桌宠实时跟着变，松手才保存。这块屏幕上桌宠最大 ${hint}%——再大就超出动作素材的原生分辨率，画面会发虚。`,
+    );
+  }
+});
+
+test('a size_limits answer of the wrong shape keeps the markup bounds', () => {
+  for (const answer of [null, 2, [0.5, 2], ['a', 1, 2], { 0: 1 }]) {
+    assert.equal(sizeSliderBounds(answer), null, JSON.stringify(answer));
+  }
+});
+
+test('scales and durations as the controls show them', () => {
+  assert.equal(scaleToSlider(1.35), 135);
+  assert.equal(scaleToSlider(1.2), 120);
+  assert.equal(scaleToSlider(1.005), 100);
+  assert.equal(scaleToSlider(1.125), 113); // halves go up
+  assert.equal(bubbleMsLabel(5000), '5.0 秒');
+  assert.equal(bubbleMsLabel(5200), '5.2 秒');
+  assert.equal(bubbleMsLabel(15000), '15.0 秒');
+});
+
+test('threshold entries: finite and not negative are taken, else the old value stays', () => {
+  const cases = [
+    ['2.5', 2.5],
+    ['12000', 12000],
+    ['0', 0],
+    ['', 0],
+    ['  ', 0],
+    ['-3', 7],
+    ['abc', 7],
+    ['Infinity', 7],
+  ];
+  for (const [text, expected] of cases) assert.equal(parseThreshold(text, 7), expected, text);
+});
