@@ -1,4 +1,6 @@
+// Test panel script: runs once when the page loads.
 import { invoke } from '../bridge/core.js';
 import { listen } from '../bridge/event.js';
-listen('pet-trace', () => {});
-invoke('set_trace', { on: true }).catch(() => {});
+import { startTestPanel } from './test-panel.js';
+
+startTestPanel({ invoke, listen, doc: document, fetchImpl: (url) => fetch(url) });

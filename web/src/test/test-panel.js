@@ -1,0 +1,58 @@
+// The test panel: fixed test buttons, the motion grid, the manual progress
+// bubble and the live trace log. Every command goes to the pet via pet_test.
+import {
+  MOTION_LIST_ERROR,
+  buildMotionGrid,
+  loadMotionList,
+  playPayload,
+} from './motion-grid.js';
+import { appendLogLine } from './trace-log.js';
+
+export function progressPayload(fieldText, placeholder) {
+  const text = String(fieldText ?? '').trim();
+  return { cmd: 'progress', kind: 'tool', tool: '（手动）', text: text === '' ? placeholder : text };
+}
+
+export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
+  const actions = doc.getElementById('actions');
+  const mirror = doc.getElementById('mirror');
+  const log = doc.getElementById('log');
+  const progressText = doc.getElementById('progressText');
+
+  const sendTestCommand = (payload) => {
+    invoke('pet_test', { payload }).catch(() => {});
+  };
+
+  for (const button of doc.querySelectorAll('button[data-cmd]')) {
+    button.addEventListener('click', () => {
+      let payload;
+      try {
+        payload = JSON.parse(button.getAttribute('data-cmd'));
+      } catch {
+        return;
+      }
+      sendTestCommand(payload);
+    });
+  }
+
+  doc.getElementById('sendProgress').addEventListener('click', () => {
+    sendTestCommand(progressPayload(progressText.value, progressText.placeholder));
+  });
+
+  listen('pet-trace', ({ payload }) => appendLogLine(doc, log, payload)).catch(() => {});
+
+  doc.getElementById('clearLog').addEventListener('click', () => log.replaceChildren());
+
+  invoke('set_trace', { on: true }).catch(() => {});
+
+  const grid = loadMotionList(fetchImpl)
+    .then((entries) =>
+      buildMotionGrid(doc, actions, entries, (entry) =>
+        sendTestCommand(playPayload(entry, mirror.checked)),
+      ),
+    )
+    .catch(() => {
+      actions.textContent = MOTION_LIST_ERROR;
+    });
+  return { grid, sendTestCommand };
+}

@@ -1,0 +1,71 @@
+// The live log of the pet's trace entries: how one entry reads as a line and
+// how the log keeps its size and its scroll position.
+
+export const MAX_LOG_LINES = 500;
+// Within this many pixels of the end the log follows new lines.
+export const STICK_SLACK_PX = 8;
+
+export const resultClasses = Object.freeze({
+  已显示: 'ok',
+  '被 todo 遮蔽': 'drop',
+  被新事件覆盖: 'drop',
+  被播报占用: 'drop',
+  任务已结束: 'drop',
+});
+
+const pad2 = (n) => String(n).padStart(2, '0');
+
+export function clockText(ms) {
+  const date = new Date(typeof ms === 'number' ? ms : Number.NaN);
+  if (Number.isNaN(date.getTime())) return '';
+  return `${pad2(date.getHours())}:${pad2(date.getMinutes())}:${pad2(date.getSeconds())}`;
+}
+
+function plainText(value) {
+  if (value === undefined || value === null) return '';
+  return typeof value === 'object' ? JSON.stringify(value) : String(value);
+}
+
+export function resultClass(result) {
+  return typeof result === 'string' && Object.hasOwn(resultClasses, result)
+    ? resultClasses[result]
+    : null;
+}
+
+// The four cells of an entry's line and the line's extra class (or null).
+export function logLineCells(entry) {
+  const e = entry !== null && typeof entry === 'object' ? entry : {};
+  const tool = plainText(e.tool);
+  return {
+    className: resultClass(e.result),
+    t: clockText(e.t),
+    tool: tool === '' ? '—' : tool,
+    text: plainText(e.text),
+    r: plainText(e.result),
+  };
+}
+
+export function isAtEnd({ scrollTop, clientHeight, scrollHeight }) {
+  return scrollTop + clientHeight >= scrollHeight - STICK_SLACK_PX;
+}
+
+export function buildLogLine(doc, entry) {
+  const cells = logLineCells(entry);
+  const line = doc.createElement('div');
+  line.className = cells.className ? `line ${cells.className}` : 'line';
+  for (const key of ['t', 'tool', 'text', 'r']) {
+    const span = doc.createElement('span');
+    span.className = key;
+    span.textContent = cells[key];
+    line.append(span);
+  }
+  return line;
+}
+
+export function appendLogLine(doc, log, entry) {
+  const line = buildLogLine(doc, entry);
+  const follow = isAtEnd(log);
+  log.append(line);
+  if (follow) log.scrollTop = log.scrollHeight;
+  while (log.children.length > MAX_LOG_LINES) log.firstElementChild.remove();
+}
