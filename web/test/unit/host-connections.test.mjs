@@ -1,0 +1,208 @@
+// Host link: endpoint list, tick, back-off, self-close and the connection
+// records, against fake sockets, a fake clock and a fake bridge.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { installFakes, sourceUrl, FakeClock, FakeSocket } from './host-support/harness.mjs';
+
+installFakes('link');
+const clock = new FakeClock().install();
+globalThis.WebSocket = FakeSocket;
+const page = await import('./host-support/fake-page.mjs');
+const narration = await import('./host-support/fake-narration.mjs');
+
+const A = 'ws://127.0.0.1:9001';
+const B = 'ws://127.0.0.1:9002';
+let instance = 0;
+let plugins = [];
+let current = null;
+
+// A fresh host link, started at time 0 of the fake clock's current second.
+async function startLink({ list = [], extra = '', policy = null } = {}) {
+  current?.selfClose();
+  await clock.advance(0);
+  clock.timers = [];
+  FakeSocket.reset();
+  FakeSocket.policy = policy;
+  page.clearCalls();
+  narration.received.length = 0;
+  plugins = list;
+  page.commands.set('list_plugins', () => plugins);
+  page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: '0.3.3' });
+  const t0 = clock.now;
+  current = await import(sourceUrl('host/connections.js', ++instance));
+  current.startConnectionTick();
+  await clock.advance(0);
+  return { link: current, t0 };
+}
+
+const plugin = (url, label = '') => ({ pid: 1, url, label });
+const accept = (socket) => socket.accept();
+const closedAt = (t0) => page.callsOf('closeWindow').length && clock.now - t0;
+
+test('a host that is down is retried after 1500, 3000, 6000 and then every 12000 ms', async () => {
+  const t0 = clock.now;
+  await startLink({
+    list: [plugin(A, 'a'), plugin(B, 'b')],
+    policy: (socket) => {
+      if (socket.url.startsWith(B) || Date.now() - t0 >= 60000) socket.accept();
+      else socket.refuse();
+    },
+  });
+  await clock.advanceTo(t0 + 75000);
+  assert.equal(clock.now - t0, 75000, 'the link started at t0');
+  const attempts = FakeSocket.all.filter((s) => s.url.startsWith(A)).map((s) => s.createdAt - t0);
+  assert.deepEqual(attempts, [0, 1500, 4500, 10500, 22500, 34500, 46500, 58500, 70500]);
+  assert.equal(current.connections.get(A).open, true);
+  // Each failed attempt handed the working aggregate on.
+  assert.equal(narration.receivedOf('setWorking').length, 8);
+  assert.equal(page.callsOf('closeWindow').length, 0, 'the open endpoint B keeps the pet alive');
+});
+
+test('without any host the pet closes at the first tick 30 s after the start', async () => {
+  const { t0 } = await startLink();
+  assert.equal(current.disconnected, true);
+  assert.equal(page.callsOf('refreshIdleStill').length, 1);
+  await clock.advanceTo(t0 + 29999);
+  assert.equal(page.callsOf('closeWindow').length, 0);
+  await clock.advanceTo(t0 + 30000);
+  assert.equal(closedAt(t0), 30000);
+  assert.equal(clock.pending, 0, 'no tick is armed after the self-close');
+});
+
+test('a host that goes away while listed: back-off, then close 30 s after the last open tick', async () => {
+  let up = true;
+  const { t0 } = await startLink({
+    list: [plugin(A)],
+    policy: (socket) => (up ? socket.accept() : socket.refuse()),
+  });
+  await clock.advanceTo(t0 + 10000);
+  up = false;
+  FakeSocket.latest(A).drop();
+  await clock.advanceTo(t0 + 38999);
+  assert.equal(page.callsOf('closeWindow').length, 0);
+  await clock.advanceTo(t0 + 39000);
+  assert.equal(closedAt(t0), 39000, 'the last tick with an open connection was at 9000');
+  assert.equal(current.connections.size, 0);
+});
+
+test('an empty list after a connection was open closes every socket and the pet at the next tick', async () => {
+  const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
+  await clock.advanceTo(t0 + 3000);
+  const socket = FakeSocket.latest(A);
+  plugins = [];
+  await clock.advanceTo(t0 + 4500);
+  assert.equal(closedAt(t0), 4500);
+  assert.equal(socket.readyState, 3);
+  assert.equal(current.connections.size, 0);
+  assert.equal(clock.pending, 0);
+});
+
+test('with the extra endpoint the list is never empty: only the 30 s rule closes', async () => {
+  let up = true;
+  const { t0 } = await startLink({
+    list: [plugin(A)],
+    extra: B,
+    policy: (socket) => (up && socket.url.startsWith(A) ? socket.accept() : socket.refuse()),
+  });
+  await clock.advanceTo(t0 + 3000);
+  plugins = [];
+  up = false;
+  await clock.advanceTo(t0 + 4500);
+  assert.equal(page.callsOf('closeWindow').length, 0);
+  await clock.advanceTo(t0 + 33000);
+  assert.equal(closedAt(t0), 33000, 'last open tick 3000 + 30000');
+});
+
+test('one connection per URL; the later descriptor labels it, an empty label never replaces one', async () => {
+  const { t0 } = await startLink({
+    list: [plugin(A, 'first'), plugin(A, 'second'), plugin(B, 'desc')],
+    extra: B,
+    policy: accept,
+  });
+  assert.equal(FakeSocket.all.length, 2);
+  assert.equal(current.connections.get(A).label, 'second');
+  assert.equal(current.connections.get(B).label, 'desc', 'the extra endpoint keeps the descriptor label');
+  plugins = [plugin(A, '')];
+  await clock.advanceTo(t0 + 1500);
+  assert.equal(current.connections.get(A).label, 'second');
+  plugins = [plugin(A, 'third')];
+  await clock.advanceTo(t0 + 3000);
+  assert.equal(current.connections.get(A).label, 'third');
+  assert.equal(FakeSocket.all.length, 2);
+});
+
+test('a late close event of a dropped socket leaves the newer record in place', async () => {
+  const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
+  await clock.advanceTo(t0 + 1500);
+  const old = FakeSocket.latest(A);
+  old.holdClose = true;
+  plugins = [plugin(B)];
+  await clock.advanceTo(t0 + 3000);
+  assert.equal(current.connections.has(A), false, 'the tick removes the record at once');
+  plugins = [plugin(A), plugin(B)];
+  await clock.advanceTo(t0 + 4500);
+  const fresh = FakeSocket.latest(A);
+  assert.notEqual(fresh, old);
+  const before = narration.receivedOf('setWorking').length;
+  old.finishClose();
+  assert.equal(current.connections.get(A)?.ws, fresh);
+  assert.equal(current.connections.get(A).open, true);
+  assert.equal(narration.receivedOf('setWorking').length, before + 1);
+});
+
+test('hello carries the version; bye closes and the pet reconnects 1500 ms later', async () => {
+  const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
+  const socket = FakeSocket.latest(A);
+  assert.deepEqual(socket.sent, ['{"type":"hello","version":"0.3.3"}']);
+  // The first tick found no open connection; the open event then ended that.
+  assert.equal(page.callsOf('refreshIdleStill').length, 2);
+  assert.equal(current.disconnected, false);
+  assert.equal(current.openConnectionCount(), 1);
+  await clock.advanceTo(t0 + 2000);
+  socket.deliver({ type: 'bye' });
+  await clock.advance(0);
+  assert.equal(socket.readyState, 3);
+  assert.equal(current.connections.has(A), false);
+  await clock.advanceTo(t0 + 3000);
+  assert.equal(FakeSocket.all.length, 1, 'the tick at 3000 is inside the back-off');
+  await clock.advanceTo(t0 + 4500);
+  assert.equal(FakeSocket.all.length, 2);
+  assert.equal(current.disconnected, false);
+});
+
+test('working aggregate: the pet works while any connection reports working', async () => {
+  const { t0 } = await startLink({ list: [plugin(A), plugin(B)], policy: accept });
+  await clock.advanceTo(t0 + 100);
+  FakeSocket.latest(A).deliver({ type: 'working', active: true });
+  FakeSocket.latest(B).deliver({ type: 'working', active: true });
+  FakeSocket.latest(A).drop();
+  const afterClose = narration.receivedOf('setWorking').at(-1);
+  FakeSocket.latest(B).deliver({ type: 'working', active: false });
+  assert.deepEqual(narration.receivedOf('setWorking'), [[true], [true], [true], [false]]);
+  assert.deepEqual(afterClose, [true]);
+});
+
+test('a malformed URL is tried at every tick without back-off and never recorded', async () => {
+  const { t0 } = await startLink({ list: [plugin('not a url'), plugin(A)], policy: accept });
+  await clock.advanceTo(t0 + 4500);
+  const bad = FakeSocket.attempted.filter((a) => a.url === 'not a url').map((a) => a.at - t0);
+  assert.deepEqual(bad, [0, 1500, 3000, 4500]);
+  assert.deepEqual([...current.connections.keys()], [A]);
+});
+
+test('a rejected list_plugins counts as an empty list', async () => {
+  const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
+  page.commands.set('list_plugins', () => {
+    throw 'boom';
+  });
+  await clock.advanceTo(t0 + 1500);
+  assert.equal(closedAt(t0), 1500);
+});
+
+test('the tick starts once however often it is asked to', async () => {
+  const { t0 } = await startLink({ list: [plugin(A)] });
+  current.startConnectionTick();
+  current.startConnectionTick();
+  await clock.advanceTo(t0 + 1500);
+  assert.equal(page.callsOf('invoke').filter(([cmd]) => cmd === 'list_plugins').length, 2);
+});

@@ -1,0 +1,171 @@
+// Test harness of the host link and narration: fake clock, fake sockets and
+// module redirection, installed before the modules under test load.
+import { register } from 'node:module';
+
+const src = new URL('../../../src/pet/', import.meta.url);
+const here = import.meta.url;
+
+const pageModules = [
+  'stage/display.js',
+  'stage/placement.js',
+  'stage/start.js',
+  'stage/trace.js',
+  'stage/player.js',
+  'stage/elements.js',
+  'stage/test-commands.js',
+  'narration/bubble.js',
+  'narration/lines.js',
+  'narration/sounds.js',
+  '../bridge/core.js',
+  '../bridge/event.js',
+  '../bridge/window.js',
+];
+const narrationModules = [
+  'narration/announce.js',
+  'narration/working.js',
+  'narration/balance.js',
+  'host/debug.js',
+];
+
+// mode "page": the stage and the bridge are fakes, the host link and the
+// narration modules under test are real. mode "link": narration is faked too,
+// so that the host link's calls into it can be observed.
+export function installFakes(mode) {
+  const fakePage = new URL('./fake-page.mjs', here).href;
+  const fakeNarration = new URL('./fake-narration.mjs', here).href;
+  const redirects = pageModules.map((p) => [new URL(p, src).href, fakePage]);
+  if (mode === 'link') {
+    for (const p of narrationModules) redirects.push([new URL(p, src).href, fakeNarration]);
+  }
+  register('./hooks.mjs', here, { data: { redirects } });
+}
+
+export function sourceUrl(path, fresh) {
+  const url = new URL(path, src);
+  if (fresh !== undefined) url.search = `?instance=${fresh}`;
+  return url.href;
+}
+
+export const flush = () => new Promise((resolve) => setImmediate(resolve));
+
+// A clock and timer queue that replace the page's setTimeout and Date.now.
+export class FakeClock {
+  constructor(start = 1_700_000_000_000) {
+    this.now = start;
+    this.timers = [];
+    this.nextId = 1;
+  }
+
+  install() {
+    globalThis.setTimeout = (fn, ms = 0, ...args) => {
+      const id = this.nextId++;
+      const delay = Math.max(0, Number(ms) || 0);
+      this.timers.push({ id, due: this.now + delay, fn: () => fn(...args) });
+      return id;
+    };
+    globalThis.clearTimeout = (id) => {
+      this.timers = this.timers.filter((timer) => timer.id !== id);
+    };
+    Date.now = () => this.now;
+    return this;
+  }
+
+  get pending() {
+    return this.timers.length;
+  }
+
+  async advanceTo(target) {
+    await flush();
+    for (;;) {
+      let next = null;
+      for (const timer of this.timers) if (timer.due <= target && (!next || timer.due < next.due)) next = timer;
+      if (!next) break;
+      this.timers = this.timers.filter((timer) => timer !== next);
+      this.now = Math.max(this.now, next.due);
+      next.fn();
+      await flush();
+    }
+    this.now = Math.max(this.now, target);
+    await flush();
+  }
+
+  advance(ms) {
+    return this.advanceTo(this.now + ms);
+  }
+}
+
+// A WebSocket stand-in; the test plays the host's side.
+export class FakeSocket {
+  static all = [];
+  static attempted = [];
+  // Called for each new socket: the host's answer (accept, refuse or nothing).
+  static policy = null;
+
+  static reset() {
+    FakeSocket.all = [];
+    FakeSocket.attempted = [];
+    FakeSocket.policy = null;
+  }
+
+  static latest(url) {
+    const href = new URL(url).href;
+    return FakeSocket.all.findLast((socket) => socket.url === href);
+  }
+
+  constructor(url) {
+    FakeSocket.attempted.push({ url, at: Date.now() });
+    const parsed = new URL(url);
+    if (parsed.protocol !== 'ws:' && parsed.protocol !== 'wss:') throw new SyntaxError('bad url');
+    this.url = parsed.href;
+    this.readyState = 0;
+    this.sent = [];
+    this.closeCalls = 0;
+    this.holdClose = false;
+    this.createdAt = Date.now();
+    this.onopen = this.onmessage = this.onclose = this.onerror = null;
+    FakeSocket.all.push(this);
+    const policy = FakeSocket.policy;
+    if (policy) queueMicrotask(() => policy(this));
+  }
+
+  send(data) {
+    if (this.readyState === 0) throw new Error('InvalidStateError');
+    if (this.readyState === 1) this.sent.push(data);
+  }
+
+  close() {
+    this.closeCalls += 1;
+    if (this.readyState >= 2) return;
+    this.readyState = 2;
+    if (!this.holdClose) queueMicrotask(() => this.finishClose());
+  }
+
+  finishClose() {
+    if (this.readyState === 3) return;
+    this.readyState = 3;
+    this.onclose?.({});
+  }
+
+  get messages() {
+    return this.sent.map((text) => JSON.parse(text));
+  }
+
+  // Host side.
+  accept() {
+    this.readyState = 1;
+    this.onopen?.({});
+  }
+
+  deliver(data) {
+    this.onmessage?.({ data: typeof data === 'string' || data instanceof ArrayBuffer ? data : JSON.stringify(data) });
+  }
+
+  refuse() {
+    this.onerror?.({});
+    this.finishClose();
+  }
+
+  drop() {
+    this.finishClose();
+  }
+}
