@@ -1,0 +1,166 @@
+// Host link: the message table in both directions, its conversions, and
+// garbage from a host.
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { installFakes, sourceUrl, FakeClock, FakeSocket } from './host-support/harness.mjs';
+
+installFakes('link');
+const clock = new FakeClock().install();
+globalThis.WebSocket = FakeSocket;
+const page = await import('./host-support/fake-page.mjs');
+const narration = await import('./host-support/fake-narration.mjs');
+
+const A = 'ws://127.0.0.1:9001';
+const B = 'ws://127.0.0.1:9002';
+let plugins = [{ pid: 1, url: A, label: 'L' }];
+page.commands.set('list_plugins', () => plugins);
+FakeSocket.policy = (socket) => socket.accept();
+const link = await import(sourceUrl('host/connections.js', 'messages'));
+link.startConnectionTick();
+await clock.advance(0);
+const host = FakeSocket.latest(A);
+
+beforeEach(() => {
+  narration.received.length = 0;
+  page.clearCalls();
+  page.setStartFacts({ debugMode: false });
+  host.sent.length = 0;
+});
+
+test('task-complete: title, outcome, label and streak conversions', () => {
+  const cases = [
+    [{}, ['', 'success', 'L', 0]],
+    [{ title: null, outcome: null, label: null, streak: null }, ['', 'success', 'L', 0]],
+    [{ title: 'T', outcome: 'error', label: '', streak: '3' }, ['T', 'error', '', 3]],
+    [{ title: 7, outcome: 'weird', label: 'X', streak: 'many' }, ['7', 'weird', 'X', 0]],
+    [{ outcome: 'canceled', streak: 2 }, ['', 'canceled', 'L', 2]],
+    [{ streak: [] }, ['', 'success', 'L', 0]],
+  ];
+  for (const [fields, expected] of cases) {
+    host.deliver({ type: 'task-complete', ...fields });
+    assert.deepEqual(narration.receivedOf('announceTask').at(-1), expected, JSON.stringify(fields));
+  }
+});
+
+test('working: active counts when true-like', () => {
+  const cases = [
+    [{ active: true }, true],
+    [{ active: 'yes' }, true],
+    [{ active: 0 }, false],
+    [{ active: '' }, false],
+    [{ active: null }, false],
+    [{ active: 1 }, true],
+    [{}, false],
+  ];
+  for (const [fields, expected] of cases) {
+    host.deliver({ type: 'working', ...fields });
+    assert.equal(link.connections.get(A).working, expected, JSON.stringify(fields));
+    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected]);
+  }
+});
+
+test('progress: text becomes text, kind and tool pass unchanged', () => {
+  const kind = { odd: 1 };
+  host.deliver({ type: 'progress' });
+  host.deliver({ type: 'progress', text: null, kind: 'todo' });
+  host.deliver({ type: 'progress', text: 12, kind, tool: false });
+  host.deliver({ type: 'progress', text: 'reading', kind: 'tool', tool: 'grep' });
+  assert.deepEqual(narration.receivedOf('handleProgress'), [
+    ['', undefined, undefined],
+    ['', 'todo', undefined],
+    ['12', kind, false],
+    ['reading', 'tool', 'grep'],
+  ]);
+});
+
+test('balance and balance-error go to the balance watch with their connection', () => {
+  host.deliver({ type: 'balance', amount: 3, currency: 'CNY', auto: true });
+  host.deliver({ type: 'balance-error', reason: 'x' });
+  assert.deepEqual(narration.receivedOf('handleBalance'), [
+    [{ type: 'balance', amount: 3, currency: 'CNY', auto: true }, 'L'],
+    [{ type: 'balance-error', reason: 'x' }, 'L'],
+  ]);
+});
+
+test('web-url: only http and https addresses of at most 2048 code units are taken', () => {
+  const longest = 'http://' + 'a'.repeat(2048 - 7);
+  const cases = [
+    ['http://', true],
+    ['https://vrek.example/home', true],
+    [longest, true],
+    [longest + 'a', false],
+    ['HTTPS://vrek.example', false],
+    ['ftp://vrek.example', false],
+    [42, false],
+    [null, false],
+  ];
+  let accepted = '';
+  for (const [url, ok] of cases) {
+    host.deliver({ type: 'web-url', url });
+    if (ok) accepted = url;
+    assert.equal(link.hostWebUrl, accepted, String(url).slice(0, 40));
+  }
+  assert.equal(page.callsOf('setHostWebUrlShown').length, 3);
+});
+
+test('reset-position removes the stored position, then restores it', async () => {
+  host.deliver({ type: 'reset-position' });
+  await clock.advance(0);
+  assert.deepEqual(
+    page.calls.map((c) => c[0]),
+    ['storageRemove', 'restorePosition'],
+  );
+  assert.deepEqual(page.callsOf('storageRemove'), [['mochito-position-v2']]);
+});
+
+test('garbage from a host is ignored and the connection keeps working', () => {
+  const garbage = [
+    '{not json',
+    '',
+    new ArrayBuffer(8),
+    'null',
+    '42',
+    '[1,2]',
+    '"text"',
+    '{"no":"type"}',
+    '{"type":5}',
+    '{"type":"Task-Complete"}',
+    '{"type":"unknown"}',
+    '{"type":"debug-layout"}',
+    '{"type":"debug-shutdown"}',
+  ];
+  for (const data of garbage) host.deliver(data);
+  assert.deepEqual(narration.received, []);
+  assert.deepEqual(host.sent, []);
+  assert.equal(link.connections.get(A).open, true);
+  host.deliver({ type: 'task-complete', title: 'after' });
+  assert.equal(narration.receivedOf('announceTask').length, 1);
+});
+
+test('debug requests reach the debug channel only in debug mode', () => {
+  host.deliver({ type: 'debug-layout' });
+  page.setStartFacts({ debugMode: true });
+  host.deliver({ type: 'debug-layout' });
+  assert.deepEqual(narration.receivedOf('handleDebugRequest'), [['debug-layout']]);
+});
+
+test('requestHostShutdown: one "shutdown" per open connection, else a bubble', async () => {
+  assert.equal(link.requestHostShutdown(), 1);
+  assert.deepEqual(host.sent, ['{"type":"shutdown"}']);
+  assert.deepEqual(page.traces('shutdown'), [['', '', '已发往 1 条连接']]);
+
+  plugins = [plugins[0], { pid: 2, url: B, label: '' }];
+  await clock.advance(1500);
+  host.sent.length = 0;
+  assert.equal(link.requestHostShutdown(), 2);
+  assert.deepEqual(FakeSocket.latest(B).messages.at(-1), { type: 'shutdown' });
+  assert.equal(page.traces('shutdown').at(-1)[2], '已发往 2 条连接');
+
+  page.clearCalls();
+  plugins = [];
+  link.selfClose();
+  await clock.advance(0);
+  assert.equal(link.requestHostShutdown(), 0);
+  assert.deepEqual(page.traces('shutdown'), [['', '', '无可用连接']]);
+  assert.deepEqual(page.callsOf('showBubble'), [['桌宠未连接 VREK', 3000, undefined]]);
+});
