@@ -1,0 +1,215 @@
+// A small fake page for the stage and narration modules under node: elements
+// with styles, classes and events, media layers whose readiness the test
+// drives, an off-screen image whose decoding the test settles, a scriptable
+// bridge and fetch, and animation frames run on demand.
+
+class FakeStyle {
+  #props = new Map();
+  setProperty(name, value) {
+    this.#props.set(name, String(value));
+  }
+  getPropertyValue(name) {
+    return this.#props.get(name) ?? '';
+  }
+}
+
+export class FakeElement {
+  constructor(tag, id = '') {
+    this.tagName = tag.toUpperCase();
+    this.id = id;
+    this.style = new FakeStyle();
+    this.children = [];
+    this.attributes = new Map();
+    this.listeners = new Map();
+    this.textContent = '';
+    this.className = '';
+    this.offsetLeft = 0;
+    this.offsetTop = 0;
+    this.offsetWidth = 0;
+    this.offsetHeight = 0;
+    const classes = new Set();
+    this.classList = {
+      add: (c) => classes.add(c),
+      remove: (c) => classes.delete(c),
+      contains: (c) => classes.has(c),
+    };
+  }
+  setAttribute(name, value) {
+    this.attributes.set(name, String(value));
+  }
+  getAttribute(name) {
+    return this.attributes.get(name) ?? null;
+  }
+  removeAttribute(name) {
+    this.attributes.delete(name);
+  }
+  hasAttribute(name) {
+    return this.attributes.has(name);
+  }
+  append(...nodes) {
+    this.children.push(...nodes);
+  }
+  replaceChildren(...nodes) {
+    this.children = [...nodes];
+  }
+  addEventListener(name, fn) {
+    if (!this.listeners.has(name)) this.listeners.set(name, new Set());
+    this.listeners.get(name).add(fn);
+  }
+  removeEventListener(name, fn) {
+    this.listeners.get(name)?.delete(fn);
+  }
+  listenerCount(name) {
+    return this.listeners.get(name)?.size ?? 0;
+  }
+  dispatch(name, event = {}) {
+    for (const fn of [...(this.listeners.get(name) ?? [])]) fn({ type: name, ...event });
+  }
+  setPointerCapture() {}
+}
+
+export class FakeVideo extends FakeElement {
+  constructor(id) {
+    super('video', id);
+    this.readyState = 0;
+    this.videoWidth = 0;
+    this.loop = false;
+    this.playbackRate = 1;
+    this.paused = true;
+    this._src = '';
+  }
+  get src() {
+    return this._src;
+  }
+  set src(value) {
+    // A new source resets the media element, as in a browser.
+    this._src = value;
+    this.readyState = 0;
+    this.videoWidth = 0;
+    this.playbackRate = 1;
+  }
+  play() {
+    this.paused = false;
+    return Promise.resolve();
+  }
+  pause() {
+    this.paused = true;
+  }
+  // The test's stand-in for the decoder: a frame is ready.
+  becomeReady() {
+    this.readyState = 4;
+    this.videoWidth = 288;
+    this.dispatch('canplay');
+  }
+}
+
+// Decodes settle when the test says so; pointing the image elsewhere fails
+// the pending decode, as in a browser.
+export const decodes = [];
+export class FakeImage {
+  #src = '';
+  #pending = null;
+  get src() {
+    return this.#src;
+  }
+  set src(value) {
+    this.#src = value;
+    if (this.#pending) this.#pending.reject(new Error('EncodingError'));
+    this.#pending = null;
+  }
+  decode() {
+    return new Promise((resolve, reject) => {
+      const entry = { src: this.#src, resolve, reject, image: this };
+      this.#pending = entry;
+      decodes.push(entry);
+    });
+  }
+}
+
+export function settleDecode(src) {
+  const index = decodes.findIndex((d) => d.src === src);
+  if (index < 0) throw new Error(`no pending decode of ${src}`);
+  const [entry] = decodes.splice(index, 1);
+  entry.resolve();
+}
+
+export const bridge = {
+  calls: [],
+  handlers: new Map(),
+  on(cmd, handler) {
+    this.handlers.set(cmd, handler);
+  },
+  callsOf(cmd) {
+    return this.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
+  },
+};
+
+export const fetchBodies = new Map();
+
+export const frames = [];
+export function runFrame() {
+  const pending = frames.splice(0);
+  for (const fn of pending) fn(0);
+}
+
+export const elements = new Map();
+
+export function installFakePage({ innerWidth = 300, innerHeight = 400 } = {}) {
+  for (const id of ['pet', 'bubble', 'menu', 'menu-vrek', 'menu-settings', 'menu-test']) {
+    elements.set(id, new FakeElement('div', id));
+  }
+  elements.set('pet-img', new FakeElement('img', 'pet-img'));
+  elements.set('pet-video', new FakeVideo('pet-video'));
+  elements.set('pet-video-b', new FakeVideo('pet-video-b'));
+  globalThis.document = {
+    getElementById: (id) => elements.get(id) ?? null,
+    createElement: (tag) => new FakeElement(tag),
+  };
+  globalThis.Image = FakeImage;
+  globalThis.innerWidth = innerWidth;
+  globalThis.innerHeight = innerHeight;
+  const windowListeners = new FakeElement('window');
+  globalThis.addEventListener = (n, f) => windowListeners.addEventListener(n, f);
+  globalThis.removeEventListener = (n, f) => windowListeners.removeEventListener(n, f);
+  globalThis.dispatchWindowEvent = (n, e) => windowListeners.dispatch(n, e);
+  globalThis.requestAnimationFrame = (fn) => frames.push(fn);
+  globalThis.webkit = {
+    messageHandlers: {
+      vrek: {
+        async postMessage(text) {
+          const { cmd, args } = JSON.parse(text);
+          bridge.calls.push({ cmd, args });
+          const handler = bridge.handlers.get(cmd);
+          try {
+            const value = handler ? await handler(args) : null;
+            return JSON.stringify({ ok: true, value: value ?? null });
+          } catch (error) {
+            return JSON.stringify({ ok: false, error: String(error) });
+          }
+        },
+      },
+    },
+  };
+  globalThis.fetch = async (path) => {
+    if (!fetchBodies.has(path)) return new Response('missing', { status: 404 });
+    return new Response(fetchBodies.get(path));
+  };
+  const storage = new Map();
+  globalThis.localStorage = {
+    getItem: (k) => (storage.has(k) ? storage.get(k) : null),
+    setItem: (k, v) => storage.set(k, String(v)),
+    removeItem: (k) => storage.delete(k),
+  };
+  return elements;
+}
+
+// Lets pending promise callbacks run (the bridge and fetch answer in a few hops).
+export async function settle(rounds = 20) {
+  for (let i = 0; i < rounds; i += 1) await new Promise((r) => setImmediate(r));
+}
+
+// A random source that yields the given values in turn, then repeats the last.
+export function sequence(...values) {
+  let i = 0;
+  return () => values[Math.min(i++, values.length - 1)];
+}

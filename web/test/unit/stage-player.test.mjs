@@ -1,0 +1,326 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { afterEach, beforeEach, describe, mock, test } from 'node:test';
+import {
+  decodes,
+  fetchBodies,
+  frames,
+  installFakePage,
+  runFrame,
+  sequence,
+  settle,
+  settleDecode,
+} from './stage-fakes.mjs';
+
+const els = installFakePage();
+const motionList = readFileSync(new URL('../../public/动作/index.json', import.meta.url), 'utf8');
+fetchBodies.set('/动作/index.json', motionList);
+for (const entry of JSON.parse(motionList)) fetchBodies.set(`/动作/${entry.id}.webm`, 'clip');
+
+const player = await import('../../src/pet/stage/player.js');
+const { setRandomSource } = await import('../../src/pet/stage/random.js');
+const { mediaUrl } = await import('../../src/pet/stage/media-source.js');
+await player.loadMotions();
+
+const img = els.get('pet-img');
+const videoA = els.get('pet-video');
+const videoB = els.get('pet-video-b');
+
+// Brings the stage back to a still on screen, layers hidden.
+async function resetToStill(url = '/立绘/表情/平常.webp') {
+  player.showStill(url);
+  settleDecode(url);
+  await settle();
+}
+
+afterEach(() => mock.timers.reset());
+
+beforeEach(() => {
+  mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+  decodes.length = 0;
+  frames.length = 0;
+});
+
+describe('pickMotion', () => {
+  const cases = [
+    { pool: 'working', avoid: undefined, randoms: [0, 0.99], expect: ['typing-loop', 'typing-loop'] },
+    { pool: 'long-idle', avoid: 'doze', randoms: [0, 0.99], expect: ['phone', 'phone'] },
+    { pool: 'idle', avoid: 'idle-2', randoms: [0, 0.99], expect: ['idle-1', 'idle-3'] },
+    { pool: 'idle', avoid: undefined, randoms: [0, 0.5, 0.99], expect: ['idle-1', 'idle-2', 'idle-3'] },
+    // The only non-intro entry is returned even when it is the one to avoid.
+    { pool: 'working', avoid: 'typing-loop', randoms: [0.5], expect: ['typing-loop'] },
+    { pool: 'edge', avoid: undefined, randoms: [0], expect: [undefined] },
+    { pool: 'no-such-pool', avoid: undefined, randoms: [0], expect: [undefined] },
+  ];
+  for (const { pool, avoid, randoms, expect } of cases) {
+    test(`${pool} avoiding ${avoid}`, () => {
+      const got = randoms.map((r) => {
+        setRandomSource(() => r);
+        return player.pickMotion(pool, avoid)?.id;
+      });
+      assert.deepEqual(got, expect);
+    });
+  }
+
+  test('randomBetween is uniform in [min, max)', () => {
+    setRandomSource(sequence(0, 0.5));
+    assert.equal(player.randomBetween(25000, 70000), 25000);
+    assert.equal(player.randomBetween(25000, 70000), 47500);
+    setRandomSource();
+  });
+});
+
+describe('stills', () => {
+  test('two quick stills show only the second, even if the first decodes later', async () => {
+    await resetToStill();
+    img.src = '';
+    player.showStill('/a.webp');
+    player.showStill('/b.webp', true);
+    assert.equal(player.currentMotion, null);
+    settleDecode('/b.webp');
+    await settle();
+    assert.equal(img.src, '/b.webp');
+    assert.equal(img.style.transform, 'scaleX(-1)');
+    assert.equal(img.style.opacity, '1');
+    // The first decode finishing late changes nothing.
+    decodes.find((d) => d.src === '/a.webp').resolve();
+    await settle();
+    assert.equal(img.src, '/b.webp');
+  });
+
+  test('a still that fails to decode is shown all the same', async () => {
+    await resetToStill();
+    player.showStill('/broken.webp');
+    decodes.shift().reject(new Error('EncodingError'));
+    await settle();
+    assert.equal(img.src, '/broken.webp');
+  });
+});
+
+describe('clips', () => {
+  test('a clip loads in the hidden layer and is revealed with a decoded frame', async () => {
+    await resetToStill();
+    assert.equal(player.playMotion('idle-1'), true);
+    assert.equal(player.currentMotion, 'idle-1');
+    await settle();
+    assert.match(videoA.src, /^blob:/);
+    assert.equal(videoA.paused, false, 'it plays while hidden');
+    assert.equal(videoA.style.opacity, '0');
+    assert.equal(img.style.opacity, '1', 'the still stays until the swap');
+    videoA.becomeReady();
+    await settle();
+    assert.equal(videoA.style.opacity, '1');
+    assert.equal(img.style.opacity, '0');
+    assert.equal(player.visibleVideo, videoA);
+
+    // The next clip goes to the other layer while this one keeps playing.
+    player.playMotion('idle-2');
+    await settle();
+    assert.equal(videoA.style.opacity, '1');
+    assert.equal(videoA.paused, false);
+    assert.match(videoB.src, /^blob:/);
+    videoB.becomeReady();
+    await settle();
+    assert.equal(videoB.style.opacity, '1');
+    assert.equal(videoA.style.opacity, '0');
+    assert.equal(videoA.paused, true);
+  });
+
+  test('a still requested while a clip loads: the clip never shows', async () => {
+    await resetToStill();
+    player.playMotion('idle-1');
+    await settle();
+    player.showStill('/立绘/表情/开心.webp');
+    videoA.becomeReady();
+    await settle();
+    assert.equal(videoA.style.opacity, '0');
+    settleDecode('/立绘/表情/开心.webp');
+    await settle();
+    assert.equal(img.src, '/立绘/表情/开心.webp');
+    assert.equal(img.style.opacity, '1');
+    assert.equal(player.visibleVideo, null);
+  });
+
+  test('a clip requested while another loads takes the same layer; only the newer shows', async () => {
+    await resetToStill();
+    player.playMotion('idle-1');
+    await settle();
+    player.playMotion('idle-2');
+    await settle();
+    assert.equal(videoA.src.startsWith('blob:'), true);
+    assert.equal(videoB.style.opacity, '0');
+    videoA.becomeReady();
+    await settle();
+    assert.equal(player.visibleVideo, videoA);
+    assert.equal(player.currentMotion, 'idle-2');
+  });
+
+  test('the end handler runs once, and never after a newer request', async () => {
+    await resetToStill();
+    const onEnd = mock.fn();
+    player.playMotion('idle-1', { onEnd });
+    await settle();
+    videoA.becomeReady();
+    await settle();
+    videoA.dispatch('ended');
+    videoA.dispatch('ended');
+    assert.equal(onEnd.mock.callCount(), 1);
+
+    const stale = mock.fn();
+    player.playMotion('idle-2', { onEnd: stale });
+    await settle();
+    player.showStill('/x.webp');
+    videoB.becomeReady();
+    videoB.dispatch('ended');
+    assert.equal(stale.mock.callCount(), 0);
+    assert.equal(videoB.listenerCount('ended'), 0);
+    settleDecode('/x.webp');
+    await settle();
+  });
+
+  test('loop option beats the role; a looping clip arms no end handler', async () => {
+    await resetToStill();
+    const onEnd = mock.fn();
+    player.playMotion('typing-loop', { loop: false, onEnd });
+    await settle();
+    assert.equal(videoA.loop, false);
+    assert.equal(videoA.listenerCount('ended'), 1);
+    player.playMotion('idle-1', { loop: true, onEnd });
+    await settle();
+    assert.equal(videoA.loop, true);
+    assert.equal(videoA.listenerCount('ended'), 0);
+    player.playMotion('typing-loop');
+    await settle();
+    assert.equal(videoA.loop, true);
+  });
+
+  test('an unknown id changes nothing', async () => {
+    await resetToStill();
+    const onEnd = mock.fn();
+    player.playMotion('idle-1', { onEnd });
+    await settle();
+    const generation = player.playerGeneration;
+    assert.equal(player.playMotion('no-such-motion'), false);
+    assert.equal(player.playerGeneration, generation);
+    assert.equal(player.currentMotion, 'idle-1');
+    videoA.becomeReady();
+    await settle();
+    videoA.dispatch('ended');
+    assert.equal(onEnd.mock.callCount(), 1);
+  });
+
+  test('the rate applies after the source; no rate means normal speed', async () => {
+    await resetToStill();
+    player.playMotion('idle-1', { rate: 2 });
+    await settle();
+    assert.equal(videoA.playbackRate, 2);
+    player.showStill('/y.webp');
+    settleDecode('/y.webp');
+    await settle();
+    player.playMotion('idle-2');
+    await settle();
+    assert.equal(videoA.playbackRate, 1);
+  });
+
+  test('a clip that fails leaves the still and keeps currentMotion', async () => {
+    await resetToStill();
+    player.playMotion('doze');
+    await settle();
+    videoA.dispatch('error');
+    await settle();
+    assert.equal(img.style.opacity, '1');
+    assert.equal(videoA.style.opacity, '0');
+    assert.equal(player.currentMotion, 'doze');
+  });
+
+  test('a missing clip file is a failed clip, not a blank stage', async () => {
+    await resetToStill();
+    fetchBodies.delete('/动作/phone.webm');
+    player.playMotion('phone');
+    await settle();
+    assert.equal(img.style.opacity, '1');
+    assert.equal(player.visibleVideo, null);
+    fetchBodies.set('/动作/phone.webm', 'clip');
+  });
+
+  test('each medium is fetched once', async () => {
+    const realFetch = globalThis.fetch;
+    const fetched = [];
+    globalThis.fetch = (path) => {
+      fetched.push(path);
+      return realFetch(path);
+    };
+    const first = await mediaUrl('/动作/done.webm');
+    const second = await mediaUrl('/动作/done.webm');
+    globalThis.fetch = realFetch;
+    assert.equal(first, second);
+    assert.deepEqual(fetched, ['/动作/done.webm']);
+  });
+});
+
+describe('readiness wait', () => {
+  // A clock of the test's own, through the wait's timer options.
+  function fakeClock() {
+    let now = 0;
+    const timers = new Map();
+    let nextId = 1;
+    return {
+      setTimer: (fn, ms) => {
+        timers.set(nextId, { fn, at: now + ms });
+        return nextId++;
+      },
+      clearTimer: (id) => timers.delete(id),
+      advance(ms) {
+        now += ms;
+        for (const [id, t] of [...timers]) {
+          if (t.at <= now) {
+            timers.delete(id);
+            t.fn();
+          }
+        }
+      },
+      pending: () => timers.size,
+    };
+  }
+
+  test('re-checks at 600 ms and gives up at 15000 ms', async () => {
+    const { FakeVideo } = await import('./stage-fakes.mjs');
+    const clock = fakeClock();
+    const layer = new FakeVideo('w');
+    let result;
+    player.waitForVideoReady(layer, () => true, clock).then((r) => (result = r));
+    layer.readyState = 4;
+    layer.videoWidth = 288;
+    clock.advance(599);
+    await settle();
+    assert.equal(result, undefined);
+    clock.advance(1);
+    await settle();
+    assert.equal(result, true);
+    assert.equal(clock.pending(), 0, 'ending clears both timers');
+    assert.equal(layer.listenerCount('canplay'), 0);
+
+    const slow = new FakeVideo('s');
+    let late;
+    player.waitForVideoReady(slow, () => true, clock).then((r) => (late = r));
+    clock.advance(14999);
+    await settle();
+    assert.equal(late, undefined);
+    clock.advance(1);
+    await settle();
+    assert.equal(late, false);
+  });
+
+  test('a stale request ends with false at its next check', async () => {
+    const { FakeVideo } = await import('./stage-fakes.mjs');
+    const layer = new FakeVideo('w');
+    let current = true;
+    let result;
+    player.waitForVideoReady(layer, () => current, fakeClock()).then((r) => (result = r));
+    current = false;
+    layer.dispatch('playing');
+    await settle();
+    assert.equal(result, false);
+  });
+});
+

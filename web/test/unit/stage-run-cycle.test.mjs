@@ -1,0 +1,67 @@
+import assert from 'node:assert/strict';
+import { afterEach, beforeEach, describe, mock, test } from 'node:test';
+import { decodes, frames, installFakePage, runFrame, settle, settleDecode } from './stage-fakes.mjs';
+
+const els = installFakePage();
+const player = await import('../../src/pet/stage/player.js');
+const img = els.get('pet-img');
+const videoA = els.get('pet-video');
+const videoB = els.get('pet-video-b');
+
+afterEach(() => mock.timers.reset());
+
+beforeEach(() => {
+  mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+  decodes.length = 0;
+  frames.length = 0;
+});
+
+describe('run cycle', () => {
+  test('right: frame 1 mirrored, then 2..8 and 1 again every 83 ms; a restart begins at 1', async () => {
+    player.startRunCycle('right');
+    settleDecode(player.runFrames[0]);
+    await settle();
+    assert.equal(img.src, player.runFrames[0]);
+    assert.equal(img.style.transform, 'scaleX(-1)');
+    const seen = [];
+    for (let i = 0; i < 8; i += 1) {
+      mock.timers.tick(83);
+      seen.push(img.src);
+    }
+    assert.deepEqual(seen, [...player.runFrames.slice(1), player.runFrames[0]]);
+    assert.equal(img.style.transform, 'scaleX(-1)');
+    mock.timers.tick(83);
+    player.startRunCycle('left');
+    assert.equal(player.runFrameIndex, 0);
+    settleDecode(player.runFrames[0]);
+    await settle();
+    assert.equal(img.style.transform, 'scaleX(1)');
+    player.stopRunCycle();
+    const still = img.src;
+    mock.timers.tick(500);
+    assert.equal(img.src, still);
+  });
+});
+
+describe('blank-frame monitor', () => {
+  test('frames before the first picture are not counted', async () => {
+    img.style.opacity = '0';
+    videoA.style.opacity = '0';
+    videoB.style.opacity = '0';
+    player.startBlankFrameMonitor();
+    runFrame();
+    runFrame();
+    assert.equal(player.blankFrames, 0);
+    img.style.opacity = '1';
+    runFrame();
+    img.style.opacity = '0';
+    runFrame();
+    runFrame();
+    assert.equal(player.blankFrames, 2);
+    videoB.style.opacity = '1';
+    videoB.readyState = 4;
+    videoB.videoWidth = 288;
+    runFrame();
+    assert.equal(player.blankFrames, 2);
+  });
+});
