@@ -1,0 +1,51 @@
+#include "framework/bridge_protocol.h"
+
+namespace fw {
+
+std::optional<BridgeMessage> parse_bridge_message(std::string_view text) {
+  Json message = Json::parse(text.begin(), text.end(), nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return std::nullopt;
+  const auto cmd = message.find("cmd");
+  if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
+  BridgeMessage out{cmd->get<std::string>(), Json::object()};
+  if (const auto args = message.find("args"); args != message.end()) out.args = *args;
+  return out;
+}
+
+std::string to_page_json(const Json& value) {
+  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+}
+
+std::string encode_reply(const Result<Json>& answer) {
+  Json reply = Json::object();
+  reply["ok"] = answer.ok();
+  if (answer.ok()) {
+    reply["value"] = answer.value();
+  } else {
+    reply["error"] = answer.error();
+  }
+  return to_page_json(reply);
+}
+
+Origin origin_of(std::string_view page_url) {
+  return page_url.starts_with(kAppOrigin) ? Origin::local : Origin::remote;
+}
+
+std::string app_page_url(std::string_view page) {
+  if (!page.empty() && page.front() == '/') page.remove_prefix(1);
+  return std::string(kAppOrigin) + std::string(page);
+}
+
+Json monitor_json(const Monitor& monitor) {
+  const auto position = [](PhysicalPosition p) { return Json{{"x", p.x}, {"y", p.y}}; };
+  const auto size = [](PhysicalSize s) { return Json{{"width", s.width}, {"height", s.height}}; };
+  return Json{{"name", monitor.name},
+              {"position", position(monitor.position)},
+              {"size", size(monitor.size)},
+              {"workArea",
+               {{"position", position(monitor.work_area_position)},
+                {"size", size(monitor.work_area_size)}}},
+              {"scaleFactor", monitor.scale_factor}};
+}
+
+}  // namespace fw

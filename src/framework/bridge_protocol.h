@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/geometry.h"
+#include "framework/json.h"
+#include "framework/permissions.h"
+#include "framework/result.h"
+
+namespace fw {
+
+inline constexpr std::string_view kAppScheme = "vrek";
+inline constexpr std::string_view kAppOrigin = "vrek://localhost/";
+inline constexpr std::string_view kBuiltinPrefix = "plugin:";
+
+struct BridgeMessage {
+  std::string cmd;
+  Json args;
+};
+
+// The page sends {"cmd": name, "args": {...}} as JSON text.
+std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
+
+// The reply the page's command call unwraps: {"ok":true,"value":v} or
+// {"ok":false,"error":"text"}. Never throws, also on invalid UTF-8.
+std::string encode_reply(const Result<Json>& answer);
+
+// Serializes for a page: ASCII only, invalid UTF-8 replaced.
+std::string to_page_json(const Json& value);
+
+Origin origin_of(std::string_view page_url);
+std::string app_page_url(std::string_view page);
+
+Json monitor_json(const Monitor& monitor);
+
+}  // namespace fw

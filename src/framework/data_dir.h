@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "framework/result.h"
+
+namespace fw {
+
+using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// $XDG_DATA_HOME, else $HOME/.local/share, joined with the identifier.
+// Relative or empty values do not count, as the XDG rules say.
+Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
+                                                         const EnvLookup& env);
+
+std::optional<std::string> process_env(std::string_view name);
+
+}  // namespace fw

@@ -1,0 +1,49 @@
+#include "framework/gtk/asset_scheme.h"
+
+#include <string>
+
+#include "framework/bridge_protocol.h"
+
+namespace fw::gtk {
+
+namespace {
+
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const AssetTable*>(data);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  const AssetEntry* entry = resolve_asset(assets, path ? path : "");
+  auto bytes = entry ? decode_asset(*entry) : fail<std::vector<uint8_t>>("no such asset");
+  if (!bytes) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, bytes.error().c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  const std::string type = asset_content_type(entry->key, *bytes);
+  auto* owned = new std::vector<uint8_t>(std::move(*bytes));
+  GBytes* body = g_bytes_new_with_free_func(
+      owned->data(), owned->size(),
+      [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+  webkit_uri_scheme_response_set_content_type(response, type.c_str());
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(body);
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context, const AssetTable& assets) {
+  const std::string scheme(kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve,
+                                         const_cast<AssetTable*>(&assets), nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+}  // namespace fw::gtk

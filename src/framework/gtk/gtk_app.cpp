@@ -1,0 +1,167 @@
+#include "framework/gtk/gtk_app.h"
+
+#include <gtk/gtk.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/bridge_protocol.h"
+#include "framework/data_dir.h"
+#include "framework/gtk/asset_scheme.h"
+#include "framework/gtk/builtins.h"
+#include "framework/gtk/gtk_window.h"
+
+namespace fw::gtk {
+
+GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
+    : context_(std::move(context)), setup_(std::move(setup)), invoke_(std::move(invoke)) {}
+
+Status GtkAppImpl::init() {
+  if (!gtk_init_check(nullptr, nullptr)) return fail("failed to open the display");
+  if (!context_.assets) return fail("the application has no asset table");
+  debug_console_ = process_env("VREK_PET_DEBUG").has_value();
+
+  // Local storage and the rest of the web views' data live beside the
+  // application's own files, so they survive restarts.
+  WebKitWebsiteDataManager* data = nullptr;
+  if (auto dir = app_local_data_dir()) {
+    const std::string base = (*dir / "webview").string();
+    const std::string cache = (*dir / "webview-cache").string();
+    data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                           "base-cache-directory", cache.c_str(), nullptr);
+  } else {
+    data = webkit_website_data_manager_new_ephemeral();
+  }
+  web_context_ = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  if (!web_context_) return fail("failed to create the web context");
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_asset_scheme(web_context_, *context_.assets);
+
+  const Icon& icon = context_.default_icon;
+  if (icon.width > 0 && icon.rgba.size() == size_t(icon.width) * icon.height * 4) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+        icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+        static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
+    gtk_window_set_default_icon(pixbuf);
+    g_object_unref(pixbuf);
+  }
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  return ok_status();
+}
+
+std::shared_ptr<GtkWindowImpl> GtkAppImpl::find_window(const std::string& label) {
+  std::lock_guard lock(registry_mutex_);
+  const auto found = windows_.find(label);
+  return found == windows_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<Window> GtkAppImpl::get_window(const std::string& label) {
+  return find_window(label);
+}
+
+Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfig& config) {
+  {
+    std::lock_guard lock(registry_mutex_);
+    if (windows_.count(config.label) || reserved_labels_.count(config.label))
+      return fail<std::shared_ptr<Window>>("a window with label `" + config.label +
+                                           "` already exists");
+    reserved_labels_.insert(config.label);
+  }
+  auto window = ui_.call([this, &config] { return GtkWindowImpl::create(*this, config); });
+  std::lock_guard lock(registry_mutex_);
+  reserved_labels_.erase(config.label);
+  windows_[config.label] = window;
+  return std::shared_ptr<Window>(window);
+}
+
+Status GtkAppImpl::emit(const std::string& event, const Json& payload) {
+  const std::string script = "window.__vrekEvents&&window.__vrekEvents.dispatch(" +
+                             to_page_json(Json(event)) + "," + to_page_json(payload) + ")";
+  ui_.call([this, &event, &script] {
+    std::vector<std::shared_ptr<GtkWindowImpl>> targets;
+    {
+      std::lock_guard lock(registry_mutex_);
+      for (auto& [_, window] : windows_) targets.push_back(window);
+    }
+    for (auto& window : targets)
+      if (window->listens_to(event)) window->evaluate_script(script);
+  });
+  return ok_status();
+}
+
+void GtkAppImpl::exit(int code) {
+  ui_.post([this, code] {
+    exit_code_ = code;
+    g_main_loop_quit(loop_);
+  });
+}
+
+Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
+  return resolve_app_local_data_dir(context_.identifier, process_env);
+}
+
+void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
+
+void GtkAppImpl::window_destroyed(const std::string& label) {
+  bool last = false;
+  {
+    std::lock_guard lock(registry_mutex_);
+    windows_.erase(label);
+    last = windows_.empty() && reserved_labels_.empty();
+  }
+  if (last) exit(0);
+}
+
+void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& window,
+                                     const std::string& text, Responder respond) {
+  auto message = parse_bridge_message(text);
+  if (!message) {
+    respond(fail<Json>("invalid bridge message"));
+    return;
+  }
+  const char* uri = webkit_web_view_get_uri(window->web_view());
+  const Origin origin = origin_of(uri ? uri : "");
+  if (message->cmd.starts_with(kBuiltinPrefix)) {
+    if (!context_.permissions.admits(message->cmd, window->label(), origin)) {
+      respond(fail<Json>(acl_refusal(message->cmd)));
+      return;
+    }
+    respond(run_builtin(*window, message->cmd, message->args));
+    return;
+  }
+  // The system's own commands are open to the app's pages only.
+  if (origin != Origin::local) {
+    respond(fail<Json>(acl_refusal(message->cmd)));
+    return;
+  }
+  Invocation call{message->cmd, std::move(message->args), window, respond};
+  if (!invoke_ || !invoke_(*this, call))
+    respond(fail<Json>("Command " + message->cmd + " not found"));
+}
+
+void GtkAppImpl::run() {
+  for (const WindowConfig& config : context_.windows) {
+    auto built = build_window(config);
+    if (!built) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", built.error().c_str());
+      std::_Exit(101);
+    }
+  }
+  if (setup_) {
+    auto status = setup_(*this);
+    if (!status) {
+      std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
+      std::fflush(stderr);
+      std::_Exit(101);
+    }
+  }
+  g_main_loop_run(loop_);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  // Worker and hit-test threads are not joined; the exit ends them.
+  std::_Exit(exit_code_);
+}
+
+}  // namespace fw::gtk

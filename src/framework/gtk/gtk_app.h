@@ -1,0 +1,65 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "framework/app.h"
+#include "framework/builder.h"
+#include "framework/context.h"
+#include "framework/gtk/ui_dispatcher.h"
+#include "framework/invoke.h"
+#include "framework/worker_pool.h"
+
+namespace fw::gtk {
+
+class GtkWindowImpl;
+
+class GtkAppImpl final : public App, public Application {
+ public:
+  GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke);
+
+  // Sets up the web context; fails when it cannot.
+  Status init();
+
+  std::shared_ptr<Window> get_window(const std::string& label) override;
+  Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) override;
+  Status emit(const std::string& event, const Json& payload) override;
+  void exit(int code) override;
+  Result<std::filesystem::path> app_local_data_dir() override;
+  void spawn(std::function<void()> job) override;
+  [[noreturn]] void run() override;
+
+  UiDispatcher& ui() { return ui_; }
+  const Context& context() const { return context_; }
+  WebKitWebContext* web_context() const { return web_context_; }
+  bool debug_console() const { return debug_console_; }
+
+  // A message from a page's bridge (UI thread).
+  void handle_page_message(const std::shared_ptr<GtkWindowImpl>& window, const std::string& text,
+                           Responder respond);
+  void window_destroyed(const std::string& label);
+
+ private:
+  std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
+
+  Context context_;
+  SetupHook setup_;
+  InvokeHandler invoke_;
+  UiDispatcher ui_;
+  WorkerPool pool_{2};
+  WebKitWebContext* web_context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  int exit_code_ = 0;
+  bool debug_console_ = false;
+
+  std::mutex registry_mutex_;
+  std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows_;
+  std::set<std::string> reserved_labels_;
+};
+
+}  // namespace fw::gtk

@@ -1,0 +1,383 @@
+#include "framework/gtk/gtk_window.h"
+
+#include "framework/gtk/x11_window_id.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/bridge_protocol.h"
+#include "framework/gtk/gtk_app.h"
+
+namespace fw::gtk {
+
+namespace {
+
+constexpr char kDestroyed[] = "the window has been destroyed";
+
+Monitor monitor_of(GdkMonitor* m) {
+  GdkRectangle geometry, work;
+  gdk_monitor_get_geometry(m, &geometry);
+  gdk_monitor_get_workarea(m, &work);
+  const int s = gdk_monitor_get_scale_factor(m);
+  Monitor out;
+  const char* model = gdk_monitor_get_model(m);
+  out.name = model ? model : "";
+  out.position = {geometry.x * s, geometry.y * s};
+  out.size = {static_cast<uint32_t>(geometry.width * s),
+              static_cast<uint32_t>(geometry.height * s)};
+  out.work_area_position = {work.x * s, work.y * s};
+  out.work_area_size = {static_cast<uint32_t>(work.width * s),
+                        static_cast<uint32_t>(work.height * s)};
+  out.scale_factor = s;
+  return out;
+}
+
+}  // namespace
+
+template <typename F>
+auto GtkWindowImpl::on_ui(F job) -> decltype(job()) {
+  using R = decltype(job());
+  auto self = shared_from_this();
+  return app_.ui().call([self, job]() mutable -> R {
+    if (self->destroyed_ || !self->window_) return R::failure(kDestroyed);
+    return job();
+  });
+}
+
+std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const WindowConfig& config) {
+  std::shared_ptr<GtkWindowImpl> w(new GtkWindowImpl(app, config.label));
+  GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  w->window_ = GTK_WIDGET(window);
+  gtk_window_set_title(window, config.title.c_str());
+  gtk_window_set_default_size(window, std::max(1, static_cast<int>(std::lround(config.size.width))),
+                              std::max(1, static_cast<int>(std::lround(config.size.height))));
+  gtk_window_set_resizable(window, config.resizable);
+  gtk_window_set_decorated(window, config.decorations);
+  gtk_window_set_keep_above(window, config.always_on_top);
+  gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+  gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+  gtk_window_set_accept_focus(window, config.focus);
+  if (config.min_size) {
+    GdkGeometry hints{};
+    hints.min_width = static_cast<int>(std::lround(config.min_size->width));
+    hints.min_height = static_cast<int>(std::lround(config.min_size->height));
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  if (config.transparent) {
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(w->window_)))
+      gtk_widget_set_visual(w->window_, visual);
+    gtk_widget_set_app_paintable(w->window_, TRUE);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "vrek", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::vrek",
+                   G_CALLBACK(&GtkWindowImpl::on_script_message), w.get());
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  w->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
+                                          "user-content-manager", content, "website-policies",
+                                          policies, nullptr));
+  g_object_unref(content);
+  g_object_unref(policies);
+  WebKitSettings* settings = webkit_web_view_get_settings(w->view_);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, app.debug_console());
+  if (config.transparent) {
+    const GdkRGBA clear{0, 0, 0, 0};
+    webkit_web_view_set_background_color(w->view_, &clear);
+  }
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
+  gtk_widget_show(GTK_WIDGET(w->view_));
+
+  g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowImpl::on_destroy_signal), w.get());
+  g_signal_connect(window, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), w.get());
+  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(&GtkWindowImpl::on_scale_changed),
+                   w.get());
+  g_signal_connect(w->view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), w.get());
+
+  gtk_widget_realize(w->window_);
+  GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
+  w->xid_ = x11_window_id_of(gdk_window);
+  w->scale_ = gtk_widget_get_scale_factor(w->window_);
+
+  w->self_while_alive_ = w;
+  webkit_web_view_load_uri(w->view_, app_page_url(config.page).c_str());
+  if (config.visible) gtk_widget_show(w->window_);
+  return w;
+}
+
+int GtkWindowImpl::scale() const { return std::max(1, scale_.load()); }
+
+Status GtkWindowImpl::show() {
+  return on_ui([this] {
+    gtk_widget_show(window_);
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::hide() {
+  return on_ui([this] {
+    gtk_widget_hide(window_);
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::unminimize() {
+  return on_ui([this] {
+    gtk_window_deiconify(GTK_WINDOW(window_));
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::set_focus() {
+  return on_ui([this] {
+    gtk_window_present(GTK_WINDOW(window_));
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::close() {
+  return on_ui([this] {
+    gtk_widget_destroy(window_);
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::set_size(PhysicalSize size) {
+  return on_ui([this, size] {
+    const int s = scale();
+    gtk_window_resize(GTK_WINDOW(window_), std::max(1, static_cast<int>(size.width) / s),
+                      std::max(1, static_cast<int>(size.height) / s));
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::set_size(LogicalSize size) {
+  return on_ui([this, size] {
+    gtk_window_resize(GTK_WINDOW(window_), std::max(1, static_cast<int>(std::lround(size.width))),
+                      std::max(1, static_cast<int>(std::lround(size.height))));
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::set_position(PhysicalPosition position) {
+  return on_ui([this, position] {
+    const int s = scale();
+    requested_position_ = position;
+    gtk_window_move(GTK_WINDOW(window_), position.x / s, position.y / s);
+    return ok_status();
+  });
+}
+
+Status GtkWindowImpl::set_position(LogicalPosition position) {
+  const int s = scale();
+  return set_position(PhysicalPosition{static_cast<int32_t>(std::lround(position.x * s)),
+                                       static_cast<int32_t>(std::lround(position.y * s))});
+}
+
+Result<PhysicalPosition> GtkWindowImpl::outer_position() {
+  return on_ui([this]() -> Result<PhysicalPosition> {
+    const int s = scale();
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    if (gdk_window && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk_window, &frame);
+      return PhysicalPosition{frame.x * s, frame.y * s};
+    }
+    if (requested_position_) return *requested_position_;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    return PhysicalPosition{x * s, y * s};
+  });
+}
+
+Result<PhysicalSize> GtkWindowImpl::outer_size() {
+  return on_ui([this]() -> Result<PhysicalSize> {
+    const int s = scale();
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    if (gdk_window && gtk_widget_get_mapped(window_)) {
+      GdkRectangle frame;
+      gdk_window_get_frame_extents(gdk_window, &frame);
+      return PhysicalSize{static_cast<uint32_t>(frame.width * s),
+                          static_cast<uint32_t>(frame.height * s)};
+    }
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    return PhysicalSize{static_cast<uint32_t>(w * s), static_cast<uint32_t>(h * s)};
+  });
+}
+
+Result<PhysicalPosition> GtkWindowImpl::inner_position() {
+  return on_ui([this]() -> Result<PhysicalPosition> {
+    const int s = scale();
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    if (gdk_window && gtk_widget_get_mapped(window_)) {
+      int x = 0, y = 0;
+      gdk_window_get_origin(gdk_window, &x, &y);
+      return PhysicalPosition{x * s, y * s};
+    }
+    if (requested_position_) return *requested_position_;
+    int x = 0, y = 0;
+    gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
+    return PhysicalPosition{x * s, y * s};
+  });
+}
+
+Result<PhysicalSize> GtkWindowImpl::inner_size() {
+  return on_ui([this]() -> Result<PhysicalSize> {
+    const int s = scale();
+    int w = 0, h = 0;
+    gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
+    return PhysicalSize{static_cast<uint32_t>(w * s), static_cast<uint32_t>(h * s)};
+  });
+}
+
+Result<double> GtkWindowImpl::scale_factor() {
+  if (destroyed_) return fail<double>(kDestroyed);
+  return static_cast<double>(scale());
+}
+
+Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
+  return on_ui([this]() -> Result<std::optional<Monitor>> {
+    GdkWindow* gdk_window = gtk_widget_get_window(window_);
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* monitor =
+        gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr;
+    if (!monitor) return std::optional<Monitor>();
+    return std::optional<Monitor>(monitor_of(monitor));
+  });
+}
+
+Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
+  return on_ui([this]() -> Result<std::optional<Monitor>> {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    // X servers without RandR primary output (Xvfb) report none: the first
+    // monitor is the primary one there.
+    if (!monitor && gdk_display_get_n_monitors(display) > 0)
+      monitor = gdk_display_get_monitor(display, 0);
+    if (!monitor) return std::optional<Monitor>();
+    return std::optional<Monitor>(monitor_of(monitor));
+  });
+}
+
+Result<uint64_t> GtkWindowImpl::x11_window_id() {
+  if (destroyed_) return fail<uint64_t>(kDestroyed);
+  const uint64_t id = xid_;
+  if (id == 0) return fail<uint64_t>("the window has no X11 window");
+  return id;
+}
+
+Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
+  return on_ui([this, ignore] {
+    if (ignore) {
+      cairo_region_t* empty = cairo_region_create();
+      gtk_widget_input_shape_combine_region(window_, empty);
+      cairo_region_destroy(empty);
+    } else {
+      gtk_widget_input_shape_combine_region(window_, nullptr);
+    }
+    return ok_status();
+  });
+}
+
+Result<std::string> GtkWindowImpl::url() {
+  return on_ui([this]() -> Result<std::string> {
+    const char* uri = webkit_web_view_get_uri(view_);
+    return std::string(uri ? uri : "");
+  });
+}
+
+void GtkWindowImpl::on_destroyed(std::function<void()> handler) {
+  auto self = shared_from_this();
+  app_.ui().post([self, handler = std::move(handler)]() mutable {
+    if (self->destroyed_) return;
+    self->destroy_handlers_.push_back(std::move(handler));
+  });
+}
+
+uint64_t GtkWindowImpl::add_listener(const std::string& event) {
+  const uint64_t id = next_listener_++;
+  listeners_[event].insert(id);
+  return id;
+}
+
+void GtkWindowImpl::remove_listener(const std::string& event, uint64_t id) {
+  const auto found = listeners_.find(event);
+  if (found == listeners_.end()) return;
+  found->second.erase(id);
+  if (found->second.empty()) listeners_.erase(found);
+}
+
+bool GtkWindowImpl::listens_to(const std::string& event) const {
+  return !destroyed_ && listeners_.count(event) > 0;
+}
+
+void GtkWindowImpl::evaluate_script(const std::string& script) {
+  if (destroyed_ || !view_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+
+void GtkWindowImpl::handle_destroy() {
+  if (destroyed_.exchange(true)) return;
+  auto keep = std::move(self_while_alive_);
+  auto handlers = std::move(destroy_handlers_);
+  listeners_.clear();
+  window_ = nullptr;
+  view_ = nullptr;
+  app_.window_destroyed(label_);
+  for (auto& handler : handlers) handler();
+}
+
+void GtkWindowImpl::on_destroy_signal(GtkWidget*, gpointer self) {
+  static_cast<GtkWindowImpl*>(self)->handle_destroy();
+}
+
+void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new document starts without listeners.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkWindowImpl*>(self)->listeners_.clear();
+}
+
+gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->scale_ = gtk_widget_get_scale_factor(widget);
+  // Once mapped, the window manager's idea of the position is the truth.
+  if (gtk_widget_get_mapped(widget)) w->requested_position_.reset();
+  return FALSE;
+}
+
+void GtkWindowImpl::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (w->window_) w->scale_ = gtk_widget_get_scale_factor(w->window_);
+}
+
+gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                          WebKitScriptMessageReply* reply, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (w->destroyed_) return FALSE;
+  char* text = jsc_value_to_string(value);
+  const std::string message = text ? text : "";
+  g_free(text);
+  JSCContext* js = jsc_value_get_context(value);
+  g_object_ref(js);
+  webkit_script_message_reply_ref(reply);
+  auto answered = std::make_shared<std::atomic<bool>>(false);
+  GtkAppImpl* app = &w->app_;
+  Responder respond = [app, js, reply, answered](Result<Json> answer) {
+    if (answered->exchange(true)) return;
+    std::string encoded = encode_reply(answer);
+    app->ui().post([js, reply, encoded = std::move(encoded)] {
+      JSCValue* result = jsc_value_new_string(js, encoded.c_str());
+      webkit_script_message_reply_return_value(reply, result);
+      g_object_unref(result);
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(js);
+    });
+  };
+  w->app_.handle_page_message(w->shared_from_this(), message, std::move(respond));
+  return TRUE;
+}
+
+}  // namespace fw::gtk

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/window.h"
+
+namespace fw::gtk {
+
+class GtkAppImpl;
+
+// A GTK toplevel holding one WebKit web view.
+class GtkWindowImpl final : public Window, public std::enable_shared_from_this<GtkWindowImpl> {
+ public:
+  // UI thread only.
+  static std::shared_ptr<GtkWindowImpl> create(GtkAppImpl& app, const WindowConfig& config);
+  ~GtkWindowImpl() override = default;
+
+  const std::string& label() const override { return label_; }
+  Status show() override;
+  Status hide() override;
+  Status unminimize() override;
+  Status set_focus() override;
+  Status close() override;
+  Status set_size(PhysicalSize size) override;
+  Status set_size(LogicalSize size) override;
+  Status set_position(PhysicalPosition position) override;
+  Status set_position(LogicalPosition position) override;
+  Result<PhysicalPosition> outer_position() override;
+  Result<PhysicalSize> outer_size() override;
+  Result<PhysicalPosition> inner_position() override;
+  Result<PhysicalSize> inner_size() override;
+  Result<double> scale_factor() override;
+  Result<std::optional<Monitor>> current_monitor() override;
+  Result<std::optional<Monitor>> primary_monitor() override;
+  Result<uint64_t> x11_window_id() override;
+  Status set_ignore_cursor_events(bool ignore) override;
+  Result<std::string> url() override;
+  void on_destroyed(std::function<void()> handler) override;
+
+  // UI thread only: the page's event listeners, reset when it navigates.
+  uint64_t add_listener(const std::string& event);
+  void remove_listener(const std::string& event, uint64_t id);
+  bool listens_to(const std::string& event) const;
+  void evaluate_script(const std::string& script);
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  GtkWindowImpl(GtkAppImpl& app, std::string label) : app_(app), label_(std::move(label)) {}
+  template <typename F>
+  auto on_ui(F job) -> decltype(job());
+  int scale() const;
+  void handle_destroy();
+
+  static void on_destroy_signal(GtkWidget*, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                    WebKitScriptMessageReply* reply, gpointer self);
+
+  GtkAppImpl& app_;
+  std::string label_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  std::atomic<bool> destroyed_{false};
+  std::atomic<int> scale_{1};
+  std::atomic<uint64_t> xid_{0};
+  std::optional<PhysicalPosition> requested_position_;
+  std::vector<std::function<void()>> destroy_handlers_;
+  std::map<std::string, std::set<uint64_t>> listeners_;
+  uint64_t next_listener_ = 1;
+  std::shared_ptr<GtkWindowImpl> self_while_alive_;
+};
+
+}  // namespace fw::gtk

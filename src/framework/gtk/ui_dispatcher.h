@@ -1,0 +1,46 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace fw::gtk {
+
+// Runs work on the GTK main thread: at once when already there, otherwise
+// queued in posting order and drained by one idle callback.
+class UiDispatcher {
+ public:
+  UiDispatcher();
+
+  bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+  void post(std::function<void()> job);
+
+  // Runs `job` on the UI thread and waits for its result.
+  template <typename F>
+  auto call(F job) -> decltype(job()) {
+    if (on_ui_thread()) return job();
+    using T = decltype(job());
+    auto promise = std::make_shared<std::promise<T>>();
+    auto future = promise->get_future();
+    post([promise, job = std::move(job)]() mutable {
+      if constexpr (std::is_void_v<T>) {
+        job();
+        promise->set_value();
+      } else {
+        promise->set_value(job());
+      }
+    });
+    return future.get();
+  }
+
+ private:
+  static int drain(void* self);
+  std::thread::id ui_thread_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> jobs_;
+  bool scheduled_ = false;
+};
+
+}  // namespace fw::gtk

@@ -1,0 +1,4 @@
+#include "app/run.h"
+
+// Command-line arguments are not read.
+int main() { app::run(); }

@@ -1,0 +1,40 @@
+#include "os/stack_thread.h"
+
+#include <pthread.h>
+
+#include <cstring>
+
+namespace os {
+
+namespace {
+
+struct Job {
+  std::string name;
+  std::function<void()> run;
+};
+
+void* thread_main(void* arg) {
+  auto* job = static_cast<Job*>(arg);
+  pthread_setname_np(pthread_self(), job->name.substr(0, 15).c_str());
+  job->run();
+  return nullptr;
+}
+
+}  // namespace
+
+fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
+                                  std::function<void()> job) {
+  Job state{name, std::move(job)};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  int rc = pthread_attr_setstacksize(&attr, stack_bytes);
+  pthread_t thread;
+  if (rc == 0) rc = pthread_create(&thread, &attr, thread_main, &state);
+  pthread_attr_destroy(&attr);
+  if (rc != 0)
+    return fw::fail(std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")");
+  pthread_join(thread, nullptr);
+  return fw::ok_status();
+}
+
+}  // namespace os

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "framework/result.h"
+
+namespace os {
+
+// Runs `job` on a new named thread with the given stack size and waits for it.
+// Fails with the system's text when the thread cannot be created.
+fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
+                                  std::function<void()> job);
+
+}  // namespace os

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/default_icon.h"
+#include "app/embedded_assets.h"
+#include "app/manifest.h"
+#include "framework/bridge_protocol.h"
+
+namespace {
+
+TEST(Manifest, IdentityAndPetWindow) {
+  auto context = app::build_context(app::embedded_assets(), app::embedded_script_digests());
+  ASSERT_TRUE(context.ok()) << context.error();
+  EXPECT_EQ(context->product_name, "vrek-Mochito");
+  EXPECT_EQ(context->version_text, "0.3.3");
+  EXPECT_EQ(context->identifier, "com.vrek.mochito");
+  EXPECT_EQ(context->package.description, "vrek-Mochito desktop pet window");
+  EXPECT_EQ(context->package.package_name, "vrek-mochito");
+  EXPECT_FALSE(context->content_security_policy.has_value());
+  ASSERT_EQ(context->windows.size(), 1u);
+  const fw::WindowConfig& pet = context->windows[0];
+  EXPECT_EQ(pet.label, "pet");
+  EXPECT_EQ(pet.page, "index.html");
+  EXPECT_EQ(pet.title, "vrek-Mochito");
+  EXPECT_EQ(pet.size.width, 384);
+  EXPECT_EQ(pet.size.height, 512);
+  EXPECT_TRUE(pet.transparent && pet.always_on_top && pet.skip_taskbar);
+  EXPECT_FALSE(pet.decorations || pet.shadow || pet.visible);
+  EXPECT_TRUE(pet.resizable);
+}
+
+TEST(SemVer, ParsesTheVersionAndRejectsMalformedTexts) {
+  auto v = fw::SemVer::parse("0.3.3");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(v->major, 0u);
+  EXPECT_EQ(v->minor, 3u);
+  EXPECT_EQ(v->patch, 3u);
+  EXPECT_TRUE(v->pre_release.empty());
+  EXPECT_TRUE(v->build.empty());
+  auto pre = fw::SemVer::parse("1.2.3-rc.1+build.5");
+  ASSERT_TRUE(pre.ok());
+  EXPECT_EQ(pre->pre_release, "rc.1");
+  EXPECT_EQ(pre->build, "build.5");
+  for (const char* bad : {"", "0.3", "0.3.3.1", "01.2.3", "a.b.c", "1.2.3-", "1.2.3-01", "1..3",
+                          "not-a-version", " 0.3.3"})
+    EXPECT_FALSE(fw::SemVer::parse(bad).ok()) << bad;
+}
+
+TEST(DefaultIcon, EqualsTheDecodedFirstImageOfTheIconFile) {
+  const auto ico = std::filesystem::path(VREK_SOURCE_DIR) / "icons" / "icon.ico";
+  if (!std::filesystem::exists(ico)) GTEST_SKIP() << "no icon file yet";
+  // ImageMagick decodes independently of the build's own decoder.
+  const std::string command = "convert '" + ico.string() + "[0]' -depth 8 rgba:- 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::vector<uint8_t> expected(8192);
+  expected.resize(fread(expected.data(), 1, expected.size(), pipe));
+  pclose(pipe);
+  const auto& icon = app::default_icon_rgba();
+  ASSERT_EQ(expected.size(), icon.size());
+  EXPECT_TRUE(std::equal(icon.begin(), icon.end(), expected.begin()));
+}
+
+TEST(WindowPermissions, AdmitsExactlyTheGrantedWindows) {
+  const fw::PermissionTable table = app::window_permissions();
+  EXPECT_EQ(table.operation_count(), 95u);
+  const auto local = fw::Origin::local;
+  for (const std::string& op : table.operations()) {
+    EXPECT_TRUE(table.admits(op, "pet", local)) << op;
+    EXPECT_TRUE(table.admits(op, "settings", local)) << op;
+    const bool listening = op == "plugin:event|listen" || op == "plugin:event|unlisten";
+    EXPECT_EQ(table.admits(op, "test", local), listening) << op;
+    EXPECT_FALSE(table.admits(op, "Pet", local)) << op;
+    EXPECT_FALSE(table.admits(op, "pet", fw::Origin::remote)) << op;
+  }
+  for (const char* op : {"plugin:window|show", "plugin:window|set_ignore_cursor_events",
+                         "plugin:window|set_focus", "plugin:webview|create_webview"})
+    EXPECT_FALSE(table.admits(op, "pet", local)) << op;
+  for (const char* op :
+       {"plugin:window|set_position", "plugin:window|set_size", "plugin:window|close",
+        "plugin:window|scale_factor", "plugin:window|primary_monitor", "plugin:event|listen"})
+    EXPECT_TRUE(table.admits(op, "pet", local)) << op;
+  EXPECT_EQ(fw::acl_refusal("plugin:window|scale_factor"),
+            "Command plugin:window|scale_factor not allowed by ACL");
+}
+
+TEST(BridgeProtocol, OriginsMessagesAndReplies) {
+  EXPECT_EQ(fw::origin_of("vrek://localhost/index.html"), fw::Origin::local);
+  EXPECT_EQ(fw::origin_of("https://example.com/"), fw::Origin::remote);
+  EXPECT_EQ(fw::origin_of("vrek://localhost.evil/"), fw::Origin::remote);
+  EXPECT_EQ(fw::app_page_url("settings.html"), "vrek://localhost/settings.html");
+
+  auto message = fw::parse_bridge_message(R"({"cmd":"set_hit","args":{"force":true}})");
+  ASSERT_TRUE(message.has_value());
+  EXPECT_EQ(message->cmd, "set_hit");
+  EXPECT_EQ(message->args["force"], true);
+  EXPECT_FALSE(fw::parse_bridge_message("not json").has_value());
+  EXPECT_FALSE(fw::parse_bridge_message(R"({"args":{}})").has_value());
+  EXPECT_FALSE(fw::parse_bridge_message(R"([1,2])").has_value());
+
+  EXPECT_EQ(fw::encode_reply(fw::Json(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("会合目录未就绪")),
+            R"({"ok":false,"error":"\u4f1a\u5408\u76ee\u5f55\u672a\u5c31\u7eea"})");
+  // Invalid UTF-8 from the system never breaks the reply.
+  EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("bad \xFF")),
+            R"({"ok":false,"error":"bad \ufffd"})");
+}
+
+}  // namespace

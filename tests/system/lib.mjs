@@ -1,0 +1,157 @@
+// Helpers for system tests: a private X display with a window manager and a
+// compositor, the real program with a temporary data directory, and X queries.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+export const ROOT = resolve(new URL('../..', import.meta.url).pathname);
+export const BUILD = resolve(ROOT, process.env.VREK_BUILD_DIR ?? 'build');
+export const PROGRAM = join(BUILD, 'vrek-mochito');
+export const ARTIFACTS = join(ROOT, 'test-artifacts');
+export const IDENTIFIER = 'com.vrek.mochito';
+
+const children = new Set();
+process.on('exit', () => {
+  for (const child of children) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {}
+  }
+});
+
+function track(child) {
+  children.add(child);
+  child.on('exit', () => children.delete(child));
+  return child;
+}
+
+export async function waitFor(probe, { timeout = 15000, interval = 100, what = 'condition' } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
+function freeDisplayNumber() {
+  for (let n = 90 + Math.floor(Math.random() * 50); n < 400; n++) {
+    if (!existsSync(`/tmp/.X11-unix/X${n}`) && !existsSync(`/tmp/.X${n}-lock`)) return n;
+  }
+  throw new Error('no free X display number');
+}
+
+// Starts Xvfb (and, unless told otherwise, openbox and xcompmgr).
+export async function startDisplay({ width = 1920, height = 1080, wm = true, compositor = true } = {}) {
+  const number = freeDisplayNumber();
+  const display = `:${number}`;
+  const xvfb = track(
+    spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], {
+      stdio: 'ignore',
+      detached: true,
+    }),
+  );
+  const env = { ...process.env, DISPLAY: display };
+  delete env.WAYLAND_DISPLAY;
+  await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), { what: 'Xvfb' });
+  await waitFor(() => run('xdpyinfo', [], env, true) !== null, { what: 'X server answering' });
+  const helpers = [xvfb];
+  if (wm) {
+    helpers.push(track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true })));
+    await sleep(500);
+  }
+  if (compositor) {
+    helpers.push(track(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true })));
+    await sleep(300);
+  }
+  return {
+    display,
+    env,
+    width,
+    height,
+    async stop() {
+      for (const child of helpers.reverse()) {
+        try {
+          process.kill(-child.pid, 'SIGTERM');
+        } catch {}
+      }
+      await sleep(200);
+    },
+  };
+}
+
+export function run(command, args, env = process.env, quiet = false) {
+  try {
+    return execFileSync(command, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (err) {
+    if (quiet) return null;
+    throw err;
+  }
+}
+
+export function makeDataHome() {
+  const dir = mkdtempSync(join(tmpdir(), 'vrek-pet-'));
+  return {
+    dir,
+    rendezvous: join(dir, IDENTIFIER),
+    cleanup: () => rmSync(dir, { recursive: true, force: true }),
+  };
+}
+
+// Starts the program. Resolves to a handle with its output, exit and X queries.
+export function startPet(display, { dataHome, env = {}, program = PROGRAM, args = [] } = {}) {
+  const childEnv = { ...display.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_COMPOSITING_MODE: '1', ...env };
+  for (const [key, value] of Object.entries(childEnv)) if (value === undefined) delete childEnv[key];
+  const child = track(spawn(program, args, { env: childEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true }));
+  const pet = { child, stdout: '', stderr: '', exitCode: undefined };
+  child.stdout.on('data', (d) => (pet.stdout += d));
+  child.stderr.on('data', (d) => (pet.stderr += d));
+  pet.exited = new Promise((resolveExit) =>
+    child.on('exit', (code, signal) => {
+      pet.exitCode = code ?? signal;
+      resolveExit(pet.exitCode);
+    }),
+  );
+  pet.kill = async (signal = 'SIGKILL') => {
+    if (pet.exitCode === undefined) {
+      try {
+        process.kill(-child.pid, signal);
+      } catch {}
+    }
+    await pet.exited;
+  };
+  pet.waitExit = (timeout = 15000) =>
+    Promise.race([pet.exited, sleep(timeout).then(() => Promise.reject(new Error('program did not exit')))]);
+  return pet;
+}
+
+// X windows of a process, by title ("vrek-Mochito" is the pet window).
+export function findWindows(display, name, { onlyVisible = false } = {}) {
+  const args = ['search'];
+  if (onlyVisible) args.push('--onlyvisible');
+  args.push('--name', `^${name}$`);
+  const out = run('xdotool', args, display.env, true);
+  return out ? out.trim().split('\n').filter(Boolean) : [];
+}
+
+export function windowInfo(display, id) {
+  const out = run('xwininfo', ['-id', id], display.env);
+  const num = (label) => Number(out.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
+  return {
+    x: num('Absolute upper-left X'),
+    y: num('Absolute upper-left Y'),
+    width: num('Width'),
+    height: num('Height'),
+    mapState: out.match(/Map State:\s+(\w+)/)[1],
+  };
+}
+
+export function screenshot(display, name) {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  const file = join(ARTIFACTS, `${name}.png`);
+  run('import', ['-window', 'root', file], display.env);
+  return file;
+}
