@@ -2,6 +2,7 @@
 // narration's inputs, and on a change (or when forced) cancels the old
 // state's timers and starts the new state's picture program.
 import { invoke } from '../../bridge/core.js';
+import { stageFlags } from './flags.js';
 import { disconnected } from '../host/connections.js';
 import { announcement, announcementOutcome, renderAnnouncement } from '../narration/announce.js';
 import { playingAlert, renderLowBalance } from '../narration/balance.js';
@@ -20,7 +21,7 @@ import {
   stopRunCycle,
 } from './player.js';
 
-export const stageFlags = { dragging: false, working: false, longIdle: false, edge: null };
+export { stageFlags };
 
 export const idleDelayMs = [25000, 70000];
 export const longIdleRunMs = [60000, 120000];

@@ -17,7 +17,6 @@ import {
   storageRemove,
 } from './placement.js';
 import { loadMotions, normalStill, dizzyStill, runFrames, searchingStill, sitStill, startBlankFrameMonitor } from './player.js';
-import { runTestCommand } from './test-commands.js';
 import { setTraceForwarding } from './trace.js';
 
 export const defaultSettings = Object.freeze({
@@ -103,7 +102,9 @@ export function subscribeLayoutEvents() {
   });
 }
 
-export function subscribeControlEvents() {
+// runTestCommand comes from the caller: the test commands bind page state
+// when they load, so they load after the stage (see main.js).
+export function subscribeControlEvents(runTestCommand) {
   subscribe('vrek-shutdown', () => requestHostShutdown());
   subscribe('trace-enabled', (on) => setTraceForwarding(Boolean(on)));
   subscribe('pet-test', (command) => runTestCommand(command));
