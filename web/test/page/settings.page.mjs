@@ -1,0 +1,249 @@
+// The settings page in Chromium, against a fake bridge that records every
+// command and answers from a table.
+import assert from 'node:assert/strict';
+import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const root = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
+const dist = join(root, 'dist');
+const artifacts = join(root, 'test-artifacts');
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.webp': 'image/webp',
+  '.webm': 'video/webm',
+  '.mp3': 'audio/mpeg',
+};
+
+function serveDist() {
+  const server = createServer((req, res) => {
+    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = join(dist, path);
+    if (!file.startsWith(dist) || !existsSync(file) || !statSync(file).isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
+}
+
+// Runs in the page before its scripts. answers[cmd] is {value}, {error} or
+// {hold: true} (the call waits until the test releases it).
+function installFakeBridge(answers) {
+  let nextListener = 1;
+  const reply = (body) => JSON.stringify(body);
+  const bridge = { calls: [], answers, held: [] };
+  window.__bridge = bridge;
+  window.webkit = {
+    messageHandlers: {
+      vrek: {
+        postMessage(text) {
+          const { cmd, args } = JSON.parse(text);
+          bridge.calls.push({ cmd, args });
+          if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
+          const answer = bridge.answers[cmd] ?? {};
+          if (answer.hold) {
+            return new Promise((done) => bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }));
+          }
+          if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
+          return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
+        },
+      },
+    },
+  };
+}
+
+let server;
+let browser;
+let origin;
+
+before(async () => {
+  assert.ok(existsSync(join(dist, 'settings.html')), 'dist/ is built (npm run build)');
+  server = await serveDist();
+  origin = `http://127.0.0.1:${server.address().port}`;
+  browser = await chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const stored = {
+  bubble_style: 'glass',
+  bubble_ms: 5200,
+  sound: true,
+  pet_scale: 1.8,
+  bubble_scale: 1.37,
+  lines: true,
+  balance_alert: true,
+  balance_threshold: 5,
+};
+
+async function openSettings(t, answers = {}) {
+  const context = await browser.newContext({ viewport: { width: 440, height: 900 } });
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (err) => errors.push(err));
+  t.after(() => assert.deepEqual(errors, [], 'no script errors'));
+  await page.addInitScript(installFakeBridge, { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, ...answers });
+  await page.goto(`${origin}/settings.html`);
+  await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  const calls = (cmd) => page.evaluate((c) => window.__bridge.calls.filter((x) => x.cmd === c).map((x) => x.args), cmd);
+  return { page, calls };
+}
+
+const text = (page, selector) => page.locator(selector).textContent();
+
+test('the page shows the stored record within the bounds of this screen', async (t) => {
+  const { page } = await openSettings(t, { size_limits: { value: [0.5, 1.7777777777777777, 2.0] } });
+  assert.equal(await page.title(), 'vrek-mochito 设置');
+  assert.equal(await page.locator('#petScale').getAttribute('max'), '177');
+  assert.equal(await page.locator('#petScale').inputValue(), '175');
+  assert.equal(await text(page, '#petScaleLabel'), '175%');
+  assert.equal(await page.locator('#bubbleScale').inputValue(), '135');
+  assert.equal(await text(page, '#bubbleScaleLabel'), '135%');
+  assert.equal(await page.locator('#bubbleMs').inputValue(), '5000');
+  assert.equal(await text(page, '#bubbleMsLabel'), '5.2 秒');
+  assert.equal(
+    await text(page, '#scaleHint'),
+    '拖动时桌宠实时跟着变，松手才保存。这块屏幕上桌宠最大 177%——再大就超出动作素材的原生分辨率，画面会发虚。',
+  );
+  assert.deepEqual(await page.locator('.card[aria-selected="true"] .name').allTextContents(), ['玻璃']);
+  assert.deepEqual(await page.locator('.card .name').allTextContents(), ['经典', '暗色', '玻璃', '便签', '像素']);
+  // The sample bubbles are drawn by the shared bubble rules at the page's bubble scale.
+  const pixel = await page.locator('.card .bubble[data-style="pixel"]').evaluate((el) => {
+    const s = getComputedStyle(el);
+    return { font: s.fontFamily, size: s.fontSize, border: s.borderTopWidth };
+  });
+  assert.match(pixel.font, /^Consolas/);
+  assert.equal(pixel.size, `${12 * 1.37}px`);
+  assert.equal(pixel.border, '2px');
+  mkdirSync(artifacts, { recursive: true });
+  await page.screenshot({ path: join(artifacts, 'settings-page.png'), fullPage: true });
+});
+
+test('dragging the pet slider previews each step and saves once on release', async (t) => {
+  const { page, calls } = await openSettings(t);
+  const box = await page.locator('#petScale').boundingBox();
+  const y = box.y + box.height / 2;
+  await page.mouse.move(box.x + box.width * 0.3, y);
+  await page.mouse.down();
+  for (let i = 1; i <= 5; i += 1) await page.mouse.move(box.x + box.width * (0.3 + i * 0.08), y);
+  assert.equal((await calls('set_settings')).length, 0);
+  await page.mouse.up();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '已保存');
+  const previews = (await calls('preview_size')).map((a) => a.settings.pet_scale);
+  assert.ok(previews.length >= 4, `previews: ${previews}`);
+  for (let i = 1; i < previews.length; i += 1) assert.ok(previews[i] >= previews[i - 1]);
+  const saves = await calls('set_settings');
+  assert.equal(saves.length, 1);
+  assert.equal(saves[0].settings.pet_scale, previews.at(-1));
+  assert.equal(saves[0].settings.bubble_style, 'glass');
+  assert.equal(await text(page, '#petScaleLabel'), `${Math.round(previews.at(-1) * 100)}%`);
+});
+
+test('keyboard steps on the duration slider save without previews', async (t) => {
+  const { page, calls } = await openSettings(t);
+  await page.locator('#bubbleMs').focus();
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => document.getElementById('status').textContent === '已保存');
+  assert.equal(await text(page, '#bubbleMsLabel'), '5.5 秒');
+  assert.deepEqual((await calls('set_settings')).map((a) => a.settings.bubble_ms), [5500]);
+  assert.equal((await calls('preview_size')).length, 0);
+});
+
+test('a rejected save shows its text in the status line, which clears itself', async (t) => {
+  const { page } = await openSettings(t, { set_settings: { error: '会合目录未就绪' } });
+  await page.locator('.card').nth(3).click();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '保存失败：会合目录未就绪');
+  assert.equal(await page.locator('.card').nth(3).getAttribute('aria-selected'), 'true');
+  await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 4000 });
+});
+
+test('balance: alert off greys the row; a refused threshold puts the old value back', async (t) => {
+  const { page, calls } = await openSettings(t);
+  await page.locator('#balanceThreshold').fill('-3');
+  await page.locator('#balanceThreshold').press('Enter');
+  await page.waitForFunction(() => document.getElementById('status').textContent === '已保存');
+  assert.equal(await page.locator('#balanceThreshold').inputValue(), '5');
+  await page.locator('#balanceThreshold').fill('2.5');
+  await page.locator('#balanceThreshold').press('Enter');
+  await page.locator('#balanceAlert').uncheck();
+  const row = await page.locator('#balanceRow').evaluate((el) => ({
+    cls: el.className,
+    events: getComputedStyle(el).pointerEvents,
+    opacity: getComputedStyle(el).opacity,
+  }));
+  assert.deepEqual(row, { cls: 'row disabled', events: 'none', opacity: '0.45' });
+  const saved = (await calls('set_settings')).map((a) => [a.settings.balance_threshold, a.settings.balance_alert]);
+  assert.deepEqual(saved, [[5, true], [2.5, true], [2.5, false]]);
+});
+
+test('host shutdown: armed look and text, confirming click sends the request', async (t) => {
+  const { page, calls } = await openSettings(t, { is_working: { value: true } });
+  const button = page.locator('#quitVrek');
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '有任务在跑，确认退出？');
+  const background = () => button.evaluate((el) => getComputedStyle(el).backgroundColor);
+  assert.equal(await background(), 'rgb(185, 54, 54)'); // hovered
+  await page.mouse.move(1, 1);
+  assert.equal(await background(), 'rgb(209, 67, 67)');
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '已请求退出 VREK');
+  assert.equal(await button.textContent(), '退出 VREK');
+  assert.equal(await button.getAttribute('class'), 'danger');
+  assert.equal((await calls('request_vrek_shutdown')).length, 1);
+});
+
+test('host shutdown: losing focus or 5000 ms disarm; a failed request shows its text', async (t) => {
+  const { page, calls } = await openSettings(t, { request_vrek_shutdown: { error: 'bridge down' } });
+  const button = page.locator('#quitVrek');
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '再点一次确认退出');
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  assert.equal(await button.textContent(), '退出 VREK');
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
+  await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '退出 VREK', null, { timeout: 6500 });
+  assert.equal((await calls('request_vrek_shutdown')).length, 0);
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
+  await button.click();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '退出失败：bridge down');
+});
+
+test('reset position and quit call their commands', async (t) => {
+  const { page, calls } = await openSettings(t, { reset_position: { error: 'x' } });
+  await page.locator('#resetPos').click();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '桌宠已回到主屏右下角');
+  await page.locator('#quit').click();
+  await page.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'quit_pet'));
+  assert.equal((await calls('reset_position')).length, 1);
+});
+
+test('with get_settings failing the defaults show and the status says so', async (t) => {
+  const { page } = await openSettings(t, { get_settings: { error: 'x' }, size_limits: { error: 'x' } });
+  assert.equal(await text(page, '#petScaleLabel'), '135%');
+  assert.equal(await text(page, '#bubbleScaleLabel'), '120%');
+  assert.equal(await text(page, '#status'), '读取设置失败，显示的是默认值');
+  assert.equal(await page.locator('#petScale').getAttribute('max'), '200');
+  assert.deepEqual(await page.locator('.card[aria-selected="true"] .name').allTextContents(), ['经典']);
+  assert.ok(await page.locator('#lines').isChecked());
+  assert.ok(await page.locator('#sound').isChecked());
+  assert.equal(await page.locator('#balanceThreshold').inputValue(), '5');
+});
