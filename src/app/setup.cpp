@@ -1,11 +1,71 @@
 #include "app/setup.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "app/cells.h"
+#include "app/hit_test.h"
+#include "app/layout.h"
+#include "app/settings_store.h"
+#include "os/instance_lock.h"
+#include "os/pointer.h"
+
 namespace app {
 
-fw::Status setup(fw::App& app) {
-  auto dir = app.app_local_data_dir();
-  if (!dir) return fw::fail(dir.error());
+namespace {
+
+// Starts the cursor applier, then the hit-test poller, both detached. No
+// X11 window or no display connection: no click-through, as created.
+fw::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& pet) {
+  auto x11_window = pet->x11_window_id();
+  if (!x11_window) return fw::ok_status();
+  // Opened here on the UI thread, then used by the poller alone.
+  std::shared_ptr<os::PointerQuery> query = os::PointerQuery::open();
+  if (!query) return fw::ok_status();
+
+  auto [sender, receiver] = DecisionChannel::make();
+  PointerSource source{
+      .read = [query, id = *x11_window] { return query->read(id); },
+      .scale =
+          [pet] {
+            auto s = pet->scale_factor();
+            return s ? *s : 1.0;
+          },
+  };
+  try {
+    std::thread(run_cursor_applier, std::ref(cells), std::move(receiver), pet).detach();
+    std::thread(run_hit_poller, std::ref(cells), std::move(source), std::move(sender)).detach();
+  } catch (const std::system_error& e) {
+    return fw::fail(std::string("failed to spawn thread: ") + e.what());
+  }
   return fw::ok_status();
 }
+
+}  // namespace
+
+fw::Status setup_with(fw::App& app, Cells& cells) {
+  auto dir = app.app_local_data_dir();
+  if (!dir) return fw::fail(dir.error());
+
+  std::error_code ignored;
+  std::filesystem::create_directories(*dir / "plugins", ignored);
+
+  auto lock = os::take_instance_lock(*dir / "pet.lock");
+  // Another instance runs (or the lock cannot be had): leave silently before
+  // the hidden pet window is ever shown.
+  if (!lock) std::_Exit(0);
+  cells.lock_file.set(*lock);
+  cells.rendezvous_dir.set(*dir);
+
+  std::shared_ptr<fw::Window> pet = app.get_window("pet");
+  if (!pet) return fw::ok_status();
+  const Settings settings = load_settings(cells);
+  apply_layout(app, cells, *pet, settings.pet_scale, settings.bubble_scale);
+  return start_hit_threads(cells, pet);
+}
+
+fw::Status setup(fw::App& app) { return setup_with(app, process_cells()); }
 
 }  // namespace app

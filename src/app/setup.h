@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cells.h"
 #include "framework/app.h"
 #include "framework/result.h"
 
@@ -7,5 +8,8 @@ namespace app {
 
 // The setup hook: runs once on the UI thread after the hidden pet window exists.
 fw::Status setup(fw::App& app);
+
+// The same on the given cells (tests use cells of their own).
+fw::Status setup_with(fw::App& app, Cells& cells);
 
 }  // namespace app

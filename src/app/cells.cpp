@@ -1,0 +1,10 @@
+#include "app/cells.h"
+
+namespace app {
+
+Cells& process_cells() {
+  static Cells cells;
+  return cells;
+}
+
+}  // namespace app

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/cells.h"
+#include "framework/app.h"
+#include "framework/invoke.h"
+#include "framework/json.h"
+#include "framework/result.h"
+#include "framework/window.h"
+#include "json/args.h"
+
+namespace app {
+
+// What the commands reach outside the process; tests replace them.
+struct Services {
+  std::function<fw::Status(std::string url)> open_in_browser;
+  std::function<uint32_t()> idle_ms;
+};
+
+Services system_services();
+
+// One synchronous call as a body sees it.
+struct Call {
+  fw::App& app;
+  Cells& cells;
+  const Services& services;
+  json::Args args;
+  std::shared_ptr<fw::Window> caller;
+};
+
+using Answer = fw::Result<fw::Json>;
+
+// Dispatches one call: false when the name is not one of the 22 commands.
+bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);
+
+// Bodies, grouped by the file that holds them.
+Answer show_pet(Call& c);
+Answer get_init(Call& c);
+Answer set_hit(Call& c);
+Answer get_hit_debug(Call& c);
+Answer pet_trace(Call& c);
+Answer pet_test(Call& c);
+Answer set_trace(Call& c);
+Answer reset_position(Call& c);
+Answer request_vrek_shutdown(Call& c);
+Answer quit_pet(Call& c);
+
+Answer get_settings(Call& c);
+Answer set_settings(Call& c);
+Answer preview_size(Call& c);
+Answer size_limits(Call& c);
+
+Answer list_plugins(Call& c);
+Answer get_lines(Call& c);
+Answer open_url(Call& c);
+Answer system_idle_ms(Call& c);
+Answer set_working(Call& c);
+Answer is_working(Call& c);
+
+// Run on the worker pool; never on the UI thread.
+Answer open_settings(fw::App& app);
+Answer open_test(fw::App& app);
+
+}  // namespace app

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/cells.h"
+#include "app/channel.h"
+#include "app/hit_types.h"
+#include "framework/window.h"
+#include "os/pointer.h"
+
+namespace app {
+
+// True when (dx, dy), physical pixels from the client area's corner, lies in
+// one of the rectangles grown by 4 CSS pixels on every side, edges included.
+bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double scale);
+
+// What one test needs from the platform: the cursor with the client origin
+// (nothing when either cannot be read), and the window's scale factor.
+struct PointerSource {
+  std::function<std::optional<os::PointerReading>()> read;
+  std::function<double()> scale;  // <= 0 or unknown counts as 1.0
+};
+
+// One test: true asks for click-through on, false for off, nothing when there
+// is no declaration yet or the pointer cannot be read. Unforced decided tests
+// are recorded in hit_debug.
+std::optional<bool> hit_test(Cells& cells, const PointerSource& source);
+
+using DecisionChannel = Channel<bool>;
+
+// Tests every 30 ms and sends each decision; ends when the receiver is gone.
+void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions);
+
+// Applies the newest decision whenever it differs from the state last handed
+// over; ends when the poller is gone.
+void run_cursor_applier(Cells& cells, DecisionChannel::Receiver decisions,
+                        std::shared_ptr<fw::Window> pet);
+
+}  // namespace app

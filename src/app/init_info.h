@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// What the pet page needs after each layout; sizes in logical pixels.
+struct InitInfo {
+  std::string ws_url;
+  std::string version;
+  bool debug = false;
+  double sprite_w = 0;
+  double sprite_h = 0;
+  double headroom = 0;
+  double bubble_max_w = 0;
+  bool operator==(const InitInfo&) const = default;
+};
+
+}  // namespace app

@@ -1,0 +1,111 @@
+#include "app/layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/identity.h"
+#include "json/records.h"
+#include "os/env.h"
+
+namespace app {
+
+namespace {
+
+template <typename Int>
+Int saturate(double value) {
+  if (std::isnan(value)) return 0;
+  const double t = std::trunc(value);
+  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) {
+    return std::numeric_limits<Int>::min();
+  }
+  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) {
+    return std::numeric_limits<Int>::max();
+  }
+  return static_cast<Int>(t);
+}
+
+// Below lo gives lo, then above hi gives hi.
+double clamp_scale(double value, double lo, double hi) {
+  if (value < lo) value = lo;
+  if (value > hi) value = hi;
+  return value;
+}
+
+double monitor_unit(const fw::Monitor& monitor) {
+  const double side = std::min(monitor.size.width, monitor.size.height);
+  return std::max(1.0, round_half_away(side / 10.0));
+}
+
+}  // namespace
+
+double round_half_away(double value) { return std::round(value); }
+uint32_t saturate_u32(double value) { return saturate<uint32_t>(value); }
+int32_t saturate_i32(double value) { return saturate<int32_t>(value); }
+
+double max_pet_scale(const fw::Monitor& monitor) {
+  double scale = 384.0 / monitor_unit(monitor);
+  if (scale > 2.0) scale = 2.0;
+  if (scale < 0.5) scale = 0.5;
+  return scale;
+}
+
+LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double bubble_scale) {
+  const double f = primary.scale_factor;
+  const double unit = monitor_unit(primary);
+  const double pet = clamp_scale(pet_scale, 0.5, max_pet_scale(primary));
+  const double bub = clamp_scale(bubble_scale, 0.5, 2.0);
+  LayoutSizes sizes;
+  sizes.sprite_h = std::max(1.0, round_half_away(unit * pet));
+  sizes.sprite_w = std::max(1.0, round_half_away(384.0 * sizes.sprite_h / 512.0));
+  sizes.headroom = std::max(1.0, round_half_away(150.0 * bub * f));
+  sizes.bubble_w = std::max(1.0, round_half_away(180.0 * bub * f));
+  sizes.window = {saturate_u32(std::max(sizes.sprite_w, sizes.bubble_w)),
+                  saturate_u32(sizes.headroom + sizes.sprite_h)};
+  return sizes;
+}
+
+fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
+                                        fw::PhysicalSize old_size, fw::PhysicalSize new_size) {
+  const double x = round_half_away(
+      static_cast<double>(old_position.x) +
+      (static_cast<double>(old_size.width) - static_cast<double>(new_size.width)) * 0.5);
+  const double y =
+      round_half_away(static_cast<double>(old_position.y) + (static_cast<double>(old_size.height) -
+                                                             static_cast<double>(new_size.height)));
+  return {saturate_i32(x), saturate_i32(y)};
+}
+
+InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale) {
+  const double f = primary.scale_factor;
+  InitInfo info;
+  info.ws_url = os::env_text("VREK_PET_WS_URL").value_or("");
+  info.version = std::string(kVersion);
+  info.debug = os::env_text("VREK_PET_DEBUG").has_value();
+  info.sprite_w = sizes.sprite_w / f;
+  info.sprite_h = sizes.sprite_h / f;
+  info.headroom = 150.0 * bubble_scale;
+  info.bubble_max_w = 180.0 * bubble_scale;
+  return info;
+}
+
+void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
+                  double bubble_scale) {
+  auto monitor = pet.primary_monitor();
+  if (!monitor || !monitor->has_value()) return;
+  const fw::Monitor& primary = **monitor;
+
+  const LayoutSizes sizes = compute_layout(primary, pet_scale, bubble_scale);
+  auto old_position = pet.outer_position();
+  auto old_size = pet.outer_size();
+  (void)pet.set_size(sizes.window);
+  if (old_position && old_size) {
+    (void)pet.set_position(keep_bottom_centre(*old_position, *old_size, sizes.window));
+  }
+
+  InitInfo info = make_init_info(primary, sizes, bubble_scale);
+  cells.init_info.set(info);
+  (void)app.emit("layout-changed", json::to_json(info));
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+#include "app/cells.h"
+#include "app/init_info.h"
+#include "framework/app.h"
+#include "framework/geometry.h"
+#include "framework/window.h"
+
+namespace app {
+
+// Nearest integer, halves away from zero; stays a double.
+double round_half_away(double value);
+// Drops the fraction and saturates at the type's bounds; NaN gives 0.
+uint32_t saturate_u32(double value);
+int32_t saturate_i32(double value);
+
+// The largest pet scale the monitor allows, in [0.5, 2.0]: the sprite is
+// never taller than the clips' 384 pixels.
+double max_pet_scale(const fw::Monitor& monitor);
+
+// Physical sizes of one layout.
+struct LayoutSizes {
+  double sprite_w = 0;
+  double sprite_h = 0;
+  double headroom = 0;
+  double bubble_w = 0;
+  fw::PhysicalSize window;
+};
+
+LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double bubble_scale);
+
+// The new top-left corner that keeps the window's bottom-centre point.
+fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
+                                        fw::PhysicalSize old_size, fw::PhysicalSize new_size);
+
+// The record of a layout, with the environment read now.
+InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale);
+
+// Sizes and places the pet window from the primary monitor, stores the new
+// InitInfo and emits "layout-changed". Never fails: without a primary monitor
+// nothing changes.
+void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
+                  double bubble_scale);
+
+}  // namespace app

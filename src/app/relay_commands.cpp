@@ -1,0 +1,74 @@
+#include "app/commands.h"
+#include "json/records.h"
+
+// The commands whose bodies only touch windows, cells and events.
+namespace app {
+
+namespace {
+
+const fw::Json kNull = nullptr;
+
+bool window_exists(fw::App& app, const char* label) { return app.get_window(label) != nullptr; }
+
+}  // namespace
+
+Answer show_pet(Call& c) {
+  if (!c.caller) return fw::fail<fw::Json>("the calling web view is not the web view of a window");
+  (void)c.caller->show();
+  return kNull;
+}
+
+Answer get_init(Call& c) {
+  const std::optional<InitInfo> info = c.cells.init_info.get();
+  if (!info) return fw::fail<fw::Json>("init info not ready");
+  return json::to_json(*info);
+}
+
+Answer set_hit(Call& c) {
+  auto force = c.args.boolean("force");
+  if (!force) return fw::fail<fw::Json>(force.error());
+  auto rects = c.args.rects("rects");
+  if (!rects) return fw::fail<fw::Json>(rects.error());
+  c.cells.hit_config.set(HitConfig{std::move(*rects), *force});
+  return kNull;
+}
+
+Answer get_hit_debug(Call& c) { return json::to_json(c.cells.hit_debug.get()); }
+
+Answer pet_trace(Call& c) {
+  auto entry = c.args.any("entry");
+  if (!entry) return fw::fail<fw::Json>(entry.error());
+  if (window_exists(c.app, "test")) (void)c.app.emit("pet-trace", *entry);
+  return kNull;
+}
+
+Answer pet_test(Call& c) {
+  auto payload = c.args.any("payload");
+  if (!payload) return fw::fail<fw::Json>(payload.error());
+  if (window_exists(c.app, "pet")) (void)c.app.emit("pet-test", *payload);
+  return kNull;
+}
+
+Answer set_trace(Call& c) {
+  auto on = c.args.boolean("on");
+  if (!on) return fw::fail<fw::Json>(on.error());
+  if (window_exists(c.app, "pet")) (void)c.app.emit("trace-enabled", *on);
+  return kNull;
+}
+
+Answer reset_position(Call& c) {
+  (void)c.app.emit("reset-position", kNull);
+  return kNull;
+}
+
+Answer request_vrek_shutdown(Call& c) {
+  (void)c.app.emit("vrek-shutdown", kNull);
+  return kNull;
+}
+
+Answer quit_pet(Call& c) {
+  c.app.exit(0);
+  return kNull;
+}
+
+}  // namespace app

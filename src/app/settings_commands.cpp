@@ -1,0 +1,42 @@
+#include "app/commands.h"
+#include "app/layout.h"
+#include "app/settings_store.h"
+#include "json/records.h"
+
+namespace app {
+
+Answer get_settings(Call& c) { return json::to_json(load_settings(c.cells)); }
+
+Answer set_settings(Call& c) {
+  auto settings = c.args.settings("settings");
+  if (!settings) return fw::fail<fw::Json>(settings.error());
+  const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
+  if (dir == nullptr) return fw::fail<fw::Json>("会合目录未就绪");
+  fw::Status saved = save_settings_file(*dir / kSettingsFile, *settings);
+  if (!saved) return fw::fail<fw::Json>(saved.error());
+  if (auto pet = c.app.get_window("pet")) {
+    apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
+  }
+  (void)c.app.emit("settings-changed", json::to_json(*settings));
+  return fw::Json(nullptr);
+}
+
+Answer preview_size(Call& c) {
+  auto settings = c.args.settings("settings");
+  if (!settings) return fw::fail<fw::Json>(settings.error());
+  if (auto pet = c.app.get_window("pet")) {
+    apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
+  }
+  return fw::Json(nullptr);
+}
+
+Answer size_limits(Call& c) {
+  double largest = 2.0;
+  if (auto pet = c.app.get_window("pet")) {
+    auto monitor = pet->primary_monitor();
+    if (monitor && monitor->has_value()) largest = max_pet_scale(**monitor);
+  }
+  return fw::Json::array({0.5, largest, 2.0});
+}
+
+}  // namespace app

@@ -1,0 +1,74 @@
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "json/reasons.h"
+#include "json/records.h"
+
+namespace json {
+
+namespace {
+
+fw::Result<double> read_number(const fw::Json& v) {
+  if (!v.is_number()) return fw::fail<double>(invalid_type(v, "f64"));
+  return v.get<double>();
+}
+
+fw::Result<app::Rect> read_rect_object(const fw::Json& value) {
+  // Members in ascending byte order: h, w, x, y.
+  std::array<std::optional<double>, 4> found;  // x, y, w, h
+  std::vector<std::pair<std::string_view, const fw::Json*>> members;
+  for (const auto& [name, member] : value.items()) members.emplace_back(name, &member);
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  static constexpr std::array<std::string_view, 4> kNames{"x", "y", "w", "h"};
+  for (const auto& [name, member] : members) {
+    const auto at = std::find(kNames.begin(), kNames.end(), name);
+    if (at == kNames.end()) continue;
+    auto number = read_number(*member);
+    if (!number) return fw::fail<app::Rect>(number.error());
+    found[static_cast<size_t>(at - kNames.begin())] = *number;
+  }
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    if (!found[i]) return fw::fail<app::Rect>(missing_field(kNames[i]));
+  }
+  return app::Rect{*found[0], *found[1], *found[2], *found[3]};
+}
+
+fw::Result<app::Rect> read_rect_array(const fw::Json& value) {
+  std::array<double, 4> parts{};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i >= value.size()) {
+      return fw::fail<app::Rect>(invalid_length(value.size(), "struct Rect with 4 elements"));
+    }
+    auto number = read_number(value[i]);
+    if (!number) return fw::fail<app::Rect>(number.error());
+    parts[i] = *number;
+  }
+  if (value.size() > parts.size()) {
+    return fw::fail<app::Rect>(invalid_length(value.size(), "fewer elements in array"));
+  }
+  return app::Rect{parts[0], parts[1], parts[2], parts[3]};
+}
+
+}  // namespace
+
+fw::Result<std::vector<app::Rect>> read_rects(const fw::Json& value) {
+  if (!value.is_array()) {
+    return fw::fail<std::vector<app::Rect>>(invalid_type(value, "a sequence"));
+  }
+  std::vector<app::Rect> rects;
+  rects.reserve(value.size());
+  for (const auto& element : value) {
+    fw::Result<app::Rect> rect = element.is_object() ? read_rect_object(element)
+                                 : element.is_array()
+                                     ? read_rect_array(element)
+                                     : fw::fail<app::Rect>(invalid_type(element, "struct Rect"));
+    if (!rect) return fw::fail<std::vector<app::Rect>>(rect.error());
+    rects.push_back(*rect);
+  }
+  return rects;
+}
+
+}  // namespace json

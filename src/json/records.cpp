@@ -1,0 +1,54 @@
+#include "json/records.h"
+
+namespace json {
+
+fw::Json to_json(const app::Settings& s) {
+  fw::Json j = fw::Json::object();
+  j["bubble_style"] = s.bubble_style;
+  j["bubble_ms"] = s.bubble_ms;
+  j["sound"] = s.sound;
+  j["pet_scale"] = s.pet_scale;
+  j["bubble_scale"] = s.bubble_scale;
+  j["lines"] = s.lines;
+  j["balance_alert"] = s.balance_alert;
+  j["balance_threshold"] = s.balance_threshold;
+  return j;
+}
+
+fw::Json to_json(const app::InitInfo& info) {
+  fw::Json j = fw::Json::object();
+  j["ws_url"] = info.ws_url;
+  j["version"] = info.version;
+  j["debug"] = info.debug;
+  j["sprite_w"] = info.sprite_w;
+  j["sprite_h"] = info.sprite_h;
+  j["headroom"] = info.headroom;
+  j["bubble_max_w"] = info.bubble_max_w;
+  return j;
+}
+
+fw::Json to_json(const app::HitDebug& d) {
+  fw::Json j = fw::Json::object();
+  j["cursor_x"] = d.cursor_x;
+  j["cursor_y"] = d.cursor_y;
+  j["origin_x"] = d.origin_x;
+  j["origin_y"] = d.origin_y;
+  j["scale"] = d.scale;
+  j["rects"] = d.rects;
+  j["force"] = d.force;
+  j["inside"] = d.inside;
+  j["want"] = d.want;
+  j["applied"] = d.applied;
+  j["ticks"] = d.ticks;
+  return j;
+}
+
+fw::Json to_json(const app::PluginInfo& p) {
+  fw::Json j = fw::Json::object();
+  j["pid"] = p.pid;
+  j["url"] = p.url;
+  j["label"] = p.label;
+  return j;
+}
+
+}  // namespace json

@@ -1,0 +1,17 @@
+#include "os/env.h"
+
+#include <cstdlib>
+
+#include "os/utf8.h"
+
+namespace os {
+
+std::optional<std::string> env_text(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  std::string text(value);
+  if (!is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+}  // namespace os

@@ -1,0 +1,65 @@
+#include "os/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "os/error_text.h"
+
+namespace os {
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;  // also a directory (EISDIR)
+    }
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return text;
+}
+
+namespace {
+
+fw::Status write_all(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return fw::fail(os_error_text(errno));
+    }
+    if (put == 0) return fw::fail("failed to write whole buffer");
+    done += static_cast<size_t>(put);
+  }
+  return fw::ok_status();
+}
+
+}  // namespace
+
+fw::Status replace_file(const std::filesystem::path& path, const std::string& text) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fw::fail(os_error_text(errno));
+  fw::Status written = write_all(fd, text);
+  if (written && ::fsync(fd) != 0) written = fw::fail(os_error_text(errno));
+  if (::close(fd) != 0 && written) written = fw::fail(os_error_text(errno));
+  if (written && ::rename(temp.c_str(), path.c_str()) != 0) {
+    written = fw::fail(os_error_text(errno));
+  }
+  if (!written) ::unlink(temp.c_str());
+  return written;
+}
+
+}  // namespace os

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "app/extra_windows.h"
+#include "test_support.h"
+
+namespace {
+
+using fw::Json;
+using testing_support::Harness;
+
+TEST(OpenSettings, BuildsOnceThenBringsForward) {
+  Harness h;
+  auto first = h.call("open_settings", Json{{"anything", 1}});
+  EXPECT_EQ(first.value, Json("vrek://localhost/"));
+  ASSERT_EQ(h.app.built.size(), 1u);
+  const fw::WindowConfig& c = h.app.built[0];
+  EXPECT_EQ(c.label, "settings");
+  EXPECT_EQ(c.page, "settings.html");
+  EXPECT_EQ(c.title, "vrek-mochito 设置");
+  EXPECT_EQ(c.size.width, 440);
+  EXPECT_EQ(c.size.height, 560);
+  EXPECT_EQ(c.min_size->width, 380);
+  EXPECT_EQ(c.min_size->height, 420);
+  EXPECT_TRUE(c.resizable);
+  EXPECT_FALSE(c.transparent);
+  EXPECT_TRUE(c.decorations);
+  EXPECT_TRUE(c.visible);
+  EXPECT_FALSE(c.always_on_top);
+  EXPECT_FALSE(c.skip_taskbar);
+
+  auto window = h.app.window("settings");
+  window->calls.clear();
+  window->operations_fail = true;  // every step fails, each is still tried
+  EXPECT_EQ(h.call("open_settings").value, Json("vrek://localhost/"));
+  EXPECT_EQ(window->calls, (std::vector<std::string>{"unminimize", "show", "set_focus"}));
+  EXPECT_EQ(h.app.built.size(), 1u);
+
+  window->address.reset();
+  EXPECT_EQ(h.call("open_settings").value, Json(""));
+
+  h.app.destroy_window("settings");
+  EXPECT_EQ(h.call("open_settings").value, Json("vrek://localhost/"));
+  EXPECT_EQ(h.app.built.size(), 2u);
+  EXPECT_TRUE(h.app.events.empty()) << "closing the settings window emits nothing";
+}
+
+TEST(OpenSettings, BuildErrorsRejectWithTheirText) {
+  Harness h;
+  h.app.build_error = "a window with label `settings` already exists";
+  EXPECT_EQ(h.call("open_settings").error, "a window with label `settings` already exists");
+  EXPECT_EQ(h.call("open_test").error, "a window with label `settings` already exists");
+}
+
+TEST(OpenTest, OneDestroyHandlerThatSwitchesTraceOff) {
+  Harness h;
+  h.app.add_window("pet");
+  EXPECT_EQ(h.call("open_test").value, Json(nullptr));
+  const fw::WindowConfig& c = h.app.built.at(0);
+  EXPECT_EQ(c.label, "test");
+  EXPECT_EQ(c.page, "test.html");
+  EXPECT_EQ(c.title, "vrek-mochito 测试面板");
+  EXPECT_EQ(c.size.width, 460);
+  EXPECT_EQ(c.size.height, 680);
+  EXPECT_EQ(c.min_size->width, 400);
+  EXPECT_EQ(c.min_size->height, 460);
+
+  EXPECT_EQ(h.call("open_test").value, Json(nullptr));
+  auto test = h.app.window("test");
+  EXPECT_EQ(test->destroy_handler_count(), 1u);
+  h.app.destroy_window("test");
+  ASSERT_EQ(h.app.event_names(), std::vector<std::string>{"trace-enabled"});
+  EXPECT_EQ(h.app.events[0].payload, Json(false));
+}
+
+TEST(OpenTest, NothingEmittedWhenThePetIsGone) {
+  Harness h;
+  h.app.add_window("pet");
+  h.call("open_test");
+  h.app.destroy_window("pet");
+  h.app.destroy_window("test");
+  EXPECT_TRUE(h.app.events.empty());
+}
+
+}  // namespace

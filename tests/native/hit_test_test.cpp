@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/hit_test.h"
+#include "fake_framework.h"
+
+namespace {
+
+using app::Rect;
+
+TEST(InsideAny, SolidSpanAt144Dpi) {
+  const std::vector<Rect> rects{{10, 20, 100, 200}};
+  const double s = 1.5;
+  EXPECT_TRUE(app::inside_any(rects, 9, 24, s));
+  EXPECT_TRUE(app::inside_any(rects, 171, 336, s));
+  EXPECT_FALSE(app::inside_any(rects, 8, 100, s));
+  EXPECT_FALSE(app::inside_any(rects, 172, 100, s));
+  EXPECT_FALSE(app::inside_any(rects, 100, 23, s));
+  EXPECT_FALSE(app::inside_any(rects, 100, 337, s));
+}
+
+TEST(InsideAny, ZeroSizeNegativeAndEmpty) {
+  const std::vector<Rect> dot{{50, 50, 0, 0}};
+  EXPECT_TRUE(app::inside_any(dot, 46, 46, 1.0));
+  EXPECT_TRUE(app::inside_any(dot, 54, 54, 1.0));
+  EXPECT_FALSE(app::inside_any(dot, 55, 50, 1.0));
+  // w = -4: the widened span is 4 pixels wide, from 46 to 50.
+  const std::vector<Rect> narrow{{50, 50, -4, 0}};
+  EXPECT_TRUE(app::inside_any(narrow, 50, 50, 1.0));
+  EXPECT_FALSE(app::inside_any(narrow, 51, 50, 1.0));
+  // w × s + 2m below zero: nothing matches.
+  const std::vector<Rect> empty{{50, 50, -9, 0}};
+  for (double dx = 30; dx <= 70; dx += 0.5) EXPECT_FALSE(app::inside_any(empty, dx, 50, 1.0));
+  EXPECT_FALSE(app::inside_any({}, 0, 0, 1.0));
+  // The first match ends the search; later rectangles still count.
+  EXPECT_TRUE(app::inside_any({{0, 0, 1, 1}, {100, 100, 10, 10}}, 105, 105, 1.0));
+}
+
+struct Pointer {
+  std::optional<os::PointerReading> reading;
+  double scale = 1.0;
+  app::PointerSource source() {
+    return {[this] { return reading; }, [this] { return scale; }};
+  }
+};
+
+TEST(HitTest, NoDeclarationDecidesNothing) {
+  app::Cells cells;
+  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
+  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
+  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+  EXPECT_EQ(cells.hit_debug.get().scale, 0.0);
+}
+
+TEST(HitTest, RecordsUnforcedTests) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{{10, 20, 100, 200}}, false});
+  // The client area starts left of and above the primary monitor.
+  Pointer pointer{os::PointerReading{-1911, -1056, -1920, -1080}, 1.5};
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);  // (9, 24): inside
+  app::HitDebug d = cells.hit_debug.get();
+  EXPECT_EQ(d.cursor_x, -1911);
+  EXPECT_EQ(d.origin_y, -1080);
+  EXPECT_EQ(d.scale, 1.5);
+  EXPECT_EQ(d.rects, 1u);
+  EXPECT_TRUE(d.inside);
+  EXPECT_FALSE(d.want);
+  EXPECT_EQ(d.ticks, 1u);
+
+  pointer.reading->cursor_x = -1912;  // (8, 24): outside
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  EXPECT_TRUE(cells.hit_debug.get().want);
+  EXPECT_EQ(cells.hit_debug.get().ticks, 2u);
+}
+
+TEST(HitTest, ScaleZeroCountsAsOne) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{{10, 10, 10, 10}}, false});
+  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
+  EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
+  pointer.reading->cursor_x = 5;
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+}
+
+TEST(HitTest, EmptyListPassesEverythingThrough) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{}, false});
+  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  EXPECT_EQ(cells.hit_debug.get().rects, 0u);
+  EXPECT_FALSE(cells.hit_debug.get().inside);
+}
+
+TEST(HitTest, ForceTakesInputAndRecordsNothing) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{}, false});
+  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
+  ASSERT_TRUE(app::hit_test(cells, pointer.source()));
+  cells.hit_config.set(app::HitConfig{{}, true});
+  pointer.reading->cursor_x = 99;
+  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
+  EXPECT_EQ(cells.hit_debug.get().ticks, 1u);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 5);
+}
+
+TEST(HitTest, UnreadablePointerDecidesNothing) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{}, false});
+  Pointer pointer{std::nullopt};
+  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
+  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+}
+
+TEST(CursorApplier, HandsOverTheFirstValueAndThenOnlyChanges) {
+  app::Cells cells;
+  auto pet = std::make_shared<fake::Window>("pet");
+  auto [sender, receiver] = app::DecisionChannel::make();
+  for (bool v : {false, false, true, true, true, false}) {
+    // One at a time, so that the applier sees each.
+    ASSERT_TRUE(sender.send(v));
+  }
+  {
+    auto moved = std::move(sender);  // the poller goes away: the applier ends
+  }
+  app::run_cursor_applier(cells, std::move(receiver), pet);
+  // Everything was already waiting: only the newest counts.
+  EXPECT_EQ(pet->ignore_calls(), std::vector<bool>{false});
+  EXPECT_EQ(cells.hit_debug.get().applied, 0);
+}
+
+TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
+  app::Cells cells;
+  auto pet = std::make_shared<fake::Window>("pet");
+  auto [sender, receiver] = app::DecisionChannel::make();
+  std::thread applier(app::run_cursor_applier, std::ref(cells), std::move(receiver), pet);
+  const auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  for (bool v : {false, false, true, true, false, false, false, true}) {
+    sender.send(v);
+    settle();
+  }
+  EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(cells.hit_debug.get().applied, 1);
+
+  // A hand-over that cannot be posted keeps `applied` and is tried again with
+  // the next value that differs from the state last applied.
+  pet->ignore_fails = true;
+  sender.send(false);
+  settle();
+  EXPECT_EQ(cells.hit_debug.get().applied, 1);
+  pet->ignore_fails = false;
+  sender.send(true);
+  settle();
+  sender.send(false);
+  settle();
+  EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true, false}));
+  EXPECT_EQ(cells.hit_debug.get().applied, 0);
+  { auto gone = std::move(sender); }
+  applier.join();
+}
+
+TEST(HitPoller, SendsEveryDecisionAndEndsWithoutReceiver) {
+  app::Cells cells;
+  cells.hit_config.set(app::HitConfig{{}, false});
+  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  auto [sender, receiver] = app::DecisionChannel::make();
+  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
+  EXPECT_EQ(receiver.receive_newest(), true);
+  EXPECT_EQ(receiver.receive_newest(), true);
+  { auto gone = std::move(receiver); }
+  poller.join();  // ends at its next send
+  EXPECT_GE(cells.hit_debug.get().ticks, 2u);
+}
+
+}  // namespace

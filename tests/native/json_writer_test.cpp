@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "app/settings.h"
+#include "json/records.h"
+#include "json/write.h"
+
+namespace {
+
+TEST(FloatText, ShortestRoundTripWithTheTwoNotations) {
+  const std::pair<double, const char*> cases[] = {
+      {0.1, "0.1"},
+      {1e16, "1e+16"},
+      {1e15, "1000000000000000.0"},
+      {1e-6, "1e-6"},
+      {0.00001, "0.00001"},
+      {-0.0, "-0.0"},
+      {0.0, "0.0"},
+      {5.0, "5.0"},
+      {2.0, "2.0"},
+      {1.35, "1.35"},
+      {8000.0, "8000.0"},
+      {1.5e-7, "1.5e-7"},
+      {-998.5, "-998.5"},
+      {194.66666666666666, "194.66666666666666"},
+      {1.7777777777777777, "1.7777777777777777"},
+      {123456789012345.6, "123456789012345.6"},
+      {1.5e300, "1.5e+300"},
+      {std::numeric_limits<double>::denorm_min(), "5e-324"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(json::float_text(value), text) << text;
+    EXPECT_EQ(std::strtod(json::float_text(value).c_str(), nullptr), value) << text;
+  }
+}
+
+TEST(JsonString, EscapesOnlyWhatJsonNeeds) {
+  EXPECT_EQ(json::json_string("a\"b\\c"), R"("a\"b\\c")");
+  EXPECT_EQ(json::json_string("\b\f\n\r\t"), R"("\b\f\n\r\t")");
+  EXPECT_EQ(json::json_string(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
+  EXPECT_EQ(json::json_string("像素"), "\"像素\"");
+}
+
+TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
+  const std::string text = json::write_pretty(json::to_json(app::Settings{}));
+  EXPECT_EQ(text,
+            "{\n"
+            "  \"bubble_style\": \"classic\",\n"
+            "  \"bubble_ms\": 5000,\n"
+            "  \"sound\": true,\n"
+            "  \"pet_scale\": 1.35,\n"
+            "  \"bubble_scale\": 1.2,\n"
+            "  \"lines\": true,\n"
+            "  \"balance_alert\": true,\n"
+            "  \"balance_threshold\": 5.0\n"
+            "}");
+}
+
+TEST(SettingsForms, CompactHasNoWhiteSpace) {
+  app::Settings s;
+  s.pet_scale = 2;
+  EXPECT_EQ(json::write_compact(json::to_json(s)),
+            R"({"bubble_style":"classic","bubble_ms":5000,"sound":true,"pet_scale":2.0,)"
+            R"("bubble_scale":1.2,"lines":true,"balance_alert":true,"balance_threshold":5.0})");
+}
+
+TEST(HitDebugForm, ZeroRecordKeepsFloatsAsFloats) {
+  EXPECT_EQ(json::write_compact(json::to_json(app::HitDebug{})),
+            R"({"cursor_x":0.0,"cursor_y":0.0,"origin_x":0,"origin_y":0,"scale":0.0,"rects":0,)"
+            R"("force":false,"inside":false,"want":false,"applied":0,"ticks":0})");
+  app::HitDebug d;
+  d.cursor_x = 812;
+  d.origin_x = -1920;
+  d.scale = 1;
+  const std::string text = json::write_compact(json::to_json(d));
+  EXPECT_NE(text.find(R"("cursor_x":812.0)"), std::string::npos);
+  EXPECT_NE(text.find(R"("origin_x":-1920)"), std::string::npos);
+  EXPECT_NE(text.find(R"("scale":1.0)"), std::string::npos);
+}
+
+TEST(PrettyForm, NestedAndEmptyContainers) {
+  const fw::Json value = fw::Json::parse(R"({"a":[1,{}],"b":[]})");
+  EXPECT_EQ(json::write_pretty(value), "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": []\n}");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/layout.h"
+#include "fake_framework.h"
+
+namespace {
+
+struct Row {
+  fw::Monitor monitor;
+  double max_scale;
+  double h, w, r, b;
+  uint32_t width, height;
+  double sprite_w, sprite_h;
+};
+
+TEST(Layout, WorkedExamplesWithDefaultScales) {
+  const Row rows[] = {
+      {fake::monitor(1920, 1080), 2.0, 146, 110, 180, 216, 216, 326, 110, 146},
+      {fake::monitor(1680, 1050), 2.0, 142, 107, 180, 216, 216, 322, 107, 142},
+      {fake::monitor(3840, 2160, 1.5), 384.0 / 216, 292, 219, 270, 324, 324, 562, 146, 292.0 / 1.5},
+  };
+  for (const Row& row : rows) {
+    EXPECT_DOUBLE_EQ(app::max_pet_scale(row.monitor), row.max_scale);
+    const app::LayoutSizes s = app::compute_layout(row.monitor, 1.35, 1.2);
+    EXPECT_EQ(s.sprite_h, row.h);
+    EXPECT_EQ(s.sprite_w, row.w);
+    EXPECT_EQ(s.headroom, row.r);
+    EXPECT_EQ(s.bubble_w, row.b);
+    EXPECT_EQ(s.window, (fw::PhysicalSize{row.width, row.height}));
+    const app::InitInfo info = app::make_init_info(row.monitor, s, 1.2);
+    EXPECT_EQ(info.sprite_w, row.sprite_w);
+    EXPECT_EQ(info.sprite_h, row.sprite_h);
+    EXPECT_DOUBLE_EQ(info.headroom, 180);
+    EXPECT_DOUBLE_EQ(info.bubble_max_w, 216);
+    EXPECT_EQ(info.version, "0.3.3");
+  }
+}
+
+TEST(Layout, ScalesAreBoundedForTheWindowButNotForTheRecord) {
+  const fw::Monitor m = fake::monitor(1920, 1080);
+  app::LayoutSizes low = app::compute_layout(m, 0, -1);
+  EXPECT_EQ(low.sprite_h, 54);
+  EXPECT_EQ(low.sprite_w, 41);
+  EXPECT_EQ(low.window, (fw::PhysicalSize{90, 129}));
+  app::InitInfo low_info = app::make_init_info(m, low, -1);
+  EXPECT_EQ(low_info.sprite_w, 41);
+  EXPECT_EQ(low_info.sprite_h, 54);
+  EXPECT_EQ(low_info.headroom, -150);
+  EXPECT_EQ(low_info.bubble_max_w, -180);
+
+  app::LayoutSizes high = app::compute_layout(m, 5, 3);
+  EXPECT_EQ(high.sprite_h, 216);
+  EXPECT_EQ(high.sprite_w, 162);
+  EXPECT_EQ(high.window, (fw::PhysicalSize{360, 516}));
+  app::InitInfo high_info = app::make_init_info(m, high, 3);
+  EXPECT_EQ(high_info.headroom, 450);
+  EXPECT_EQ(high_info.bubble_max_w, 540);
+}
+
+TEST(Layout, MaxPetScaleFromTheShorterSide) {
+  const std::pair<uint32_t, double> cases[] = {
+      {1080, 2.0},
+      {2160, 1.7777777777777777},
+      {1925, 1.9896373056994818},
+      {1924, 2.0},
+      {7675, 0.5},
+      {7684, 0.5},
+      {20000, 0.5},
+      {0, 2.0},
+  };
+  for (const auto& [side, expected] : cases) {
+    EXPECT_EQ(app::max_pet_scale(fake::monitor(side + 1000, side)), expected) << side;
+    EXPECT_EQ(app::max_pet_scale(fake::monitor(side, side + 1000)), expected) << side;
+  }
+  // A 0 × 0 monitor: unit 1, so the sprite is one or two pixels tall.
+  EXPECT_EQ(app::compute_layout(fake::monitor(0, 0), 1.35, 1.2).sprite_h, 1);
+  EXPECT_EQ(app::compute_layout(fake::monitor(0, 0), 2, 1.2).sprite_h, 2);
+}
+
+TEST(Layout, RoundingAndSaturation) {
+  EXPECT_EQ(app::round_half_away(106.5), 107);
+  EXPECT_EQ(app::round_half_away(-998.5), -999);
+  EXPECT_EQ(app::saturate_i32(3e10), 2147483647);
+  EXPECT_EQ(app::saturate_i32(-3e10), -2147483647 - 1);
+  EXPECT_EQ(app::saturate_i32(-7.9), -7);
+  EXPECT_EQ(app::saturate_i32(std::nan("")), 0);
+  EXPECT_EQ(app::saturate_u32(-1), 0u);
+  EXPECT_EQ(app::saturate_u32(5e9), 4294967295u);
+}
+
+TEST(Layout, BottomCentreStaysPut) {
+  EXPECT_EQ(app::keep_bottom_centre({-1000, 0}, {216, 326}, {213, 326}),
+            (fw::PhysicalPosition{-999, 0}));
+  EXPECT_EQ(app::keep_bottom_centre({100, 0}, {216, 326}, {213, 326}),
+            (fw::PhysicalPosition{102, 0}));
+  EXPECT_EQ(app::keep_bottom_centre({100, 200}, {384, 512}, {216, 326}),
+            (fw::PhysicalPosition{184, 386}));
+  EXPECT_EQ(app::keep_bottom_centre({7, 9}, {216, 326}, {216, 326}), (fw::PhysicalPosition{7, 9}));
+}
+
+class ApplyLayout : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("VREK_PET_WS_URL");
+    unsetenv("VREK_PET_DEBUG");
+  }
+  fake::App app;
+  app::Cells cells;
+  std::shared_ptr<fake::Window> pet = app.add_window("pet");
+};
+
+TEST_F(ApplyLayout, ResizesMovesStoresAndEmits) {
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 326}));
+  EXPECT_EQ(pet->position, (fw::PhysicalPosition{184, 386}));
+  EXPECT_EQ(pet->calls, (std::vector<std::string>{"set_size", "set_position"}));
+  ASSERT_TRUE(cells.init_info.get());
+  ASSERT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
+  EXPECT_EQ(app.events[0].payload.dump(),
+            R"({"ws_url":"","version":"0.3.3","debug":false,"sprite_w":110.0,"sprite_h":146.0,)"
+            R"("headroom":180.0,"bubble_max_w":216.0})");
+
+  // The same scales again: same size, same place, identical record, and the
+  // event still goes out.
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->position, (fw::PhysicalPosition{184, 386}));
+  EXPECT_EQ(app.events.size(), 2u);
+  EXPECT_EQ(app.events[1].payload, app.events[0].payload);
+}
+
+TEST_F(ApplyLayout, NoPrimaryMonitorChangesNothing) {
+  pet->primary.reset();
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  pet->primary = fake::monitor(1920, 1080);
+  pet->primary_fails = true;
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_TRUE(pet->calls.empty());
+  EXPECT_FALSE(cells.init_info.get());
+  EXPECT_TRUE(app.events.empty());
+}
+
+TEST_F(ApplyLayout, UnreadableGeometryOnlyResizes) {
+  pet->position_fails = true;
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->calls, std::vector<std::string>{"set_size"});
+  pet->position_fails = false;
+  pet->size_fails = true;
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->calls, (std::vector<std::string>{"set_size", "set_size"}));
+  EXPECT_EQ(app.events.size(), 2u);
+}
+
+TEST_F(ApplyLayout, RefusedWindowOperationsStillStoreAndEmit) {
+  pet->operations_fail = true;
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_TRUE(cells.init_info.get());
+  EXPECT_EQ(app.events.size(), 1u);
+}
+
+TEST_F(ApplyLayout, EnvironmentIsReadAtEveryLayout) {
+  setenv("VREK_PET_DEBUG", "", 1);
+  setenv("VREK_PET_WS_URL", "ws://127.0.0.1:9/x", 1);
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_TRUE(cells.init_info.get()->debug);
+  EXPECT_EQ(cells.init_info.get()->ws_url, "ws://127.0.0.1:9/x");
+
+  setenv("VREK_PET_WS_URL", "\xff\xfe", 1);
+  setenv("VREK_PET_DEBUG", "\xc0", 1);
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_FALSE(cells.init_info.get()->debug);
+  EXPECT_EQ(cells.init_info.get()->ws_url, "");
+  unsetenv("VREK_PET_DEBUG");
+  unsetenv("VREK_PET_WS_URL");
+}
+
+TEST_F(ApplyLayout, SecondMonitorDoesNotMatter) {
+  pet->position = {4000, 100};  // on some other monitor
+  pet->primary = fake::monitor(3840, 2160, 1.5);
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->size, (fw::PhysicalSize{324, 562}));
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "app/settings_store.h"
+#include "json/parse.h"
+#include "json/records.h"
+#include "json/write.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::write_file;
+
+std::string reason(const char* text) {
+  auto read = json::read_settings(fw::Json::parse(text), json::MemberOrder::by_name);
+  return read ? "" : read.error();
+}
+
+TEST(SettingsReader, ReasonsForArguments) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"bubble_ms":8000.0})", "invalid type: floating point `8000.0`, expected u32"},
+      {R"({"bubble_ms":8e3})", "invalid type: floating point `8000.0`, expected u32"},
+      {R"({"bubble_ms":-1})", "invalid value: integer `-1`, expected u32"},
+      {R"({"bubble_ms":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+      {R"({"bubble_ms":"fast"})", "invalid type: string \"fast\", expected u32"},
+      {R"({"sound":1})", "invalid type: integer `1`, expected a boolean"},
+      {R"({"lines":null})", "invalid type: null, expected a boolean"},
+      {R"({"pet_scale":null})", "invalid type: null, expected f64"},
+      {R"({"bubble_style":5})", "invalid type: integer `5`, expected a string"},
+      {R"({"balance_threshold":[1]})", "invalid type: sequence, expected f64"},
+      {R"({"bubble_style":{}})", "invalid type: map, expected a string"},
+      {R"({"balance_alert":"a\"b"})", "invalid type: string \"a\\\"b\", expected a boolean"},
+      {"null", "invalid type: null, expected struct Settings"},
+      {"true", "invalid type: boolean `true`, expected struct Settings"},
+      {"\"x\"", "invalid type: string \"x\", expected struct Settings"},
+      {"1.5", "invalid type: floating point `1.5`, expected struct Settings"},
+      // Several wrong members: the first in byte order names the error.
+      {R"({"sound":1,"bubble_ms":8000.0})", "invalid type: floating point `8000.0`, expected u32"},
+      {R"({"sound":1,"balance_alert":0})", "invalid type: integer `0`, expected a boolean"},
+      // Nine elements: the length, unless one of the first eight is wrong.
+      {R"(["dark",8000,true,1.0,1.0,true,true,5.0,1])",
+       "invalid length 9, expected fewer elements in array"},
+      {R"(["dark",8000,1,1.0,1.0,true,true,5.0,1])",
+       "invalid type: integer `1`, expected a boolean"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(reason(text), expected) << text;
+}
+
+TEST(SettingsReader, AcceptsSubsetsArraysAndUnknownKeys) {
+  auto partial = json::read_settings(fw::Json::parse(R"({"pet_scale":2,"theme":"x"})"),
+                                     json::MemberOrder::by_name);
+  ASSERT_TRUE(partial);
+  app::Settings expected;
+  expected.pet_scale = 2.0;
+  EXPECT_EQ(*partial, expected);
+  EXPECT_EQ(json::write_compact(json::to_json(*partial)).find("theme"), std::string::npos);
+
+  auto array = json::read_settings(fw::Json::parse(R"(["dark",8000])"), json::MemberOrder::by_name);
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->bubble_style, "dark");
+  EXPECT_EQ(array->bubble_ms, 8000u);
+  EXPECT_EQ(array->sound, true);
+
+  auto empty = json::read_settings(fw::Json::array(), json::MemberOrder::by_name);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(*empty, app::Settings{});
+
+  auto edges = json::read_settings(
+      fw::Json::parse(R"({"bubble_ms":4294967295,"bubble_style":"","balance_threshold":-3})"),
+      json::MemberOrder::by_name);
+  ASSERT_TRUE(edges);
+  EXPECT_EQ(edges->bubble_ms, 4294967295u);
+  EXPECT_EQ(edges->balance_threshold, -3.0);
+}
+
+TEST(SettingsFile, BadFilesGiveTheWholeDefaultRecord) {
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << "missing";
+
+  const char* bad[] = {
+      "",
+      " \n\t\r ",
+      "\xEF\xBB\xBF{\"bubble_ms\":8000}",
+      "{\"bubble_ms\":8000,}",
+      "{\"bubble_ms\":8000} {}",
+      "{\"bubble_ms\":8000} // note",
+      "{\"bubble_ms\":8000,\"bubble_ms\":9000}",
+      "{\"bubble_ms\":-1}",
+      "{\"bubble_ms\":4294967296}",
+      "{\"bubble_ms\":8000.0,\"lines\":false}",
+      "{\"lines\":false,\"sound\":\"yes\"}",
+      "{\"pet_scale\":1e400}",
+      "{\"pet_scale\":NaN}",
+      "{'bubble_ms':8000}",
+      "[\"dark\",8000,true,1.0,1.0,true,true,5.0,1]",
+      "\"classic\"",
+      "{\"bubble_style\":\"\xff\"}",
+  };
+  for (const char* text : bad) {
+    write_file(file, text);
+    EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << text;
+  }
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << "a directory";
+}
+
+TEST(SettingsFile, GoodFilesKeepTheirMembers) {
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  write_file(file, "  {\"bubble_ms\": 8000}\r\n");
+  app::Settings expected;
+  expected.bubble_ms = 8000;
+  EXPECT_EQ(app::load_settings_file(file), expected);
+
+  write_file(file, "[\"dark\", 8000]");
+  expected.bubble_style = "dark";
+  EXPECT_EQ(app::load_settings_file(file), expected);
+
+  // A repeated name inside a value that is not a field is still a repeat.
+  write_file(file, "{\"other\":{\"a\":1,\"a\":2}}");
+  EXPECT_EQ(app::load_settings_file(file), app::Settings{});
+  // The same name in two different objects is no repeat.
+  write_file(file, "{\"other\":{\"a\":1},\"more\":{\"a\":2},\"lines\":false}");
+  EXPECT_FALSE(app::load_settings_file(file).lines);
+}
+
+TEST(SettingsFile, WrittenRecordsReadBackBitForBit) {
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  const double thresholds[] = {0.1, 1e16, 1e15, 1e-6, 0.00001, -0.0, 1.7976931348623157e308};
+  for (double t : thresholds) {
+    app::Settings s;
+    s.balance_threshold = t;
+    s.bubble_style = "引号\"和\n换行\\";
+    s.bubble_ms = 0;
+    ASSERT_TRUE(app::save_settings_file(file, s));
+    const app::Settings back = app::load_settings_file(file);
+    EXPECT_EQ(back.bubble_style, s.bubble_style);
+    EXPECT_EQ(std::signbit(back.balance_threshold), std::signbit(t));
+    EXPECT_EQ(back, s) << json::float_text(t);
+  }
+  const std::string text = testing_support::read_file(file);
+  EXPECT_NE(text.find("\"bubble_style\": \"引号\\\"和\\n换行\\\\\""), std::string::npos) << text;
+}
+
+TEST(SettingsFile, FloatFormsInTheFile) {
+  TempDir dir;
+  const auto file = dir / "settings.json";
+  const std::pair<double, const char*> cases[] = {
+      {0.1, "0.1"},   {1e16, "1e+16"},      {1e15, "1000000000000000.0"},
+      {1e-6, "1e-6"}, {0.00001, "0.00001"}, {-0.0, "-0.0"},
+  };
+  for (const auto& [value, text] : cases) {
+    app::Settings s;
+    s.balance_threshold = value;
+    ASSERT_TRUE(app::save_settings_file(file, s));
+    EXPECT_NE(testing_support::read_file(file).find(std::string("\"balance_threshold\": ") + text +
+                                                    "\n}"),
+              std::string::npos)
+        << text;
+  }
+}
+
+}  // namespace

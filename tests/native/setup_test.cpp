@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "app/settings_store.h"
+#include "app/setup.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+TEST(Setup, NoDataDirectoryFails) {
+  fake::App app;
+  app::Cells cells;
+  auto status = app::setup_with(app, cells);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error(), "unknown path");
+  EXPECT_EQ(cells.rendezvous_dir.get(), nullptr);
+}
+
+TEST(Setup, CreatesLocksPublishesAndLaysOutFromTheFile) {
+  TempDir home;
+  const auto dir = home / "deep/com.vrek.mochito";
+  std::filesystem::create_directories(dir);
+  testing_support::write_file(dir / "pet.lock", "left behind");
+  app::Settings stored;
+  stored.pet_scale = 0.5;
+  ASSERT_TRUE(app::save_settings_file(dir / "settings.json", stored));
+
+  fake::App app;
+  app.data_dir = dir;
+  app::Cells cells;
+  auto pet = app.add_window("pet");
+  ASSERT_TRUE(app::setup_with(app, cells));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "plugins"));
+  ASSERT_NE(cells.rendezvous_dir.get(), nullptr);
+  EXPECT_EQ(*cells.rendezvous_dir.get(), dir);
+  ASSERT_NE(cells.lock_file.get(), nullptr);
+  EXPECT_EQ(testing_support::read_file(dir / "pet.lock"), "left behind");
+  // unit 108 × 0.5 = 54 tall, bubble room at the default scale.
+  EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 234}));
+  EXPECT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
+  EXPECT_FALSE(pet->visible);
+
+  // The lock is held: another open description cannot take it.
+  const int other = ::open((dir / "pet.lock").c_str(), O_WRONLY);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+}
+
+TEST(Setup, MissingDirectoryIsCreatedAndNoPetWindowMeansNoLayout) {
+  TempDir home;
+  fake::App app;
+  app.data_dir = home / "a/b/com.vrek.mochito";
+  app::Cells cells;
+  ASSERT_TRUE(app::setup_with(app, cells));
+  EXPECT_TRUE(std::filesystem::is_directory(*app.data_dir / "plugins"));
+  EXPECT_FALSE(cells.init_info.get());
+  EXPECT_TRUE(app.events.empty());
+}
+
+TEST(SetupDeathTest, SecondInstanceExitsSilentlyWithZero) {
+  TempDir home;
+  const int held = ::open((home / "pet.lock").c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EXIT(
+      {
+        fake::App app;
+        app.data_dir = home.path();
+        app.add_window("pet");
+        app::Cells cells;
+        (void)app::setup_with(app, cells);
+        std::_Exit(7);  // not reached
+      },
+      ::testing::ExitedWithCode(0), "^$");
+  ::close(held);
+}
+
+TEST(SetupDeathTest, UncreatableDirectoryExitsWithZero) {
+  TempDir home;
+  testing_support::write_file(home / "file", "");
+  EXPECT_EXIT(
+      {
+        fake::App app;
+        app.data_dir = home / "file/com.vrek.mochito";
+        app::Cells cells;
+        (void)app::setup_with(app, cells);
+        std::_Exit(7);
+      },
+      ::testing::ExitedWithCode(0), "^$");
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "app/cells.h"
+#include "app/commands.h"
+#include "fake_framework.h"
+#include "framework/json.h"
+#include "framework/result.h"
+
+namespace testing_support {
+
+// A fresh directory under /tmp, removed with the object.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/vrek-native-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void write_file(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Calls a command as the bridge would and collects its one answer.
+struct Outcome {
+  bool handled = false;
+  int answers = 0;
+  std::optional<fw::Json> value;
+  std::optional<std::string> error;
+};
+
+class Harness {
+ public:
+  fake::App app;
+  app::Cells cells;
+  std::vector<std::string> opened_urls;
+  uint32_t idle = 0;
+  app::Services services{
+      .open_in_browser =
+          [this](std::string url) {
+            opened_urls.push_back(std::move(url));
+            return fw::ok_status();
+          },
+      .idle_ms = [this] { return idle; },
+  };
+
+  Outcome call(const std::string& command, const fw::Json& args = fw::Json::object(),
+               std::shared_ptr<fw::Window> caller = nullptr) {
+    Outcome outcome;
+    fw::Invocation invocation{command, args, std::move(caller), [&outcome](fw::Result<fw::Json> r) {
+                                ++outcome.answers;
+                                if (r) {
+                                  outcome.value = *r;
+                                } else {
+                                  outcome.error = r.error();
+                                }
+                              }};
+    outcome.handled = app::dispatch(app, cells, services, invocation);
+    return outcome;
+  }
+  // The rejection text of a call that must be rejected, "" otherwise.
+  std::string rejection(const std::string& command, const fw::Json& args) {
+    return call(command, args).error.value_or("");
+  }
+};
+
+}  // namespace testing_support
