@@ -156,6 +156,10 @@ export function lastBubble() {
 // Lines: each pool answers its lines in turn; lines off answers null.
 export const linePools = new Map();
 const turns = new Map();
+export function clearLines() {
+  linePools.clear();
+  turns.clear();
+}
 export function pickLine(pool) {
   note('pickLine', pool);
   if (petSettings.lines === false) return null;

@@ -51,5 +51,6 @@ export async function settle() {
   page.clearCalls();
   page.useSettings({});
   Object.assign(page.stageFlags, { dragging: false, working: false, longIdle: false, edge: null });
-  page.linePools.clear();
+  page.clearLines();
+  page.render();
 }

@@ -1,0 +1,142 @@
+// Task announcements: merging, the report, the line, the picture, the sound
+// once per announcement, the end timer and the waiting low-balance alert.
+import { test, beforeEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { clock, page, announce, balance, addOpenConnection, settle } from './host-support/page-setup.mjs';
+
+const { announceTask } = announce;
+const lines = {
+  done: [{ t: '搞定啦', face: '开心' }],
+  error: [{ t: '出错了呜', face: '哭' }, { t: '又错了', face: '生气' }],
+  streak: [{ t: '连续失败', face: '崩溃' }],
+  canceled: [{ t: '停下了', face: '坐下' }],
+  'low-balance': [{ t: '没钱了', face: '担心' }],
+};
+
+beforeEach(async () => {
+  await settle();
+  for (const [pool, entries] of Object.entries(lines)) page.linePools.set(pool, entries);
+});
+
+const renders = () => page.callsOf('render').map(([force]) => force);
+const stills = () => page.callsOf('showStill').map(([url]) => url);
+
+test('reports without a line', () => {
+  page.useSettings({ lines: false });
+  const cases = [
+    [[['测试任务', 'success', '测试']], '[测试] 「测试任务」完成'],
+    [[['测试任务', 'success', '测试'], ['测试任务', 'ok', '测试'], ['测试任务', '', '测试']], '[测试] 「测试任务」等 3 个任务完成'],
+    [[['测试任务', 'success', '测试'], ['a', 'success', ''], ['测试任务', 'error', '测试']], '[测试] 「测试任务」出错了（另有 2 个完成）'],
+    [[['', 'canceled', '']], '任务已终止'],
+  ];
+  for (const [completions, report] of cases) {
+    for (const args of completions) announceTask(...args);
+    assert.deepEqual(page.lastBubble(), [report, 5000, undefined]);
+    announce.clearAnnouncement();
+  }
+});
+
+test('a success plays the done clip at the bubble-time rate and the sound once', async () => {
+  page.useSettings({ bubble_ms: 2000 });
+  announceTask('', 'success', '');
+  const [[id, options]] = page.callsOf('playMotion');
+  assert.equal(id, 'done');
+  assert.ok(Math.abs(options.rate - 2.585) < 1e-9);
+  assert.equal(options.loop, undefined);
+  assert.deepEqual(page.lastBubble(), ['搞定啦', 2000, undefined], 'no title, one success: the line alone');
+  await clock.advance(1000);
+  announceTask('', 'success', '');
+  assert.deepEqual(page.lastBubble(), ['搞定啦', 2000, '任务等 2 个任务完成']);
+  assert.equal(page.callsOf('playSound').length, 1);
+  assert.equal(page.callsOf('pickLine').length, 1, 'the line is kept while the pool stays');
+  assert.equal(page.callsOf('playMotion').length, 1, 'same outcome: no new picture');
+  await clock.advance(1999);
+  assert.notEqual(announce.announcement, null);
+  await clock.advance(1);
+  assert.equal(announce.announcement, null, 'ends bubble_ms after the latest completion');
+});
+
+test('without a done clip a success shows the normal still; rate is 1 from 5170 ms up', () => {
+  page.motions.delete('done');
+  try {
+    announceTask('t', 'success', '');
+    assert.deepEqual(stills(), ['/立绘/表情/平常.webp']);
+  } finally {
+    page.motions.add('done');
+  }
+  announce.clearAnnouncement();
+  page.render();
+  page.useSettings({ bubble_ms: 6000 });
+  announceTask('t', 'success', '');
+  assert.equal(page.callsOf('playMotion').at(-1)[1].rate, 1);
+});
+
+test('an error after a success forces the render, shows the face and drops the report', () => {
+  announceTask('', 'success', '');
+  page.clearCalls();
+  announceTask('', 'error', '');
+  assert.equal(announce.announcementOutcome(announce.announcement), 'error');
+  assert.deepEqual(renders(), [true]);
+  assert.deepEqual(stills(), ['/立绘/表情/哭.webp']);
+  assert.deepEqual(page.lastBubble(), ['出错了呜', 5000, undefined], 'no error title, one success');
+  announceTask('x', 'success', '');
+  assert.equal(page.callsOf('playSound').length, 0, 'a success after an error plays nothing');
+  assert.deepEqual(page.lastBubble(), ['出错了呜', 5000, '任务出错了（另有 2 个完成）']);
+});
+
+test('streaks: the pool moves to "streak" but the picture keeps the first face', () => {
+  announceTask('a', 'error', '', 1);
+  announceTask('b', 'error', '', 2);
+  assert.equal(announce.announcement.linePool, 'streak');
+  assert.deepEqual(page.lastBubble(), ['连续失败', 5000, '「b」出错了']);
+  assert.deepEqual(stills(), ['/立绘/表情/哭.webp'], 'the outcome stayed "error": no new render');
+  announce.clearAnnouncement();
+  page.clearCalls();
+  announceTask('c', 'error', '', 3);
+  announceTask('d', 'error', '', 0);
+  assert.equal(announce.announcement.streak, 3);
+  assert.equal(page.callsOf('pickLine').length, 1);
+});
+
+test('without lines an error shows 晕 and a cancel 坐下', () => {
+  page.useSettings({ lines: false });
+  announceTask('', 'error', '');
+  announce.clearAnnouncement();
+  page.render();
+  announceTask('', 'canceled', '');
+  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', '/立绘/表情/坐下.webp']);
+});
+
+test('sounds off at the first success: none in this announcement', () => {
+  page.useSettings({ sound: false });
+  announceTask('', 'success', '');
+  page.useSettings({ sound: true });
+  announceTask('', 'success', '');
+  assert.deepEqual(page.callsOf('playSound'), [['done', false]]);
+});
+
+test('a low-balance alert raised during an announcement waits for its end', async () => {
+  addOpenConnection('ws://127.0.0.1:9001', 'A');
+  announceTask('', 'success', '');
+  balance.handleBalance({ type: 'balance', amount: 3, currency: 'CNY', auto: true }, { ws: { url: 'ws://x/' }, label: 'A' });
+  assert.notEqual(balance.queuedAlert, null);
+  assert.equal(balance.playingAlert, null);
+  assert.deepEqual(page.traces('balance').at(-1), ['A', '没钱了', '排队等播报']);
+  await clock.advance(5000);
+  assert.equal(announce.announcement, null);
+  assert.equal(balance.queuedAlert, null);
+  assert.equal(balance.playingAlert?.text, '没钱了');
+  assert.deepEqual(page.callsOf('playMotion').at(-1)[0], 'low-balance');
+  assert.deepEqual(page.lastBubble(), ['没钱了', 8000, '余额 ¥3']);
+});
+
+test('each completion asks for the balance unless an automatic query went out within 120 s', async () => {
+  const socket = addOpenConnection('ws://127.0.0.1:9001', 'A');
+  announceTask('', 'success', '');
+  await clock.advance(60000);
+  announceTask('', 'success', '');
+  await clock.advance(60000);
+  announceTask('', 'success', '');
+  assert.deepEqual(socket.sent, ['{"type":"balance","auto":true}', '{"type":"balance","auto":true}']);
+  assert.deepEqual(page.traces('balance').map(([, text]) => text), ['任务结束', '任务结束']);
+});
