@@ -106,6 +106,9 @@ export class FakeVideo extends FakeElement {
 // Decodes settle when the test says so; pointing the image elsewhere fails
 // the pending decode, as in a browser.
 export const decodes = [];
+// With auto on, every decode succeeds at once (tests of what is asked for,
+// not of when it shows).
+export const decoding = { auto: false };
 export class FakeImage {
   #src = '';
   #pending = null;
@@ -118,6 +121,7 @@ export class FakeImage {
     this.#pending = null;
   }
   decode() {
+    if (decoding.auto) return Promise.resolve();
     return new Promise((resolve, reject) => {
       const entry = { src: this.#src, resolve, reject, image: this };
       this.#pending = entry;

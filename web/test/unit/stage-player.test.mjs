@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { afterEach, beforeEach, describe, mock, test } from 'node:test';
+import { beforeEach, describe, mock, test } from 'node:test';
 import {
   decodes,
   fetchBodies,
@@ -12,6 +12,9 @@ import {
   settleDecode,
 } from './stage-fakes.mjs';
 
+// Fake timers for the whole file: the modules keep timer handles across tests,
+// and a reset would let an old handle cancel a new timer.
+mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
 const els = installFakePage();
 const motionList = readFileSync(new URL('../../public/动作/index.json', import.meta.url), 'utf8');
 fetchBodies.set('/动作/index.json', motionList);
@@ -33,10 +36,7 @@ async function resetToStill(url = '/立绘/表情/平常.webp') {
   await settle();
 }
 
-afterEach(() => mock.timers.reset());
-
 beforeEach(() => {
-  mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
   decodes.length = 0;
   frames.length = 0;
 });

@@ -1,17 +1,17 @@
 import assert from 'node:assert/strict';
-import { afterEach, beforeEach, describe, mock, test } from 'node:test';
+import { beforeEach, describe, mock, test } from 'node:test';
 import { decodes, frames, installFakePage, runFrame, settle, settleDecode } from './stage-fakes.mjs';
 
+// Fake timers for the whole file: the modules keep timer handles across tests,
+// and a reset would let an old handle cancel a new timer.
+mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
 const els = installFakePage();
 const player = await import('../../src/pet/stage/player.js');
 const img = els.get('pet-img');
 const videoA = els.get('pet-video');
 const videoB = els.get('pet-video-b');
 
-afterEach(() => mock.timers.reset());
-
 beforeEach(() => {
-  mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
   decodes.length = 0;
   frames.length = 0;
 });
