@@ -1,0 +1,77 @@
+import assert from 'node:assert/strict';
+import { describe, mock, test } from 'node:test';
+import { installFakePage } from './stage-fakes.mjs';
+
+mock.timers.enable({ apis: ['setTimeout'] });
+const els = installFakePage({ innerWidth: 300 });
+const layout = await import('../../src/pet/narration/bubble-layout.js');
+const bubble = await import('../../src/pet/narration/bubble.js');
+const display = await import('../../src/pet/stage/display.js');
+const start = await import('../../src/pet/stage/start.js');
+const bubbleEl = els.get('bubble');
+
+describe('layout arithmetic', () => {
+  const cases = [
+    // inner, sprite, edge, width → lo, hi, shift, tail
+    { name: 'docked left (worked example)', inner: 300, sprite: 200, edge: 'left', width: 216, want: [56, 300, 14, -14] },
+    { name: 'docked right', inner: 300, sprite: 200, edge: 'right', width: 216, want: [0, 244, -14, 14] },
+    { name: 'undocked', inner: 300, sprite: 200, edge: null, width: 216, want: [0, 300, 0, 0] },
+    { name: 'wider than the span: lo wins', inner: 300, sprite: 290, edge: 'left', width: 400, want: [11, 300, 61, -61] },
+  ];
+  for (const c of cases) {
+    test(c.name, () => {
+      const { lo, hi } = layout.bubbleSpan(c.inner, c.sprite, c.edge, 6);
+      const { shift, tail } = layout.bubbleShift(c.inner, lo, hi, c.width, 10);
+      assert.deepEqual([lo, hi, shift, tail], c.want);
+    });
+  }
+
+  test('a 30 px bubble moved 14 px keeps its tail 10 px inside', () => {
+    const { shift, tail } = layout.bubbleShift(300, 149, 300, 30, 10);
+    assert.equal(shift, 14);
+    assert.equal(tail, -5);
+  });
+
+  test('offsets are written with one decimal', () => {
+    assert.deepEqual([14, -14, 0, -0, 2.25].map(layout.pxOneDecimal), ['14.0px', '-14.0px', '0.0px', '0.0px', '2.3px']);
+  });
+});
+
+describe('the bubble element', () => {
+  test('layoutBubble writes max width and both offsets', () => {
+    display.setSpriteGeometry(200, 216);
+    display.stageFlags.edge = 'left';
+    bubbleEl.offsetWidth = 216;
+    bubble.layoutBubble();
+    assert.equal(bubbleEl.style.maxWidth, '216px');
+    assert.equal(bubbleEl.style.getPropertyValue('--shift'), '14.0px');
+    assert.equal(bubbleEl.style.getPropertyValue('--tail-shift'), '-14.0px');
+    display.stageFlags.edge = null;
+    bubble.layoutBubble();
+    assert.equal(bubbleEl.style.getPropertyValue('--shift'), '0.0px');
+  });
+
+  test('text as plain blocks; the last call decides when it hides', () => {
+    bubble.showBubble('<b>一</b>', 5000, '');
+    assert.equal(bubbleEl.children.length, 1, 'an empty sub line adds no block');
+    assert.equal(bubbleEl.children[0].textContent, '<b>一</b>');
+    mock.timers.tick(1000);
+    bubble.showBubble('二', 5000, '副');
+    assert.deepEqual(bubbleEl.children.map((c) => [c.textContent, c.className]), [['二', ''], ['副', 'sub']]);
+    mock.timers.tick(4999);
+    assert.equal(bubbleEl.classList.contains('show'), true);
+    mock.timers.tick(1);
+    assert.equal(bubbleEl.classList.contains('show'), false);
+    assert.equal(bubbleEl.children[0].textContent, '二', 'the content stays, hidden');
+  });
+
+  test('applySettings carries style and scale', () => {
+    start.setPetSettings({ ...start.defaultSettings, bubble_style: 'pixel', bubble_scale: 1.2 });
+    bubble.applySettings();
+    assert.equal(bubbleEl.getAttribute('data-style'), 'pixel');
+    assert.equal(bubbleEl.style.getPropertyValue('--bubble-scale'), '1.2');
+    start.setPetSettings({ ...start.defaultSettings, bubble_scale: 0 });
+    bubble.applySettings();
+    assert.equal(bubbleEl.style.getPropertyValue('--bubble-scale'), '1');
+  });
+});

@@ -1,0 +1,90 @@
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { afterEach, beforeEach, describe, test } from 'node:test';
+import { bridge, fetchBodies, installFakePage, sequence } from './stage-fakes.mjs';
+
+installFakePage();
+const builtIn = readFileSync(new URL('../../public/台词.json', import.meta.url), 'utf8');
+const lines = await import('../../src/pet/narration/lines.js');
+const start = await import('../../src/pet/stage/start.js');
+const { setRandomSource } = await import('../../src/pet/stage/random.js');
+
+beforeEach(() => {
+  fetchBodies.set('/台词.json', builtIn);
+  start.setPetSettings({ ...start.defaultSettings });
+});
+afterEach(() => setRandomSource());
+
+async function loadWithUserFile(text) {
+  bridge.on('get_lines', () => text);
+  await lines.loadLines();
+}
+
+describe('loadLines', () => {
+  test('without a user file the built-in pools load', async () => {
+    for (const userText of [null, '', 'null', '{broken', '\ufeff{"done":[{"t":"x","face":"y"}]}']) {
+      await loadWithUserFile(userText);
+      assert.equal(lines.linePools.get('done').length, 24, String(userText));
+      assert.equal(lines.linePools.get('low-balance').length, 10);
+    }
+  });
+
+  test('a user file replaces the built-in one whole', async () => {
+    await loadWithUserFile(
+      JSON.stringify({ done: [{ t: '好了', face: '开心' }, { t: 1, face: '开心' }, null, { t: '', face: '' }], error: [] }),
+    );
+    assert.deepEqual(lines.linePools.get('done'), [
+      { t: '好了', face: '开心' },
+      { t: '', face: '' },
+    ]);
+    assert.equal(lines.linePools.has('error'), false);
+    assert.equal(lines.linePools.has('start'), false);
+    await loadWithUserFile('[]');
+    assert.equal(lines.linePools.size, 0);
+    assert.equal(lines.pickLine('done'), null);
+  });
+
+  test('a broken built-in file leaves no lines', async () => {
+    fetchBodies.set('/台词.json', '{');
+    bridge.on('get_lines', () => null);
+    lines.linePools.clear();
+    await lines.loadLines();
+    assert.equal(lines.linePools.size, 0);
+  });
+});
+
+describe('pickLine', () => {
+  test('two lines alternate strictly; lines off answers null and keeps the last text', async () => {
+    await loadWithUserFile(
+      JSON.stringify({ done: [{ t: 'A', face: 'x' }, { t: 'B', face: 'y' }], error: [{ t: 'E', face: 'z' }] }),
+    );
+    setRandomSource(() => 0);
+    const picked = Array.from({ length: 5 }, () => lines.pickLine('done').t);
+    assert.ok(picked.every((t, i) => i === 0 || t !== picked[i - 1]), picked.join());
+    start.setPetSettings({ ...start.defaultSettings, lines: false });
+    assert.equal(lines.pickLine('done'), null);
+    start.setPetSettings({ ...start.defaultSettings });
+    assert.notEqual(lines.pickLine('done').t, picked[4]);
+    assert.equal(lines.pickLine('error').t, 'E');
+    assert.equal(lines.pickLine('error').t, 'E', 'a pool of one says it every time');
+    assert.equal(lines.pickLine('streak'), null);
+  });
+
+  test('never the same text twice in a row from a bigger pool', async () => {
+    await loadWithUserFile(null);
+    setRandomSource(sequence(0, 0, 0, 0.99, 0.5, 0, 0));
+    let last = null;
+    for (let i = 0; i < 7; i += 1) {
+      const { t } = lines.pickLine('canceled');
+      assert.notEqual(t, last);
+      last = t;
+    }
+  });
+
+  test('an empty text lets the next pick repeat anything', async () => {
+    await loadWithUserFile(JSON.stringify({ long: [{ t: '', face: 'x' }, { t: 'L', face: 'y' }] }));
+    setRandomSource(sequence(0, 0));
+    assert.equal(lines.pickLine('long').t, '');
+    assert.equal(lines.pickLine('long').t, '');
+  });
+});
