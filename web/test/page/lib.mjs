@@ -1,0 +1,197 @@
+// Shared helpers of the page tests: a static server of dist/ on 127.0.0.1,
+// Debian's Chromium through playwright-core with a fresh profile, a fake
+// bridge that each test scripts, and a way to emit native events.
+import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const repoRoot = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
+export const distDir = join(repoRoot, 'dist');
+export const artifactsDir = join(repoRoot, 'test-artifacts');
+
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json; charset=utf-8',
+  '.webp': 'image/webp',
+  '.webm': 'video/webm',
+  '.mp3': 'audio/mpeg',
+};
+
+// Serves dist/ as the app's asset table would: "/" is the pet page.
+export function startServer(root = distDir) {
+  const server = createServer((req, res) => {
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://host').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (path === '/') path = '/index.html';
+    const file = normalize(join(root, path));
+    let isFile = false;
+    try {
+      isFile = file.startsWith(root + sep) && statSync(file).isFile();
+    } catch {
+      isFile = false;
+    }
+    if (!isFile) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': contentTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(res);
+  });
+  return new Promise((done) => {
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      done({ url: `http://127.0.0.1:${port}`, close: () => new Promise((ok) => server.close(ok)) });
+    });
+  });
+}
+
+export const chromiumArgs = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--autoplay-policy=no-user-gesture-required',
+];
+
+// A browser context on a fresh profile; close() also removes the profile.
+export async function launchBrowser({ viewport = { width: 216, height: 326 } } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'vrek-page-'));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: chromiumArgs,
+    viewport,
+  });
+  return {
+    context,
+    async close() {
+      await context.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Runs in the page before its scripts. answers[cmd] is {value}, {error} or
+// {hold: true} (the call waits until the test calls __bridge.release(cmd, value)).
+function fakeBridge(answers) {
+  let nextListener = 1;
+  const reply = (body) => JSON.stringify(body);
+  const bridge = { calls: [], answers, held: [] };
+  bridge.release = (cmd, value) => {
+    for (const h of bridge.held.filter((x) => x.cmd === cmd)) h.done(value);
+    bridge.held = bridge.held.filter((x) => x.cmd !== cmd);
+  };
+  bridge.callsOf = (cmd) => bridge.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
+  window.__bridge = bridge;
+  window.webkit = {
+    messageHandlers: {
+      vrek: {
+        postMessage(text) {
+          const { cmd, args } = JSON.parse(text);
+          bridge.calls.push({ cmd, args, at: performance.now() });
+          if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
+          const answer = bridge.answers[cmd] ?? {};
+          if (answer.hold) {
+            return new Promise((done) =>
+              bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }),
+            );
+          }
+          if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
+          return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
+        },
+      },
+    },
+  };
+}
+
+export const defaultSettings = {
+  bubble_style: 'classic',
+  bubble_ms: 5000,
+  sound: true,
+  pet_scale: 1.35,
+  bubble_scale: 1.2,
+  lines: true,
+  balance_alert: true,
+  balance_threshold: 5,
+};
+
+// The layout of a 1920 × 1080 primary monitor at scale 1 with default settings.
+export const defaultInit = {
+  ws_url: '',
+  version: '0.3.3',
+  debug: true,
+  sprite_w: 110,
+  sprite_h: 146,
+  headroom: 180,
+  bubble_max_w: 216,
+};
+
+const monitor = {
+  name: 'fake-0',
+  position: { x: 0, y: 0 },
+  size: { width: 1920, height: 1080 },
+  workArea: { position: { x: 0, y: 0 }, size: { width: 1920, height: 1040 } },
+  scaleFactor: 1,
+};
+
+export function petAnswers(overrides = {}) {
+  return {
+    get_settings: { value: defaultSettings },
+    get_init: { value: defaultInit },
+    get_lines: { value: null },
+    system_idle_ms: { value: 0 },
+    list_plugins: { value: [] },
+    'plugin:window|scale_factor': { value: 1 },
+    'plugin:window|outer_position': { value: { x: 1680, y: 730 } },
+    'plugin:window|outer_size': { value: { width: 216, height: 326 } },
+    'plugin:window|primary_monitor': { value: monitor },
+    'plugin:window|current_monitor': { value: monitor },
+    ...overrides,
+  };
+}
+
+// Opens a page of the app with the fake bridge in place before its scripts.
+export async function openPage(context, baseUrl, { path = '/', answers = petAnswers(), initScripts = [] } = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(fakeBridge, answers);
+  for (const script of initScripts) await page.addInitScript(script);
+  await page.goto(baseUrl + path);
+  page.pageErrors = errors;
+  return page;
+}
+
+// Delivers a native event as the native side does.
+export function emit(page, name, payload = null) {
+  return page.evaluate(([n, p]) => window.__vrekEvents.dispatch(n, p), [name, payload]);
+}
+
+export function bridgeCalls(page, cmd) {
+  return page.evaluate((c) => window.__bridge.callsOf(c), cmd);
+}
+
+export function setAnswer(page, cmd, answer) {
+  return page.evaluate(([c, a]) => {
+    window.__bridge.answers[c] = a;
+  }, [cmd, answer]);
+}
+
+export async function screenshot(page, name) {
+  mkdirSync(artifactsDir, { recursive: true });
+  await page.screenshot({ path: join(artifactsDir, name), omitBackground: true });
+}
