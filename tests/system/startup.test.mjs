@@ -1,0 +1,64 @@
+// Start-up and end of the real program: the hidden pet window, its page
+// running from the embedded assets, and the exit codes.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { BUILD, findWindows, makeDataHome, run, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+
+let display;
+before(async () => {
+  display = await startDisplay();
+});
+after(async () => {
+  await display?.stop();
+});
+
+test('the pet window is created hidden and shown by its own page', async () => {
+  const data = makeDataHome();
+  const pet = startPet(display, { dataHome: data.dir, args: ['--ignored', 'argument'] });
+  try {
+    const [id] = await waitFor(() => findWindows(display, 'vrek-Mochito').length && findWindows(display, 'vrek-Mochito'), {
+      what: 'the pet window',
+    });
+    assert.ok(id);
+    // Only a page script that runs and reaches the native side through the
+    // bridge (show_pet) maps the window.
+    await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true }).length > 0, {
+      what: 'the pet page to show its window',
+    });
+    const [visible] = findWindows(display, 'vrek-Mochito', { onlyVisible: true });
+    assert.equal(windowInfo(display, visible).mapState, 'IsViewable');
+    assert.equal(pet.exitCode, undefined, pet.stderr);
+
+    // Closing the last window ends the process with code 0.
+    run('wmctrl', ['-i', '-c', visible], display.env);
+    assert.equal(await pet.waitExit(), 0);
+  } finally {
+    await pet.kill();
+    data.cleanup();
+  }
+});
+
+test('a context thread that fails ends the start with 101 and no window', async () => {
+  const data = makeDataHome();
+  const pet = startPet(display, { dataHome: data.dir, program: join(BUILD, 'vrek-mochito-broken-context') });
+  try {
+    assert.equal(await pet.waitExit(), 101);
+    assert.match(pet.stderr, /generated application context failed during its creation/);
+    assert.deepEqual(findWindows(display, 'vrek-Mochito'), []);
+  } finally {
+    await pet.kill();
+    data.cleanup();
+  }
+});
+
+test('a setup hook without a data directory ends the start with 101, never shown', async () => {
+  const pet = startPet(display, { dataHome: undefined, env: { HOME: undefined, XDG_DATA_HOME: undefined } });
+  try {
+    assert.equal(await pet.waitExit(), 101);
+    assert.match(pet.stderr, /^Failed to setup app: unknown path$/m);
+    assert.deepEqual(findWindows(display, 'vrek-Mochito', { onlyVisible: true }), []);
+  } finally {
+    await pet.kill();
+  }
+});
