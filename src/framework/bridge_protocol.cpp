@@ -48,4 +48,12 @@ Json monitor_json(const Monitor& monitor) {
               {"scaleFactor", monitor.scale_factor}};
 }
 
+CallRoute route_call(const PermissionTable& permissions, std::string_view cmd,
+                     std::string_view window_label, Origin origin) {
+  if (cmd.starts_with(kBuiltinPrefix))
+    return permissions.admits(cmd, window_label, origin) ? CallRoute::builtin : CallRoute::refused;
+  // No permission names the system's own commands: a remote page gets none.
+  return origin == Origin::local ? CallRoute::invoke_handler : CallRoute::refused;
+}
+
 }  // namespace fw

@@ -35,4 +35,10 @@ std::string app_page_url(std::string_view page);
 
 Json monitor_json(const Monitor& monitor);
 
+// Where a page's call goes: a built-in operation the permissions admit, the
+// system's invoke handler (local pages only), or a refusal.
+enum class CallRoute { builtin, invoke_handler, refused };
+CallRoute route_call(const PermissionTable& permissions, std::string_view cmd,
+                     std::string_view window_label, Origin origin);
+
 }  // namespace fw

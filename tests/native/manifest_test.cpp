@@ -87,6 +87,21 @@ TEST(WindowPermissions, AdmitsExactlyTheGrantedWindows) {
             "Command plugin:window|scale_factor not allowed by ACL");
 }
 
+TEST(BridgeProtocol, RoutesCallsByOriginAndWindow) {
+  const fw::PermissionTable table = app::window_permissions();
+  using fw::CallRoute;
+  const auto local = fw::Origin::local, remote = fw::Origin::remote;
+  EXPECT_EQ(fw::route_call(table, "get_init", "pet", local), CallRoute::invoke_handler);
+  EXPECT_EQ(fw::route_call(table, "set_trace", "test", local), CallRoute::invoke_handler);
+  EXPECT_EQ(fw::route_call(table, "get_init", "Pet", local), CallRoute::invoke_handler);
+  EXPECT_EQ(fw::route_call(table, "get_init", "pet", remote), CallRoute::refused);
+  EXPECT_EQ(fw::route_call(table, "no_such_command", "pet", remote), CallRoute::refused);
+  EXPECT_EQ(fw::route_call(table, "plugin:event|listen", "test", local), CallRoute::builtin);
+  EXPECT_EQ(fw::route_call(table, "plugin:window|close", "test", local), CallRoute::refused);
+  EXPECT_EQ(fw::route_call(table, "plugin:event|listen", "Pet", local), CallRoute::refused);
+  EXPECT_EQ(fw::route_call(table, "plugin:window|close", "pet", remote), CallRoute::refused);
+}
+
 TEST(BridgeProtocol, OriginsMessagesAndReplies) {
   EXPECT_EQ(fw::origin_of("vrek://localhost/index.html"), fw::Origin::local);
   EXPECT_EQ(fw::origin_of("https://example.com/"), fw::Origin::remote);

@@ -123,18 +123,15 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
   }
   const char* uri = webkit_web_view_get_uri(window->web_view());
   const Origin origin = origin_of(uri ? uri : "");
-  if (message->cmd.starts_with(kBuiltinPrefix)) {
-    if (!context_.permissions.admits(message->cmd, window->label(), origin)) {
+  switch (route_call(context_.permissions, message->cmd, window->label(), origin)) {
+    case CallRoute::refused:
       respond(fail<Json>(acl_refusal(message->cmd)));
       return;
-    }
-    respond(run_builtin(*window, message->cmd, message->args));
-    return;
-  }
-  // The system's own commands are open to the app's pages only.
-  if (origin != Origin::local) {
-    respond(fail<Json>(acl_refusal(message->cmd)));
-    return;
+    case CallRoute::builtin:
+      respond(run_builtin(*window, message->cmd, message->args));
+      return;
+    case CallRoute::invoke_handler:
+      break;
   }
   Invocation call{message->cmd, std::move(message->args), window, respond};
   if (!invoke_ || !invoke_(*this, call))
