@@ -136,9 +136,10 @@ def desk(scale=1.0, cursor_on=True, scroll=0.0):
     indent = (0, 6, 6, 12, 12, 6, 0, 6, 12, 0)
     lines = []
     spacing = 8.0
-    for i in range(-1, 12):
+    top = int(math.floor(scroll))
+    for i in range(top - 1, top + 12):
         k = i % 10
-        y = 334 + i * spacing - scroll * spacing
+        y = 334 + (i - scroll) * spacing
         lines.append(f'<rect x="{f(70 + indent[k])}" y="{f(y)}" width="{lens[k]}" height="4" rx="2" fill="{colours[k]}"/>')
     g.append(clip + '<g clip-path="url(#scr)">' + "".join(lines) + "</g>")
     if cursor_on:
@@ -160,27 +161,28 @@ def code_tag(x, y, op):
 
 
 def phone(x, y, angle=0.0, glow=True, scroll=0.0, heart_op=0.0):
-    g = [f'<g transform="rotate({f(angle)} {f(x)} {f(y)})">']
+    g = [f'<g transform="rotate({f(angle)} {f(x)} {f(y)}) translate({f(x)} {f(y)}) scale(1.3) translate({f(-x)} {f(-y)})">']
     g.append(f'<rect x="{f(x - 17)}" y="{f(y - 28)}" width="34" height="56" rx="7" fill="#ff9fb1" stroke="{OUT}" stroke-width="2.8"/>')
     g.append(f'<rect x="{f(x - 13)}" y="{f(y - 23)}" width="26" height="44" rx="3" fill="#fef6ff"/>')
     g.append(f'<clipPath id="ph"><rect x="{f(x - 13)}" y="{f(y - 23)}" width="26" height="44" rx="3"/></clipPath><g clip-path="url(#ph)">')
     cols = ("#9cc8ff", "#ffd36b", "#7fe0c2", "#c9a8ff")
-    for i in range(-1, 6):
+    top = int(math.floor(scroll))
+    for i in range(top - 1, top + 6):
         k = i % 4
-        yy = y - 21 + i * 11 - scroll * 11
+        yy = y - 21 + (i - scroll) * 11
         g.append(f'<rect x="{f(x - 11 + (k % 2) * 6)}" y="{f(yy)}" width="16" height="8" rx="3" fill="{cols[k]}"/>')
     g.append("</g>")
     g.append(f'<circle cx="{f(x)}" cy="{f(y + 25)}" r="1.6" fill="{OUT}"/>')
     g.append("</g>")
     if heart_op > 0:
-        g.append(heart(x + 4, y - 46 - 14 * heart_op, 9, op=min(1.0, 2 - 2 * heart_op)))
+        g.append(heart(x + 40 + 10 * heart_op, y - 30 - 40 * heart_op, 11, op=min(1.0, 2 - 2 * heart_op)))
     return "".join(g)
 
 
-def wallet(x, y, angle=0.0, open_=0.0):
+def wallet(x, y, angle=0.0, open_=0.0, scale=1.35):
     lid = -30 * open_
     return (
-        f'<g transform="rotate({f(angle)} {f(x)} {f(y)})">'
+        f'<g transform="rotate({f(angle)} {f(x)} {f(y)}) translate({f(x)} {f(y)}) scale({f(scale)}) translate({f(-x)} {f(-y)})">'
         f'<rect x="{f(x - 24)}" y="{f(y - 14)}" width="48" height="30" rx="7" fill="#f2b84b" stroke="{OUT}" stroke-width="2.8"/>'
         f'<g transform="rotate({f(lid)} {f(x - 24)} {f(y - 14)})"><path d="M {f(x - 24)},{f(y - 14)} L {f(x + 24)},{f(y - 14)} L {f(x + 24)},{f(y - 2)} Q {f(x)},{f(y + 6)} {f(x - 24)},{f(y - 2)} Z" fill="#e39a2d" stroke="{OUT}" stroke-width="2.6" stroke-linejoin="round"/>'
         f'<circle cx="{f(x)}" cy="{f(y + 1)}" r="4" fill="#fff0b3" stroke="{OUT}" stroke-width="2"/></g>'
@@ -190,7 +192,7 @@ def wallet(x, y, angle=0.0, open_=0.0):
 
 def coin(x, y, angle=0.0, op=1.0):
     return (
-        f'<g opacity="{f(op)}"><ellipse cx="{f(x)}" cy="{f(y)}" rx="{f(8 * abs(math.cos(math.radians(angle))) + 2)}" ry="8" fill="#ffd54a" stroke="{OUT}" stroke-width="2.2"/>'
+        f'<g opacity="{f(op)}" transform="translate({f(x)} {f(y)}) scale(1.5) translate({f(-x)} {f(-y)})"><ellipse cx="{f(x)}" cy="{f(y)}" rx="{f(8 * abs(math.cos(math.radians(angle))) + 2)}" ry="8" fill="#ffd54a" stroke="{OUT}" stroke-width="2.2"/>'
         f'<ellipse cx="{f(x)}" cy="{f(y)}" rx="{f(3 * abs(math.cos(math.radians(angle))) + 0.5)}" ry="3" fill="#f0b429"/></g>'
     )
 
@@ -198,7 +200,7 @@ def coin(x, y, angle=0.0, op=1.0):
 def moth(x, y, fr, op=1.0):
     w = 8 + 5 * abs(math.sin(fr * 1.3))
     return (
-        f'<g opacity="{f(op)}"><ellipse cx="{f(x - w * 0.6)}" cy="{f(y)}" rx="{f(w * 0.7)}" ry="6" fill="#d9d4cc" stroke="{OUT}" stroke-width="1.8"/>'
+        f'<g opacity="{f(op)}" transform="translate({f(x)} {f(y)}) scale(1.7) translate({f(-x)} {f(-y)})"><ellipse cx="{f(x - w * 0.6)}" cy="{f(y)}" rx="{f(w * 0.7)}" ry="6" fill="#d9d4cc" stroke="{OUT}" stroke-width="1.8"/>'
         f'<ellipse cx="{f(x + w * 0.6)}" cy="{f(y)}" rx="{f(w * 0.7)}" ry="6" fill="#d9d4cc" stroke="{OUT}" stroke-width="1.8"/>'
         f'<ellipse cx="{f(x)}" cy="{f(y)}" rx="3" ry="7" fill="#8c7f73" stroke="{OUT}" stroke-width="1.6"/></g>'
     )
@@ -219,7 +221,7 @@ def rising_notes(fr, n, count=3):
 # ----------------------------------------------------------------- clips
 
 
-def typing_loop(fr):
+def typing_loop(fr, tags_on=1.0):
     n = 117
     tap = 9  # frames per tapping cycle; 117 = 13 x 9
     l_up = max(0.0, math.sin(2 * math.pi * fr / tap))
@@ -230,7 +232,7 @@ def typing_loop(fr):
     for k in range(3):
         t = ((fr / float(n)) * 3 + k / 3.0) % 1.0
         op = min(1.0, 4 * t) * min(1.0, 4 * (1 - t))
-        tags.append(code_tag(100 - 6 * k + 14 * t, 300 - 110 * t, op))
+        tags.append(code_tag(54 + 8 * k + 10 * t, 300 - 120 * t, op * tags_on))
     eyes = blink_eyes(fr, (30, 86), "open")
     mouth = "o" if 60 <= fr < 72 else "smile"
     return pose(
@@ -245,10 +247,10 @@ def typing_loop(fr):
         head_dy=1.5 * wave(fr, 39, 1.0),
         squash=breathe(fr, n, 3),
         sprout_sway=6 * wave(fr, 39),
-        arm_l=dict(to=(168.0 + kx, 364.0 - 7 * l_up), shape="fist", fdir=80, bend=-1),
-        arm_r=dict(to=(214.0 + kx * 0.6, 364.0 - 7 * r_up), shape="fist", fdir=100, bend=1),
+        arm_l=dict(to=(166.0 + kx, 364.0 - 7 * l_up), shape="fist", fdir=80),
+        arm_r=dict(to=(216.0 + kx * 0.6, 364.0 - 7 * r_up), shape="fist", fdir=100),
         props_mid=(desk(1.0, cursor_on=(fr // 8) % 2 == 0, scroll=10.0 * fr / n),),
-        back_fx=tuple(tags),
+        world_fx=tuple(tags),
         shadow=False,
     )
 
@@ -257,7 +259,7 @@ def typing_intro(fr):
     n = 142
     tail = 22  # the last frames are the loop's last frames
     if fr >= n - tail:
-        return typing_loop(117 - (n - fr))
+        return typing_loop(117 - (n - fr), seg(fr, n - tail, n - tail + 10))
     base = pose(squash=breathe(fr, 60, 1))
     if fr < 24:
         p = base
@@ -271,7 +273,7 @@ def typing_intro(fr):
         sprout_sway=0,
         arm_r=dict(to=(240.0, 300.0), shape="point", fdir=-90, bend=1),
         y=-10 * math.sin(math.pi * seg(fr, 30, 40)) if fr < 40 else 0.0,
-        back_fx=(exclaim(262, 112, 13, angle=10),),
+        back_fx=(exclaim(296, 96, 13, angle=10),),
     )
     if fr < 44:
         return mix(base, idea, seg(fr, 24, 30))
@@ -334,6 +336,7 @@ def typing_intro(fr):
     else:
         p = mix(stretch, target, seg(fr, 108, n - tail))
     p["props_mid"] = (desk(1.0),)
+    p["world_fx"] = ()
     p["back_fx"] = (sparkle(120, 290, 10, op=seg(fr, 98, 104) * (1 - seg(fr, 110, 116))),)
     return p
 
@@ -461,7 +464,7 @@ def phone_clip(fr):
     tap = fr % 12 < 3
     giggle = seg(fr, 40, 44) * (1 - seg(fr, 62, 66))
     scroll = 8.0 * fr / n
-    eyes = "happy" if giggle > 0.5 else blink_eyes(fr, (20, 96), "down")
+    eyes = "happy" if giggle > 0.5 else blink_eyes(fr, (20, 96), "half")
     p = pose(
         legs="sit",
         body_dy=44,
@@ -473,9 +476,9 @@ def phone_clip(fr):
         head_dy=3,
         squash=breathe(fr, n, 2),
         sprout_sway=8 * math.sin(2 * math.pi * 2 * fr / n) + 12 * giggle,
-        arm_l=dict(to=(180.0, 356.0), shape="open", fdir=-40),
-        arm_r=dict(to=(204.0, 354.0 - (3 if tap else 0)), shape="fist", fdir=-140),
-        props_front=(phone(192, 330, angle=-4, scroll=scroll, heart_op=max(0.0, min(1.0, (fr - 44) / 16.0)) if 44 <= fr < 60 else 0.0),),
+        arm_l=dict(to=(174.0, 372.0), shape="open", fdir=-40),
+        arm_r=dict(to=(206.0, 362.0 - (4 if tap else 0)), shape="fist", fdir=-140),
+        props_front=(phone(190, 350, angle=-6, scroll=scroll, heart_op=max(0.0, min(1.0, (fr - 44) / 16.0)) if 44 <= fr < 60 else 0.0),),
     )
     if giggle > 0.5:
         p["back_fx"] = (S.sparkle(96, 190, 11), S.note(288, 180, 10, fill="#ff7f93"))
@@ -494,7 +497,7 @@ def edge_lean(fr):
         t = seg(fr, 8, 46)
         step = math.sin(2 * math.pi * (fr - 8) / 10)
         p = pose(
-            x=-52 * t,
+            x=-44 * t,
             y=-3 * abs(step),
             turn=-0.5,
             look=(-0.9, 0.0),
@@ -509,7 +512,7 @@ def edge_lean(fr):
             hair_sway=2 * step,
         )
         return p
-    walk_end = pose(x=-52, turn=-0.5, look=(-0.9, 0.0))
+    walk_end = pose(x=-44, turn=-0.5, look=(-0.9, 0.0))
     reach = S.edge_hold_pose(1.0)
     reach["arm_r"] = dict(to=(234.0, 382.0), shape="open")
     reach["look"] = (-0.9, -0.2)
@@ -538,11 +541,12 @@ def done(fr):
     final = S.still_poses()["比耶"]
     final["back_fx"] = ()
     fx = []
+    back = []
     if fr >= 14:
         fall = (fr - 14) * 3.2
         op = 1.0 - seg(fr, 80, 99) * 0.0
-        fx.append(S.confetti_field(5, n=18, spread=0.6, fall=fall - 60))
-        fx.append(S.confetti_field(11, n=12, spread=0.5, fall=fall * 0.7 - 120))
+        fx.append(S.confetti_field(5, n=16, spread=0.6, fall=fall - 60, sides_only=True))
+        back.append(S.confetti_field(11, n=14, spread=0.5, fall=fall * 0.7 - 120))
     if fr < 6:
         p = base
     elif fr < 12:
@@ -572,6 +576,7 @@ def done(fr):
         fx.append(sparkle(300, 150, 18, op=0.6 + 0.4 * math.sin(2 * math.pi * (fr - 72) / 12)))
         fx.append(sparkle(86, 120, 13, op=0.6 + 0.4 * math.cos(2 * math.pi * (fr - 72) / 12)))
     p["world_fx"] = tuple(fx)
+    p["back_fx"] = tuple(back)
     return p
 
 
@@ -599,29 +604,31 @@ def low_balance(fr):
             p["face_fx"] = (S.question(70, -120, 11, op=seg(fr, 24, 30)),)
         return p
     if fr < 62:
-        # turn it over and shake it; one coin and a moth come out
-        t = seg(fr, 36, 42)
-        shake = 7 * math.sin(2 * math.pi * (fr - 36) / 5) * seg(fr, 40, 44)
+        # hold it up, turn it over and shake it; one coin and a moth come out
+        t = seg(fr, 36, 44)
+        shake = 7 * math.sin(2 * math.pi * (fr - 36) / 5) * seg(fr, 42, 46)
+        wx, wy = lerp(196, 266, t) + shake, lerp(330, 306, t)
         p = dict(hold)
         p["eyes"] = "open"
-        p["look"] = (0.0, 0.6)
+        p["look"] = (lerp(0.0, 0.8, t), lerp(0.6, -0.6, t))
+        p["head_tilt"] = 5 * t
         p["brows"] = "worried"
         p["mouth"] = "flat"
-        p["arm_l"] = dict(to=(176.0 + shake, 322.0), shape="fist", fdir=-60)
-        p["arm_r"] = dict(to=(212.0 + shake, 322.0), shape="fist", fdir=-120)
-        p["props_front"] = (wallet(194 + shake, 312, 180 * t, 1.0),)
+        p["arm_l"] = dict(to=(150.0, 382.0), shape="open")
+        p["arm_r"] = dict(to=(wx - 4, wy + 18), shape="fist", fdir=-90, bend=1)
+        p["props_front"] = (wallet(wx, wy, 180 * t, 1.0),)
         fx = []
-        if fr >= 44:
-            c = (fr - 44) / 18.0
-            fx.append(coin(196, 350 + 150 * c * c, angle=fr * 40, op=1.0 - seg(fr, 58, 62)))
         if fr >= 46:
-            m = (fr - 46) / 16.0
-            fx.append(moth(200 + 60 * m + 10 * math.sin(fr), 320 - 140 * m, fr, op=1.0 - seg(fr, 58, 62)))
+            c = (fr - 46) / 14.0
+            fx.append(coin(268, 330 + 160 * c * c, angle=fr * 40, op=1.0 - seg(fr, 58, 61)))
+        if fr >= 48:
+            m = (fr - 48) / 14.0
+            fx.append(moth(276 + 50 * m + 8 * math.sin(fr), 300 - 170 * m, fr, op=1.0 - seg(fr, 58, 62)))
         p["world_fx"] = tuple(fx)
         return p
     worried = S.still_poses()["可怜兮兮"]
     worried["back_fx"] = ()
-    worried["props_front"] = (wallet(192, 292, 0, 0.0),)
+    worried["props_front"] = (wallet(192, 296, 0, 0.0),)
     worried["body_dy"] = 4
     shock = pose(
         eyes="wide",
@@ -629,19 +636,21 @@ def low_balance(fr):
         brows="worried",
         blush=0.0,
         shade=0.7,
-        arm_l=dict(to=(176.0, 322.0), shape="fist", fdir=-60),
-        arm_r=dict(to=(212.0, 322.0), shape="fist", fdir=-120),
-        props_front=(wallet(194, 312, 180, 1.0),),
+        arm_l=dict(to=(150.0, 382.0), shape="open"),
+        arm_r=dict(to=(262.0, 324.0), shape="fist", fdir=-90, bend=1),
+        props_front=(wallet(266, 306, 180, 1.0),),
         face_fx=(S.sweat(84, -30, 9),),
         y=-6 * math.sin(math.pi * seg(fr, 62, 68)),
     )
     if fr < 80:
         p = shock
-        p["back_fx"] = (exclaim(292, 110, 12, angle=10, op=seg(fr, 62, 66)),)
+        p["look"] = (0.5, -0.3)
+        p["back_fx"] = (exclaim(322, 128, 12, angle=12, op=seg(fr, 62, 66)),)
         return p
     p = mix(shock, worried, seg(fr, 80, 92))
-    p["props_front"] = (wallet(192, lerp(312, 292, seg(fr, 80, 92)), 180 * (1 - seg(fr, 80, 92)), 1 - seg(fr, 80, 92)),)
-    p["back_fx"] = (S.gloom_cloud(300, 96 + 3 * math.sin(fr / 3.0)),) if fr >= 90 else ()
+    w = seg(fr, 80, 92)
+    p["props_front"] = (wallet(lerp(266, 192, w), lerp(306, 296, w), 180 * (1 - w), 1 - w),)
+    p["back_fx"] = (S.gloom_cloud(252, 54 + 3 * math.sin(fr / 3.0), 1.3),) if fr >= 90 else ()
     p["face_fx"] = (S.welled_tears(), S.sweat(84, -30, 9)) if fr >= 86 else (S.sweat(84, -30, 9),)
     p["head_tilt"] = -4 + 2 * math.sin(2 * math.pi * (fr - 80) / 20) * seg(fr, 92, 100)
     return p

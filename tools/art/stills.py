@@ -135,7 +135,11 @@ def big_heart_prop():
     return heart(192, 362, 34, fill="#ff6f8e", sw=3)
 
 
-def gloom_cloud(x, y):
+def gloom_cloud(x, y, scale=1.0):
+    return f'<g transform="translate({f(x)} {f(y)}) scale({f(scale)})">{_gloom_cloud(0, 0)}</g>'
+
+
+def _gloom_cloud(x, y):
     drops = "".join(
         f'<line x1="{f(x + k)}" y1="{f(y + 14)}" x2="{f(x + k - 4)}" y2="{f(y + 26)}" stroke="#7ab6e8" stroke-width="3" stroke-linecap="round"/>'
         for k in (-14, 0, 14)
@@ -169,7 +173,7 @@ def clasp():
 CONFETTI_COLOURS = ("#ff7f93", "#ffd54a", "#7fd36a", "#6fb8e8", "#c49bff")
 
 
-def confetti_field(seed=1, n=14, spread=1.0, fall=0.0):
+def confetti_field(seed=1, n=14, spread=1.0, fall=0.0, sides_only=False):
     out = []
     x = seed * 9301 + 49297
     for i in range(n):
@@ -179,6 +183,8 @@ def confetti_field(seed=1, n=14, spread=1.0, fall=0.0):
         cy = 30 + (x / 233280) * 200 * spread + fall
         x = (x * 9301 + 49297) % 233280
         ang = (x / 233280) * 360
+        if sides_only and 104 < cx < 280:
+            cx = cx - 70 if cx < 192 else cx + 70
         out.append(confetti(cx, cy, 6, CONFETTI_COLOURS[i % len(CONFETTI_COLOURS)], ang + fall * 3))
     return "".join(out)
 
@@ -380,10 +386,10 @@ def still_poses():
             mouth="small_o",
             brows="worried",
             blush=0.8,
-            head_tilt=-5,
-            arm_l=c1,
-            arm_r=c2,
-            back_fx=(sparkle(86, 140, 16), sparkle(300, 130, 16), sparkle(306, 200, 10)),
+            head_tilt=-9,
+            arm_l=dict(to=(186.0, 300.0), shape="fist", fdir=-90),
+            arm_r=dict(to=(198.0, 300.0), shape="fist", fdir=-90),
+            back_fx=(sparkle(80, 140, 18), sparkle(304, 126, 18), sparkle(310, 204, 11), sparkle(74, 214, 10)),
         ),
         "祈求哭": pose(
             eyes="tight",
@@ -426,12 +432,13 @@ def still_poses():
             brows="worried",
             blush=0.7,
             body_dy=4,
+            squash=0.98,
             sprout_droop=1.0,
             head_tilt=-4,
-            arm_l=dict(to=(182.0, 286.0), shape="fist", fdir=-90),
-            arm_r=dict(to=(202.0, 286.0), shape="fist", fdir=-90),
+            arm_l=dict(to=(166.0, 398.0), shape="fist", fdir=90),
+            arm_r=dict(to=(204.0, 268.0), shape="point", fdir=-125, bend=1),
             face_fx=(welled_tears(),),
-            back_fx=(gloom_cloud(300, 96),),
+            back_fx=(gloom_cloud(252, 54, 1.3),),
         ),
         "bingo": pose(
             eyes=("happy", "open"),
@@ -504,7 +511,7 @@ def run_pose(i):
 def edge_hold_pose(t=1.0):
     """Leaning on the left screen edge; t=1 is the hold pose."""
     return pose(
-        x=-52 * t,
+        x=-44 * t,
         lean=-9 * t,
         eyes="open" if t < 1 else ("open", "open"),
         look=(0.8, 0.0),
