@@ -78,7 +78,17 @@ test('a second instance exits with 0 while the first runs; a killed one blocks n
     const second = startPet(display, { dataHome: data.dir });
     assert.equal(await second.waitExit(), 0);
     assert.equal(second.stderr, '');
-    assert.equal(findWindows(display, PET_TITLE, { onlyVisible: true }).length, 1);
+    // xdotool's search fails now and then while another client's windows go
+    // away, so ask until it answers.
+    await sleep(500);
+    const shown = await waitFor(
+      () => {
+        const ids = findWindows(display, PET_TITLE, { onlyVisible: true });
+        return ids.length > 0 && ids;
+      },
+      { what: 'a window search that answers' },
+    );
+    assert.equal(shown.length, 1, 'the second instance showed nothing');
     assert.equal(first.exitCode, undefined, 'the first instance keeps running');
 
     await first.kill('SIGKILL');
