@@ -37,7 +37,9 @@ function serveDist() {
 }
 
 // Runs in the page before its scripts. answers[cmd] is {value}, {error} or
-// {hold: true} (the call waits until the test releases it).
+// {hold: true} (the call waits until the test releases it); with {relay: true}
+// the call is also handed to the test's window.__relay, which plays the native
+// side between two pages.
 function installFakeBridge(answers) {
   let nextListener = 1;
   const reply = (body) => JSON.stringify(body);
@@ -49,6 +51,7 @@ function installFakeBridge(answers) {
         postMessage(text) {
           const { cmd, args } = JSON.parse(text);
           bridge.calls.push({ cmd, args });
+          if (bridge.answers[cmd]?.relay) window.__relay(cmd, args);
           if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
           const answer = bridge.answers[cmd] ?? {};
           if (answer.hold) {
@@ -233,4 +236,66 @@ test('an unreadable motion list leaves a note; a new pool shows its own name', a
   const { page } = await openPanel(t, { motionList: [{ id: 'wave', pool: 'greet', role: 'loop' }] });
   assert.deepEqual(await page.locator('#actions .pool').allTextContents(), ['greet']);
   assert.equal(await page.locator('#actions button').innerText(), 'wave\n循环');
+});
+
+const petAnswers = (() => {
+  const monitor = {
+    name: 'fake',
+    position: { x: 0, y: 0 },
+    size: { width: 1920, height: 1080 },
+    workArea: { position: { x: 0, y: 0 }, size: { width: 1920, height: 1040 } },
+    scaleFactor: 1,
+  };
+  const value = (v) => ({ value: v });
+  return {
+    get_settings: value({ bubble_style: 'classic', bubble_ms: 5000, sound: false, pet_scale: 1.35, bubble_scale: 1.2, lines: true, balance_alert: false, balance_threshold: 5 }),
+    get_init: value({ ws_url: '', version: '0.3.3', debug: true, sprite_w: 109, sprite_h: 146, headroom: 180, bubble_max_w: 216 }),
+    list_plugins: value([]),
+    system_idle_ms: value(0),
+    'plugin:window|scale_factor': value(1),
+    'plugin:window|outer_position': value({ x: 1600, y: 700 }),
+    'plugin:window|inner_position': value({ x: 1600, y: 700 }),
+    'plugin:window|outer_size': value({ width: 216, height: 326 }),
+    'plugin:window|inner_size': value({ width: 216, height: 326 }),
+    'plugin:window|current_monitor': value(monitor),
+    'plugin:window|primary_monitor': value(monitor),
+    pet_trace: { relay: true },
+  };
+})();
+
+test('end to end: the panel drives the pet page and shows what it traced', async (t) => {
+  const context = await browser.newContext({ viewport: { width: 460, height: 680 } });
+  t.after(() => context.close());
+  const pet = await context.newPage();
+  const panel = await context.newPage();
+  const errors = [];
+  for (const p of [pet, panel]) p.on('pageerror', (err) => errors.push(err));
+  // The native relays: pet_test and set_trace reach the pet page as events,
+  // pet_trace reaches the panel.
+  const events = { pet_test: ['pet-test', 'payload', pet], set_trace: ['trace-enabled', 'on', pet], pet_trace: ['pet-trace', 'entry', panel] };
+  const relay = (_source, cmd, args) => {
+    const [event, key, target] = events[cmd];
+    return target.evaluate(([e, v]) => window.__vrekEvents.dispatch(e, v), [event, args[key]]);
+  };
+  await pet.exposeBinding('__relay', relay);
+  await panel.exposeBinding('__relay', relay);
+  await pet.addInitScript(installFakeBridge, petAnswers);
+  await pet.goto(`${origin}/index.html`);
+  await pet.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'list_plugins'));
+  await panel.addInitScript(installFakeBridge, { pet_test: { relay: true }, set_trace: { relay: true } });
+  await panel.goto(`${origin}/test.html`);
+  await panel.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'set_trace'));
+
+  await panel.getByRole('button', { name: '▶ 任务开始' }).click();
+  await panel.locator('#progressText').fill('读取 notes.md');
+  await panel.locator('#sendProgress').click();
+  await panel.waitForSelector('#log .line');
+  const first = await panel.locator('#log .line').first().evaluate((n) => [...n.children].map((c) => c.textContent));
+  assert.equal(first[1], '（手动）');
+  assert.equal(first[2], '读取 notes.md');
+  assert.ok(first[3] !== '', 'the pet said what became of it');
+
+  await panel.getByRole('button', { name: '↺ 复位到平常' }).click();
+  await pet.waitForFunction(() => window.__bridge.calls.filter((c) => c.cmd === 'set_working' && c.args.active === false).length > 0);
+  assert.deepEqual(errors, []);
 });
