@@ -7,6 +7,7 @@ import { armBalanceTimers } from './narration/balance.js';
 import {
   attachMenuCloseHandlers,
   attachPointerHandlers,
+  attachViewportHandler,
   requestStartScaleFactor,
 } from './stage/placement.js';
 import { startPet, subscribeControlEvents, subscribeLayoutEvents } from './stage/start.js';
@@ -17,5 +18,6 @@ armBalanceTimers();
 attachPointerHandlers();
 subscribeLayoutEvents();
 attachMenuCloseHandlers();
+attachViewportHandler();
 subscribeControlEvents(runTestCommand);
 startPet();

@@ -345,3 +345,13 @@ export function attachMenuCloseHandlers() {
 export function setHostWebUrlShown() {
   menuVrek.removeAttribute('hidden');
 }
+
+// WebKitGTK gives a hidden window's page its new size only once the window is
+// shown, so the first layout may be measured in the old viewport. A size change
+// of the viewport therefore reports the hit area and lays the bubble out again.
+export function attachViewportHandler() {
+  globalThis.addEventListener('resize', () => {
+    layoutBubble();
+    reportHitArea();
+  });
+}

@@ -1,0 +1,181 @@
+// The pet stage on a real X display: default corner, drag and docking,
+// click-through beside the character, and position and docking kept across a
+// restart.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import {
+  findWindows,
+  makeDataHome,
+  run,
+  screenshot,
+  startDisplay,
+  startPet,
+  waitFor,
+  windowInfo,
+} from './lib.mjs';
+
+// Layout on a 1920 × 1080 monitor at scale 1 with the default settings: a
+// 110 × 146 character in a 216 × 326 window (180 px of bubble headroom).
+const SPRITE = { width: 110, height: 146 };
+const WINDOW = { width: 216, height: 326 };
+const BAND = (WINDOW.width - SPRITE.width) / 2;
+const EDGE_LEAN_MS = 8000;
+
+let display;
+let dataHome;
+
+before(async () => {
+  display = await startDisplay({ width: 1920, height: 1080 });
+  dataHome = makeDataHome();
+});
+
+after(async () => {
+  await display?.stop();
+  dataHome?.cleanup();
+});
+
+async function launch() {
+  const pet = startPet(display, { dataHome: dataHome.dir });
+  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+    timeout: 30000,
+    what: 'the pet window to be shown',
+  });
+  // The page reports her solid area shortly after the first layout.
+  await sleep(1500);
+  return { pet, id };
+}
+
+function geometry(id) {
+  return windowInfo(display, id);
+}
+
+function spriteCentre(win) {
+  return {
+    x: Math.round(win.x + win.width / 2),
+    y: Math.round(win.y + win.height - SPRITE.height / 2),
+  };
+}
+
+function pixel(x, y) {
+  const out = run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, 'txt:-'], display.env);
+  const [, r, g, b] = out.match(/\((\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?/) ?? [];
+  return [Number(r), Number(g), Number(b)];
+}
+
+// Part of the screen as raw RGB bytes, to compare two pictures of her.
+function grab(x, y, width, height) {
+  const left = Math.max(0, x);
+  return execBuffer('import', ['-window', 'root', '-crop', `${width - (left - x)}x${height}+${left}+${y}`, 'rgb:-']);
+}
+
+function execBuffer(command, args) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(command, args, { env: display.env });
+    const chunks = [];
+    child.stdout.on('data', (c) => chunks.push(c));
+    child.on('error', reject);
+    child.on('exit', () => resolve(Buffer.concat(chunks)));
+  });
+}
+
+function differingBytes(a, b) {
+  let count = 0;
+  for (let i = 0; i < Math.min(a.length, b.length); i += 1) if (Math.abs(a[i] - b[i]) > 24) count += 1;
+  return count + Math.abs(a.length - b.length);
+}
+
+function xdotool(...args) {
+  return run('xdotool', args.map(String), display.env);
+}
+
+// A plain window below the pet that reports the clicks it receives.
+function startClickWitness(x, y, width, height) {
+  const child = spawn('xev', ['-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
+    env: display.env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const witness = { child, presses: 0 };
+  child.stdout.on('data', (d) => {
+    witness.presses += (String(d).match(/ButtonPress event/g) ?? []).length;
+  });
+  return witness;
+}
+
+test('she stands at the default corner, lets clicks through beside her, docks when dragged to the left edge, and keeps it after a restart', async (t) => {
+  let { pet, id } = await launch();
+  t.after(() => pet.kill());
+
+  const first = geometry(id);
+  screenshot(display, 'pet-stage-default-corner');
+  assert.equal(first.width, WINDOW.width);
+  assert.equal(first.height, WINDOW.height);
+  assert.ok(Math.abs(first.x - (1920 - WINDOW.width - 24)) <= 1, `x ${first.x}`);
+  assert.ok(Math.abs(first.y - (1080 - WINDOW.height - 24)) <= 1, `y ${first.y}`);
+  const centre = spriteCentre(first);
+  const corner = pixel(first.x + 4, first.y + 4);
+  assert.notDeepEqual(pixel(centre.x, centre.y), corner, 'the character is drawn at her place');
+
+  // Clicks: beside her they reach the window below, on her they do not.
+  const witness = startClickWitness(first.x - 100, first.y - 100, WINDOW.width + 200, WINDOW.height + 200);
+  t.after(() => witness.child.kill());
+  await waitFor(() => findWindows(display, 'Event Tester', { onlyVisible: true })[0], { what: 'xev window' });
+  xdotool('windowraise', id);
+  await sleep(800);
+  xdotool('mousemove', first.x + 6, first.y + 6);
+  await sleep(300);
+  xdotool('click', 1);
+  await waitFor(() => witness.presses >= 1, { timeout: 3000, what: 'the click through the transparent part' });
+  const before = witness.presses;
+  xdotool('mousemove', centre.x, centre.y);
+  await sleep(300);
+  xdotool('click', 1);
+  await sleep(800);
+  assert.equal(witness.presses, before, 'a click on her stays with the pet');
+  witness.child.kill();
+
+  // Drag her by the body towards the left edge and let go near it.
+  xdotool('mousemove', centre.x, centre.y);
+  await sleep(200);
+  xdotool('mousedown', 1);
+  await sleep(300);
+  const target = { x: SPRITE.width / 2 + 15, y: 500 };
+  const steps = 40;
+  for (let i = 1; i <= steps; i += 1) {
+    const x = Math.round(centre.x + ((target.x - centre.x) * i) / steps);
+    const y = Math.round(centre.y + ((target.y - centre.y) * i) / steps);
+    xdotool('mousemove', x, y);
+    await sleep(25);
+  }
+  await sleep(300);
+  const moving = geometry(id);
+  assert.ok(moving.x < first.x - 1000, `the window followed the pointer (x ${moving.x})`);
+  xdotool('mouseup', 1);
+  const docked = await waitFor(
+    () => {
+      const g = geometry(id);
+      return g.x === -BAND ? g : null;
+    },
+    { timeout: 5000, what: `docking at x ${-BAND}` },
+  );
+  screenshot(display, 'pet-stage-docked-left');
+  await sleep(EDGE_LEAN_MS + 1500);
+  const leaning = await grab(0, docked.y + WINDOW.height - SPRITE.height, SPRITE.width, SPRITE.height);
+
+  // Restart: same position, docked again (the edge lean ends on the same hold still).
+  await sleep(1500);
+  await pet.kill('SIGTERM');
+  ({ pet, id } = await launch());
+  const again = geometry(id);
+  assert.equal(again.x, docked.x);
+  assert.equal(again.y, docked.y);
+  await sleep(EDGE_LEAN_MS + 1500);
+  screenshot(display, 'pet-stage-docked-after-restart');
+  const leaningAgain = await grab(0, again.y + WINDOW.height - SPRITE.height, SPRITE.width, SPRITE.height);
+  assert.ok(leaning.length > 0);
+  assert.ok(
+    differingBytes(leaning, leaningAgain) < leaning.length * 0.02,
+    'after the restart she shows the same docked picture',
+  );
+});
