@@ -1,85 +1,19 @@
-// The settings page in Chromium, against a fake bridge that records every
-// command and answers from a table.
+// The settings page in Chromium, against the shared fake bridge.
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, normalize, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-
-const root = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
-const dist = join(root, 'dist');
-const artifacts = join(root, 'test-artifacts');
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json; charset=utf-8',
-  '.webp': 'image/webp',
-  '.webm': 'video/webm',
-  '.mp3': 'audio/mpeg',
-};
-
-function serveDist() {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = join(dist, path);
-    if (!file.startsWith(dist) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
-
-// Runs in the page before its scripts. answers[cmd] is {value}, {error} or
-// {hold: true} (the call waits until the test releases it).
-function installFakeBridge(answers) {
-  let nextListener = 1;
-  const reply = (body) => JSON.stringify(body);
-  const bridge = { calls: [], answers, held: [] };
-  window.__bridge = bridge;
-  window.webkit = {
-    messageHandlers: {
-      vrek: {
-        postMessage(text) {
-          const { cmd, args } = JSON.parse(text);
-          bridge.calls.push({ cmd, args });
-          if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
-          const answer = bridge.answers[cmd] ?? {};
-          if (answer.hold) {
-            return new Promise((done) => bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }));
-          }
-          if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
-          return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
-        },
-      },
-    },
-  };
-}
+import { bridgeCalls, launchBrowser, openPage, screenshot, startServer } from './lib.mjs';
 
 let server;
 let browser;
-let origin;
 
 before(async () => {
-  assert.ok(existsSync(join(dist, 'settings.html')), 'dist/ is built (npm run build)');
-  server = await serveDist();
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  server = await startServer();
+  browser = await launchBrowser({ viewport: { width: 440, height: 900 } });
 });
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.close();
 });
 
 const stored = {
@@ -94,17 +28,16 @@ const stored = {
 };
 
 async function openSettings(t, answers = {}) {
-  const context = await browser.newContext({ viewport: { width: 440, height: 900 } });
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(err));
-  t.after(() => assert.deepEqual(errors, [], 'no script errors'));
-  await page.addInitScript(installFakeBridge, { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, ...answers });
-  await page.goto(`${origin}/settings.html`);
+  const page = await openPage(browser.context, server.url, {
+    path: '/settings.html',
+    answers: { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, ...answers },
+  });
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(page.pageErrors, [], 'no script errors');
+  });
   await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
-  const calls = (cmd) => page.evaluate((c) => window.__bridge.calls.filter((x) => x.cmd === c).map((x) => x.args), cmd);
-  return { page, calls };
+  return { page, calls: (cmd) => bridgeCalls(page, cmd) };
 }
 
 const text = (page, selector) => page.locator(selector).textContent();
@@ -133,8 +66,7 @@ test('the page shows the stored record within the bounds of this screen', async 
   assert.match(pixel.font, /^Consolas/);
   assert.equal(pixel.size, `${12 * 1.37}px`);
   assert.equal(pixel.border, '2px');
-  mkdirSync(artifacts, { recursive: true });
-  await page.screenshot({ path: join(artifacts, 'settings-page.png'), fullPage: true });
+  await screenshot(page, 'settings-page.png');
 });
 
 test('dragging the pet slider previews each step and saves once on release', async (t) => {

@@ -1,112 +1,55 @@
 // The test panel in Chromium, against a fake bridge that records every
 // command; trace entries arrive as native events.
+// The test panel in Chromium, against the shared fake bridge; trace entries
+// arrive as native events.
 import assert from 'node:assert/strict';
-import { createReadStream, existsSync, mkdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { extname, join, normalize, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-
-const root = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
-const dist = join(root, 'dist');
-const artifacts = join(root, 'test-artifacts');
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json; charset=utf-8',
-  '.webp': 'image/webp',
-  '.webm': 'video/webm',
-  '.mp3': 'audio/mpeg',
-};
-
-function serveDist() {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    const file = join(dist, path);
-    if (!file.startsWith(dist) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
-    createReadStream(file).pipe(res);
-  });
-  return new Promise((ok) => server.listen(0, '127.0.0.1', () => ok(server)));
-}
-
-// Runs in the page before its scripts. answers[cmd] is {value}, {error} or
-// {hold: true} (the call waits until the test releases it); with {relay: true}
-// the call is also handed to the test's window.__relay, which plays the native
-// side between two pages.
-function installFakeBridge(answers) {
-  let nextListener = 1;
-  const reply = (body) => JSON.stringify(body);
-  const bridge = { calls: [], answers, held: [] };
-  window.__bridge = bridge;
-  window.webkit = {
-    messageHandlers: {
-      vrek: {
-        postMessage(text) {
-          const { cmd, args } = JSON.parse(text);
-          bridge.calls.push({ cmd, args });
-          if (bridge.answers[cmd]?.relay) window.__relay(cmd, args);
-          if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
-          const answer = bridge.answers[cmd] ?? {};
-          if (answer.hold) {
-            return new Promise((done) => bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }));
-          }
-          if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
-          return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
-        },
-      },
-    },
-  };
-}
+import { bridgeCalls, defaultSettings, emit, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
 
 let server;
 let browser;
-let origin;
 
 before(async () => {
-  assert.ok(existsSync(join(dist, 'test.html')), 'dist/ is built (npm run build)');
-  server = await serveDist();
-  origin = `http://127.0.0.1:${server.address().port}`;
-  browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  server = await startServer();
+  browser = await launchBrowser({ viewport: { width: 460, height: 680 } });
 });
 
 after(async () => {
   await browser?.close();
-  server?.close();
+  await server?.close();
 });
 
+// Runs in a page after the fake bridge: hands the listed commands also to
+// window.__relay, which plays the native side between two pages.
+function relayCommands() {
+  const relayed = ['pet_test', 'set_trace', 'pet_trace'];
+  const handler = window.webkit.messageHandlers.vrek;
+  const post = handler.postMessage.bind(handler);
+  handler.postMessage = (text) => {
+    const { cmd, args } = JSON.parse(text);
+    if (relayed.includes(cmd)) window.__relay(cmd, args);
+    return post(text);
+  };
+}
 
 async function openPanel(t, { motionList } = {}) {
-  const context = await browser.newContext({ viewport: { width: 460, height: 680 } });
-  t.after(() => context.close());
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (err) => errors.push(err));
-  t.after(() => assert.deepEqual(errors, [], 'no script errors'));
-  if (motionList !== undefined) {
-    await page.route('**/index.json', (route) =>
-      motionList === null ? route.fulfill({ status: 404, body: 'gone' }) : route.fulfill({ contentType: 'application/json', body: JSON.stringify(motionList) }),
-    );
-  }
-  await page.addInitScript(installFakeBridge, {});
-  await page.goto(`${origin}/test.html`);
+  // The list is replaced before the page exists, so the panel's first fetch sees it.
+  const route = (r) =>
+    motionList === null
+      ? r.fulfill({ status: 404, body: 'gone' })
+      : r.fulfill({ contentType: 'application/json', body: JSON.stringify(motionList) });
+  if (motionList !== undefined) await browser.context.route('**/index.json', route);
+  const page = await openPage(browser.context, server.url, { path: '/test.html', answers: {} });
+  t.after(async () => {
+    await page.close();
+    if (motionList !== undefined) await browser.context.unroute('**/index.json', route);
+    assert.deepEqual(page.pageErrors, [], 'no script errors');
+  });
   await page.waitForFunction(() => document.getElementById('actions').childNodes.length > 0);
-  const sent = () =>
-    page.evaluate(() => window.__bridge.calls.filter((c) => c.cmd === 'pet_test').map((c) => JSON.stringify(c.args.payload)));
-  const trace = (entries) =>
-    page.evaluate((list) => {
-      for (const entry of list) window.__vrekEvents.dispatch('pet-trace', entry);
-    }, entries);
+  const sent = async () => (await bridgeCalls(page, 'pet_test')).map((a) => JSON.stringify(a.payload));
+  const trace = async (entries) => {
+    for (const entry of entries) await emit(page, 'pet-trace', entry);
+  };
   return { page, sent, trace };
 }
 
@@ -126,8 +69,7 @@ test('at load the panel turns trace forwarding on and lists the motion list by p
     '# 屏幕边缘', 'edge-lean | 定格末帧',
     '# 播报', 'done', 'low-balance',
   ]);
-  mkdirSync(artifacts, { recursive: true });
-  await page.screenshot({ path: join(artifacts, 'test-panel.png'), fullPage: true });
+  await screenshot(page, 'test-panel.png');
 });
 
 test('motion buttons send play with loop for loop clips and the mirror box of the click', async (t) => {
@@ -238,52 +180,26 @@ test('an unreadable motion list leaves a note; a new pool shows its own name', a
   assert.equal(await page.locator('#actions button').innerText(), 'wave\n循环');
 });
 
-const petAnswers = (() => {
-  const monitor = {
-    name: 'fake',
-    position: { x: 0, y: 0 },
-    size: { width: 1920, height: 1080 },
-    workArea: { position: { x: 0, y: 0 }, size: { width: 1920, height: 1040 } },
-    scaleFactor: 1,
-  };
-  const value = (v) => ({ value: v });
-  return {
-    get_settings: value({ bubble_style: 'classic', bubble_ms: 5000, sound: false, pet_scale: 1.35, bubble_scale: 1.2, lines: true, balance_alert: false, balance_threshold: 5 }),
-    get_init: value({ ws_url: '', version: '0.3.3', debug: true, sprite_w: 109, sprite_h: 146, headroom: 180, bubble_max_w: 216 }),
-    list_plugins: value([]),
-    system_idle_ms: value(0),
-    'plugin:window|scale_factor': value(1),
-    'plugin:window|outer_position': value({ x: 1600, y: 700 }),
-    'plugin:window|inner_position': value({ x: 1600, y: 700 }),
-    'plugin:window|outer_size': value({ width: 216, height: 326 }),
-    'plugin:window|inner_size': value({ width: 216, height: 326 }),
-    'plugin:window|current_monitor': value(monitor),
-    'plugin:window|primary_monitor': value(monitor),
-    pet_trace: { relay: true },
-  };
-})();
-
 test('end to end: the panel drives the pet page and shows what it traced', async (t) => {
-  const context = await browser.newContext({ viewport: { width: 460, height: 680 } });
-  t.after(() => context.close());
-  const pet = await context.newPage();
-  const panel = await context.newPage();
-  const errors = [];
-  for (const p of [pet, panel]) p.on('pageerror', (err) => errors.push(err));
   // The native relays: pet_test and set_trace reach the pet page as events,
   // pet_trace reaches the panel.
-  const events = { pet_test: ['pet-test', 'payload', pet], set_trace: ['trace-enabled', 'on', pet], pet_trace: ['pet-trace', 'entry', panel] };
+  let pet;
+  let panel;
+  const events = {
+    pet_test: ['pet-test', 'payload', () => pet],
+    set_trace: ['trace-enabled', 'on', () => pet],
+    pet_trace: ['pet-trace', 'entry', () => panel],
+  };
   const relay = (_source, cmd, args) => {
     const [event, key, target] = events[cmd];
-    return target.evaluate(([e, v]) => window.__vrekEvents.dispatch(e, v), [event, args[key]]);
+    return target() ? emit(target(), event, args[key]) : undefined;
   };
-  await pet.exposeBinding('__relay', relay);
-  await panel.exposeBinding('__relay', relay);
-  await pet.addInitScript(installFakeBridge, petAnswers);
-  await pet.goto(`${origin}/index.html`);
+  await browser.context.exposeBinding('__relay', relay);
+  pet = await openPage(browser.context, server.url, { answers: petAnswers({ get_settings: { value: { ...defaultSettings, sound: false, balance_alert: false } } }), initScripts: [relayCommands] });
+  t.after(() => pet.close());
   await pet.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'list_plugins'));
-  await panel.addInitScript(installFakeBridge, { pet_test: { relay: true }, set_trace: { relay: true } });
-  await panel.goto(`${origin}/test.html`);
+  panel = await openPage(browser.context, server.url, { path: '/test.html', answers: {}, initScripts: [relayCommands] });
+  t.after(() => panel.close());
   await panel.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'set_trace'));
 
   await panel.getByRole('button', { name: '▶ 任务开始' }).click();
@@ -297,5 +213,5 @@ test('end to end: the panel drives the pet page and shows what it traced', async
 
   await panel.getByRole('button', { name: '↺ 复位到平常' }).click();
   await pet.waitForFunction(() => window.__bridge.calls.filter((c) => c.cmd === 'set_working' && c.args.active === false).length > 0);
-  assert.deepEqual(errors, []);
+  assert.deepEqual([...pet.pageErrors, ...panel.pageErrors], []);
 });
