@@ -144,19 +144,30 @@ Status GtkWindowImpl::close() {
   });
 }
 
+void GtkWindowImpl::resize(int width, int height) {
+  gtk_window_resize(GTK_WINDOW(window_), width, height);
+  // GTK allocates a hidden window's new size only when it is mapped; the page
+  // must see its real viewport before it shows the window.
+  if (!gtk_widget_get_mapped(window_)) {
+    gtk_widget_get_preferred_size(window_, nullptr, nullptr);
+    GtkAllocation allocation{0, 0, width, height};
+    gtk_widget_size_allocate(window_, &allocation);
+  }
+}
+
 Status GtkWindowImpl::set_size(PhysicalSize size) {
   return on_ui([this, size] {
     const int s = scale();
-    gtk_window_resize(GTK_WINDOW(window_), std::max(1, static_cast<int>(size.width) / s),
-                      std::max(1, static_cast<int>(size.height) / s));
+    resize(std::max(1, static_cast<int>(size.width) / s),
+           std::max(1, static_cast<int>(size.height) / s));
     return ok_status();
   });
 }
 
 Status GtkWindowImpl::set_size(LogicalSize size) {
   return on_ui([this, size] {
-    gtk_window_resize(GTK_WINDOW(window_), std::max(1, static_cast<int>(std::lround(size.width))),
-                      std::max(1, static_cast<int>(std::lround(size.height))));
+    resize(std::max(1, static_cast<int>(std::lround(size.width))),
+           std::max(1, static_cast<int>(std::lround(size.height))));
     return ok_status();
   });
 }

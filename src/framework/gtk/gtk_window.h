@@ -58,6 +58,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   template <typename F>
   auto on_ui(F job) -> decltype(job());
   int scale() const;
+  void resize(int width, int height);
   void handle_destroy();
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
