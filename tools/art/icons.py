@@ -11,8 +11,12 @@ ICO_SIZES = (32, 16, 24, 48, 64, 256)
 def icon_svg(size):
     p = m.pose(eyes="open", mouth="grin", blush=0.8, shadow=False, sprout_sway=10)
     head = f'<g transform="{m.head_transform(p)}">{m.back_hair()}{m.head_svg(p)}</g>'
-    disc = '<circle cx="192" cy="186" r="128" fill="#dff7ee" stroke="#8edbc0" stroke-width="8"/>'
-    return m.svg(disc + head, width=size, height=size, view=(60, 54, 264, 264))
+    # a round badge: the head is cut to the disc, so small sizes stay tidy
+    disc = '<circle cx="192" cy="180" r="134" fill="#dff7ee"/>'
+    clip = '<clipPath id="badge"><circle cx="192" cy="180" r="134"/></clipPath>'
+    ring = '<circle cx="192" cy="180" r="134" fill="none" stroke="#63c0a2" stroke-width="9"/>'
+    body = f'{clip}{disc}<g clip-path="url(#badge)"><g transform="translate(192 198) scale(0.9) translate(-192 -198)">{head}</g></g>{ring}'
+    return m.svg(body, width=size, height=size, view=(54, 42, 276, 276))
 
 
 def write_ico(path, pngs):

@@ -30,6 +30,8 @@ class Track:
         gl = amp * math.cos((pan + 1) * math.pi / 4)
         gr = amp * math.sin((pan + 1) * math.pi / 4)
         two_pi = 2 * math.pi
+        # partials far up in the treble only hiss; above Nyquist they alias
+        audible = [pp for pp in partials if f0 * pp[0] < 12000]
         for i in range(count):
             t = i / RATE
             env = min(1.0, t / attack) * math.exp(-t / decay)
@@ -38,7 +40,7 @@ class Track:
             if left < 400:
                 env *= left / 400.0
             s = 0.0
-            for ratio, gain, dfac in partials:
+            for ratio, gain, dfac in audible:
                 s += gain * math.exp(-t / (decay * dfac)) * math.sin(two_pi * f0 * ratio * t)
             v = s * env
             self.l[i0 + i] += v * gl
@@ -59,7 +61,7 @@ class Track:
             for i in range(samples):
                 a = self.l[i] if i < self.n else 0.0
                 b = self.r[i] if i < self.n else 0.0
-                frames += struct.pack("<hh", int(max(-1, min(1, a)) * 32767), int(max(-1, min(1, b)) * 32767))
+                frames += struct.pack("<hh", round(max(-1, min(1, a)) * 32767), round(max(-1, min(1, b)) * 32767))
             w.writeframes(bytes(frames))
 
 
