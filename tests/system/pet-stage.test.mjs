@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
+import { WebSocketServer } from 'ws';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   findWindows,
@@ -23,21 +24,52 @@ const WINDOW = { width: 216, height: 326 };
 const BAND = (WINDOW.width - SPRITE.width) / 2;
 const EDGE_LEAN_MS = 8000;
 
+// A stand-in host on the extra endpoint: in debug mode the pet answers its
+// "debug-layout" request with her display state.
+async function startFakeHost() {
+  const server = new WebSocketServer({ port: 0, host: '127.0.0.1' });
+  await new Promise((ok) => server.on('listening', ok));
+  const host = { server, socket: null, url: `ws://127.0.0.1:${server.address().port}` };
+  server.on('connection', (socket) => {
+    host.socket = socket;
+  });
+  host.layout = async () => {
+    await waitFor(() => host.socket?.readyState === 1, { timeout: 20000, what: 'the pet to connect' });
+    const answer = new Promise((ok) =>
+      host.socket.once('message', function listen(data) {
+        const message = JSON.parse(String(data));
+        if (message.type === 'debug-info' && message.layout) ok(message.layout);
+        else host.socket.once('message', listen);
+      }),
+    );
+    host.socket.send(JSON.stringify({ type: 'debug-layout' }));
+    return answer;
+  };
+  return host;
+}
+
 let display;
 let dataHome;
+let host;
 
 before(async () => {
   display = await startDisplay({ width: 1920, height: 1080 });
   dataHome = makeDataHome();
+  host = await startFakeHost();
 });
 
 after(async () => {
+  host?.server.close();
   await display?.stop();
   dataHome?.cleanup();
 });
 
 async function launch() {
-  const pet = startPet(display, { dataHome: dataHome.dir });
+  host.socket = null;
+  const pet = startPet(display, {
+    dataHome: dataHome.dir,
+    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
+  });
   const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
     timeout: 30000,
     what: 'the pet window to be shown',
@@ -62,28 +94,6 @@ function pixel(x, y) {
   const out = run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, 'txt:-'], display.env);
   const [, r, g, b] = out.match(/\((\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?/) ?? [];
   return [Number(r), Number(g), Number(b)];
-}
-
-// Part of the screen as raw RGB bytes, to compare two pictures of her.
-function grab(x, y, width, height) {
-  const left = Math.max(0, x);
-  return execBuffer('import', ['-window', 'root', '-crop', `${width - (left - x)}x${height}+${left}+${y}`, 'rgb:-']);
-}
-
-function execBuffer(command, args) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(command, args, { env: display.env });
-    const chunks = [];
-    child.stdout.on('data', (c) => chunks.push(c));
-    child.on('error', reject);
-    child.on('exit', () => resolve(Buffer.concat(chunks)));
-  });
-}
-
-function differingBytes(a, b) {
-  let count = 0;
-  for (let i = 0; i < Math.min(a.length, b.length); i += 1) if (Math.abs(a[i] - b[i]) > 24) count += 1;
-  return count + Math.abs(a.length - b.length);
 }
 
 function xdotool(...args) {
@@ -160,22 +170,21 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
     { timeout: 5000, what: `docking at x ${-BAND}` },
   );
   screenshot(display, 'pet-stage-docked-left');
-  await sleep(EDGE_LEAN_MS + 1500);
-  const leaning = await grab(0, docked.y + WINDOW.height - SPRITE.height, SPRITE.width, SPRITE.height);
+  const dockedState = await host.layout();
+  assert.equal(dockedState.edge, 'left');
+  assert.equal(dockedState.shown, 'edge:left');
 
-  // Restart: same position, docked again (the edge lean ends on the same hold still).
+  // Restart: docked again at the same place.
   await sleep(1500);
   await pet.kill('SIGTERM');
   ({ pet, id } = await launch());
-  const again = geometry(id);
-  assert.equal(again.x, docked.x);
-  assert.equal(again.y, docked.y);
+  const restarted = await host.layout();
+  assert.equal(restarted.edge, 'left');
+  assert.equal(restarted.shown, 'edge:left');
   await sleep(EDGE_LEAN_MS + 1500);
   screenshot(display, 'pet-stage-docked-after-restart');
-  const leaningAgain = await grab(0, again.y + WINDOW.height - SPRITE.height, SPRITE.width, SPRITE.height);
-  assert.ok(leaning.length > 0);
-  assert.ok(
-    differingBytes(leaning, leaningAgain) < leaning.length * 0.02,
-    'after the restart she shows the same docked picture',
-  );
+  assert.equal((await host.layout()).still, 'edge-lean-hold', 'the lean ends on its hold still');
+  const again = geometry(id);
+  assert.equal(again.y, docked.y);
+  assert.equal(again.x, docked.x);
 });
