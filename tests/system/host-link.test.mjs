@@ -87,9 +87,10 @@ test('a success plays the done clip, an error shows a face still', async () => {
 
   await until((l) => l.shown !== 'announce:success', 'the announcement to end', 15000);
   host.send({ type: 'task-complete', title: '部署预览', outcome: 'error', streak: 1 });
-  const error = await until((l) => l.shown === 'announce:error', 'the error');
+  // Error faces never include 平常; the still is swapped in once decoded.
+  const error = await until((l) => l.shown === 'announce:error' && l.still !== '平常', 'the error face');
   assert.equal(error.action, null);
-  assert.ok(error.still && error.still !== '平常', `a face still, got ${error.still}`);
+  assert.ok(error.still, 'a face still');
   screenshot(display, 'host-link-error');
   await until((l) => !l.shown.startsWith('announce:'), 'the error announcement to end', 15000);
 });
