@@ -481,7 +481,7 @@ def phone_clip(fr):
         props_front=(phone(190, 350, angle=-6, scroll=scroll, heart_op=max(0.0, min(1.0, (fr - 44) / 16.0)) if 44 <= fr < 60 else 0.0),),
     )
     if giggle > 0.5:
-        p["back_fx"] = (S.sparkle(96, 190, 11), S.note(288, 180, 10, fill="#ff7f93"))
+        p["world_fx"] = (S.sparkle(64, 190, 14), S.note(310, 176, 12, fill="#ff7f93"))
     return p
 
 

@@ -271,12 +271,14 @@ def eye(kind, ex, ey, side, look, mirror_open=False):
         )
         if kind in ("half", "smug"):
             lid_y = ey - 4 if kind == "half" else ey - 7
+            # a half-open lid arches like a relaxed eye; the smug one stays flat
+            bow = -9 if kind == "half" else 3
             out.append(
                 f'<path d="M {f(ex - 22)},{f(ey - 30)} L {f(ex + 22)},{f(ey - 30)} L {f(ex + 22)},{f(lid_y + side * 1.5)} '
-                f'Q {f(ex)},{f(lid_y + 3)} {f(ex - 22)},{f(lid_y - side * 1.5)} Z" fill="{SKIN}"/>'
+                f'Q {f(ex)},{f(lid_y + bow)} {f(ex - 22)},{f(lid_y - side * 1.5)} Z" fill="{SKIN}"/>'
             )
             out.append(
-                f'<path d="M {f(ex - side * 19)},{f(lid_y + 1 - side * 1)} Q {f(ex)},{f(lid_y + 4)} {f(ex + side * 21)},{f(lid_y - 2)}" '
+                f'<path d="M {f(ex - side * 19)},{f(lid_y + 1 - side * 1)} Q {f(ex)},{f(lid_y + bow + 1)} {f(ex + side * 21)},{f(lid_y - 2)}" '
                 f'fill="none" stroke="{OUT}" stroke-width="4.5" stroke-linecap="round"/>'
             )
         elif kind == "angry":
