@@ -36,7 +36,9 @@ Status GtkAppImpl::init() {
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
   if (!web_context_) return fail("failed to create the web context");
-  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // A memory cache lets pictures decoded ahead of display be shown without
+  // being fetched again.
+  webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_asset_scheme(web_context_, *context_.assets);
 
   const Icon& icon = context_.default_icon;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/gtk_app.h"
@@ -92,6 +93,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
   g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowImpl::on_destroy_signal), w.get());
   g_signal_connect(window, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), w.get());
+  g_signal_connect(window, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), w.get());
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(&GtkWindowImpl::on_scale_changed),
                    w.get());
   g_signal_connect(w->view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), w.get());
@@ -111,6 +113,10 @@ int GtkWindowImpl::scale() const { return std::max(1, scale_.load()); }
 
 Status GtkWindowImpl::show() {
   return on_ui([this] {
+    // Window managers may pull a partly off-screen window onto the screen
+    // when they first map it; the position asked for while hidden is applied
+    // again once the window is mapped.
+    if (!gtk_widget_get_mapped(window_)) position_after_map_ = requested_position_;
     gtk_widget_show(window_);
     return ok_status();
   });
@@ -356,6 +362,15 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
   w->scale_ = gtk_widget_get_scale_factor(widget);
   // Once mapped, the window manager's idea of the position is the truth.
   if (gtk_widget_get_mapped(widget)) w->requested_position_.reset();
+  return FALSE;
+}
+
+gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (auto position = std::exchange(w->position_after_map_, std::nullopt)) {
+    const int s = w->scale();
+    gtk_window_move(GTK_WINDOW(widget), position->x / s, position->y / s);
+  }
   return FALSE;
 }
 

@@ -64,6 +64,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   static void on_destroy_signal(GtkWidget*, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
                                     WebKitScriptMessageReply* reply, gpointer self);
@@ -76,6 +77,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
   std::optional<PhysicalPosition> requested_position_;
+  std::optional<PhysicalPosition> position_after_map_;
   std::vector<std::function<void()>> destroy_handlers_;
   std::map<std::string, std::set<uint64_t>> listeners_;
   uint64_t next_listener_ = 1;
