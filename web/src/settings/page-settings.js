@@ -1,16 +1,8 @@
 // The settings page's record, its five bubble styles and the pure mapping
 // between record values and the page's controls.
+import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
 
-export const DEFAULT_SETTINGS = Object.freeze({
-  bubble_style: 'classic',
-  bubble_ms: 5000,
-  sound: true,
-  pet_scale: 1.35,
-  bubble_scale: 1.2,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-});
+export { DEFAULT_SETTINGS };
 
 export function defaultSettings() {
   return { ...DEFAULT_SETTINGS };

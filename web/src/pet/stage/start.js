@@ -18,17 +18,9 @@ import {
 } from './placement.js';
 import { loadMotions, normalStill, dizzyStill, runFrames, searchingStill, sitStill, startBlankFrameMonitor } from './player.js';
 import { setTraceForwarding } from './trace.js';
+import { DEFAULT_SETTINGS } from '../../shared/settings-record.js';
 
-export const defaultSettings = Object.freeze({
-  bubble_style: 'classic',
-  bubble_ms: 5000,
-  sound: true,
-  pet_scale: 1.35,
-  bubble_scale: 1.2,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-});
+export const defaultSettings = DEFAULT_SETTINGS;
 
 export let petSettings = { ...defaultSettings };
 export let debugMode = false;
