@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   for (const auto& item : fs::recursive_directory_iterator(dist)) {
     if (!item.is_regular_file()) continue;
     Input input;
-    input.key = "/" + fs::relative(item.path(), dist).generic_string();
+    input.key = "/";
+    input.key += fs::relative(item.path(), dist).generic_string();
     input.bytes = read_file(item.path());
     inputs.push_back(std::move(input));
   }
