@@ -7,6 +7,7 @@ import { showBubble } from './bubble.js';
 import { pickLine } from './lines.js';
 import { playDoneSound } from './sounds.js';
 import { takeQueuedAlert, presentAlert, queryBalanceAfterTask } from './balance.js';
+import { timerDelay } from '../../shared/timer-delay.js';
 
 export const doneClipSeconds = 5.17;
 
@@ -125,7 +126,7 @@ function showAnnouncement(current, ms) {
   }
   announcementGeneration += 1;
   const generation = announcementGeneration;
-  setTimeout(() => endAnnouncement(generation), ms);
+  setTimeout(() => endAnnouncement(generation), timerDelay(ms));
 }
 
 function endAnnouncement(generation) {

@@ -15,6 +15,7 @@ import {
   sendMessage,
   sendToOpenConnections,
 } from '../host/connections.js';
+import { timerDelay } from '../../shared/timer-delay.js';
 
 export const rearmFactor = 1.2;
 export const secondAlertFactor = 0.4;
@@ -141,7 +142,7 @@ export function renderLowBalance() {
     if (alertGeneration !== generation) return;
     playingAlert = null;
     render();
-  }, duration);
+  }, timerDelay(duration));
 }
 
 // Empties the waiting slot and hands its alert over (end of an announcement).

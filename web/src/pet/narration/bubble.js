@@ -4,6 +4,7 @@ import { bubbleMaxWidth, spriteWidth, stageFlags } from '../stage/display.js';
 import { bubbleEl } from '../stage/elements.js';
 import { petSettings } from '../stage/start.js';
 import { bubbleShift, bubbleSpan, bubbleSpanWidth, pxOneDecimal } from './bubble-layout.js';
+import { timerDelay } from '../../shared/timer-delay.js';
 
 const sideInset = 6;
 const tailInset = 10;
@@ -40,7 +41,7 @@ export function showBubble(text, ms, sub) {
   bubbleHideTimer = setTimeout(() => {
     bubbleHideTimer = null;
     bubbleEl.classList.remove('show');
-  }, ms);
+  }, timerDelay(ms));
 }
 
 export function applySettings() {
