@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
 
 export const repoRoot = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
 export const distDir = join(repoRoot, 'dist');
@@ -118,16 +119,7 @@ function fakeBridge(answers) {
   };
 }
 
-export const defaultSettings = {
-  bubble_style: 'classic',
-  bubble_ms: 5000,
-  sound: true,
-  pet_scale: 1.35,
-  bubble_scale: 1.2,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-};
+export const defaultSettings = { ...DEFAULT_SETTINGS };
 
 // The layout of a 1920 × 1080 primary monitor at scale 1 with default settings.
 export const defaultInit = {

@@ -1,5 +1,6 @@
 // Fake of the pet stage, bubble, lines, sounds and the bridge: records every
 // call the host link and narration make, with settings the test controls.
+import { DEFAULT_SETTINGS } from '../../../src/shared/settings-record.js';
 
 export const calls = [];
 export function callsOf(name) {
@@ -34,16 +35,7 @@ export class PhysicalPosition {}
 export class LogicalPosition {}
 
 // Start facts and settings.
-export const defaultSettings = Object.freeze({
-  bubble_style: 'classic',
-  bubble_ms: 5000,
-  sound: true,
-  pet_scale: 1.35,
-  bubble_scale: 1.2,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-});
+export const defaultSettings = DEFAULT_SETTINGS;
 export let petSettings = { ...defaultSettings };
 export let debugMode = false;
 export let appVersion = '0.3.3';
