@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/host_endpoints.h"
 #include "app/url_check.h"
@@ -64,6 +65,9 @@ TEST(ListPlugins, ReadsOnlyJsonFilesInListingOrder) {
   }
   write_file(plugins / "h.json", "not json");
   std::filesystem::create_directory(plugins / "i.json");
+  // Neither a FIFO nor a device may stall or flood the listing.
+  ASSERT_EQ(mkfifo((plugins / "j.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", plugins / "k.json");
 
   const Json answer = *h.call("list_plugins").value;
   std::vector<std::string> names;

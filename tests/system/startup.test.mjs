@@ -56,7 +56,7 @@ test('a setup hook without a data directory ends the start with 101, never shown
   const pet = startPet(display, { dataHome: undefined, env: { HOME: undefined, XDG_DATA_HOME: undefined } });
   try {
     assert.equal(await pet.waitExit(), 101);
-    assert.match(pet.stderr, /^Failed to setup app: unknown path$/m);
+    assert.match(pet.stderr, /^Failed to setup app: error encountered during setup hook: unknown path$/m);
     assert.deepEqual(findWindows(display, 'vrek-Mochito', { onlyVisible: true }), []);
   } finally {
     await pet.kill();

@@ -151,7 +151,8 @@ void GtkAppImpl::run() {
   if (setup_) {
     auto status = setup_(*this);
     if (!status) {
-      std::fprintf(stderr, "Failed to setup app: %s\n", status.error().c_str());
+      std::fprintf(stderr, "Failed to setup app: error encountered during setup hook: %s\n",
+                   status.error().c_str());
       std::fflush(stderr);
       std::_Exit(101);
     }

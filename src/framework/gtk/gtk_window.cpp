@@ -287,16 +287,24 @@ Result<uint64_t> GtkWindowImpl::x11_window_id() {
 }
 
 Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  return on_ui([this, ignore] {
+  if (destroyed_) return fail(kDestroyed);
+  // Posted without waiting: the caller learns only that the change is queued.
+  auto apply = [self = shared_from_this(), ignore] {
+    if (self->destroyed_ || !self->window_) return;
     if (ignore) {
       cairo_region_t* empty = cairo_region_create();
-      gtk_widget_input_shape_combine_region(window_, empty);
+      gtk_widget_input_shape_combine_region(self->window_, empty);
       cairo_region_destroy(empty);
     } else {
-      gtk_widget_input_shape_combine_region(window_, nullptr);
+      gtk_widget_input_shape_combine_region(self->window_, nullptr);
     }
-    return ok_status();
-  });
+  };
+  if (app_.ui().on_ui_thread()) {
+    apply();
+  } else {
+    app_.ui().post(std::move(apply));
+  }
+  return ok_status();
 }
 
 Result<std::string> GtkWindowImpl::url() {
