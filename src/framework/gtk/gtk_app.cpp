@@ -11,6 +11,7 @@
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
 #include "framework/gtk/gtk_window.h"
+#include "framework/gtk/x11_window_id.h"
 
 namespace fw::gtk {
 
@@ -18,6 +19,7 @@ GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
     : context_(std::move(context)), setup_(std::move(setup)), invoke_(std::move(invoke)) {}
 
 Status GtkAppImpl::init() {
+  enable_x11_threads();
   if (!gtk_init_check(nullptr, nullptr)) return fail("failed to open the display");
   if (!context_.assets) return fail("the application has no asset table");
   debug_console_ = process_env("VREK_PET_DEBUG").has_value();

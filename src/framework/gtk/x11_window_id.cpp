@@ -9,4 +9,6 @@ uint64_t x11_window_id_of(GdkWindow* window) {
   return GDK_WINDOW_XID(window);
 }
 
+void enable_x11_threads() { XInitThreads(); }
+
 }  // namespace fw::gtk
