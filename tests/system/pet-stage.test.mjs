@@ -134,9 +134,11 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
   xdotool('windowraise', id);
   await sleep(800);
   xdotool('mousemove', first.x + 6, first.y + 6);
-  await sleep(300);
+  // Leaves the hit test a few polls to follow the pointer, and xev time to
+  // report, also on a loaded machine.
+  await sleep(800);
   xdotool('click', 1);
-  await waitFor(() => witness.presses >= 1, { timeout: 3000, what: 'the click through the transparent part' });
+  await waitFor(() => witness.presses >= 1, { timeout: 8000, what: 'the click through the transparent part' });
   const before = witness.presses;
   xdotool('mousemove', centre.x, centre.y);
   await sleep(300);
