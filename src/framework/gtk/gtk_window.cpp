@@ -14,6 +14,7 @@ namespace fw::gtk {
 namespace {
 
 constexpr char kDestroyed[] = "the window has been destroyed";
+constexpr gint64 kPendingGeometryUs = 1'000'000;
 
 Monitor monitor_of(GdkMonitor* m) {
   GdkRectangle geometry, work;
@@ -116,7 +117,7 @@ Status GtkWindowImpl::show() {
     // Window managers may pull a partly off-screen window onto the screen
     // when they first map it; the position asked for while hidden is applied
     // again once the window is mapped.
-    if (!gtk_widget_get_mapped(window_)) position_after_map_ = requested_position_;
+    if (!gtk_widget_get_mapped(window_)) position_after_map_ = pending_position_;
     gtk_widget_show(window_);
     return ok_status();
   });
@@ -150,7 +151,14 @@ Status GtkWindowImpl::close() {
   });
 }
 
+bool GtkWindowImpl::pending_geometry_fresh() const {
+  return g_get_monotonic_time() - pending_since_ < kPendingGeometryUs;
+}
+
 void GtkWindowImpl::resize(int width, int height) {
+  const uint32_t s = static_cast<uint32_t>(scale());
+  pending_size_ = PhysicalSize{static_cast<uint32_t>(width) * s, static_cast<uint32_t>(height) * s};
+  pending_since_ = g_get_monotonic_time();
   gtk_window_resize(GTK_WINDOW(window_), width, height);
   // GTK allocates a hidden window's new size only when it is mapped; the page
   // must see its real viewport before it shows the window.
@@ -181,7 +189,8 @@ Status GtkWindowImpl::set_size(LogicalSize size) {
 Status GtkWindowImpl::set_position(PhysicalPosition position) {
   return on_ui([this, position] {
     const int s = scale();
-    requested_position_ = position;
+    pending_position_ = position;
+    pending_since_ = g_get_monotonic_time();
     gtk_window_move(GTK_WINDOW(window_), position.x / s, position.y / s);
     return ok_status();
   });
@@ -197,12 +206,13 @@ Result<PhysicalPosition> GtkWindowImpl::outer_position() {
   return on_ui([this]() -> Result<PhysicalPosition> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    if (gdk_window && gtk_widget_get_mapped(window_)) {
+    const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
+    if (pending_position_ && (!mapped || pending_geometry_fresh())) return *pending_position_;
+    if (mapped) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk_window, &frame);
       return PhysicalPosition{frame.x * s, frame.y * s};
     }
-    if (requested_position_) return *requested_position_;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
     return PhysicalPosition{x * s, y * s};
@@ -213,7 +223,9 @@ Result<PhysicalSize> GtkWindowImpl::outer_size() {
   return on_ui([this]() -> Result<PhysicalSize> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    if (gdk_window && gtk_widget_get_mapped(window_)) {
+    const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
+    if (pending_size_ && mapped && pending_geometry_fresh()) return *pending_size_;
+    if (mapped) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk_window, &frame);
       return PhysicalSize{static_cast<uint32_t>(frame.width * s),
@@ -234,7 +246,7 @@ Result<PhysicalPosition> GtkWindowImpl::inner_position() {
       gdk_window_get_origin(gdk_window, &x, &y);
       return PhysicalPosition{x * s, y * s};
     }
-    if (requested_position_) return *requested_position_;
+    if (pending_position_) return *pending_position_;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
     return PhysicalPosition{x * s, y * s};
@@ -368,8 +380,20 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
   w->scale_ = gtk_widget_get_scale_factor(widget);
-  // Once mapped, the window manager's idea of the position is the truth.
-  if (gtk_widget_get_mapped(widget)) w->requested_position_.reset();
+  // Moves and resizes of a mapped window take effect asynchronously; what was
+  // asked for stands until the window reports it (or a short while passes,
+  // should the window manager decide otherwise).
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+  if (gdk_window && gtk_widget_get_mapped(widget)) {
+    const int s = w->scale();
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    if (w->pending_position_ == PhysicalPosition{frame.x * s, frame.y * s})
+      w->pending_position_.reset();
+    if (w->pending_size_ == PhysicalSize{static_cast<uint32_t>(frame.width * s),
+                                         static_cast<uint32_t>(frame.height * s)})
+      w->pending_size_.reset();
+  }
   return FALSE;
 }
 

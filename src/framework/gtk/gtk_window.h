@@ -59,6 +59,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   auto on_ui(F job) -> decltype(job());
   int scale() const;
   void resize(int width, int height);
+  bool pending_geometry_fresh() const;
   void handle_destroy();
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
@@ -76,7 +77,10 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::atomic<bool> destroyed_{false};
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
-  std::optional<PhysicalPosition> requested_position_;
+  // Geometry asked for and not yet reported back by the window.
+  std::optional<PhysicalPosition> pending_position_;
+  std::optional<PhysicalSize> pending_size_;
+  gint64 pending_since_ = 0;
   std::optional<PhysicalPosition> position_after_map_;
   std::vector<std::function<void()>> destroy_handlers_;
   std::map<std::string, std::set<uint64_t>> listeners_;
