@@ -9,11 +9,15 @@
 
 namespace fw {
 
-// A few threads that run jobs in arrival order. Threads are never joined: the
-// process exit ends them.
+// A few threads that run jobs in arrival order. Destroying the pool stops its
+// threads once their current job ends and drops the jobs not yet started.
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
   void spawn(std::function<void()> job);
 
  private:
@@ -21,6 +25,8 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<std::function<void()>> jobs_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
 };
 
 }  // namespace fw
