@@ -1,12 +1,41 @@
 #include "framework/bridge_protocol.h"
 
+#include <algorithm>
+
 namespace fw {
 
-std::optional<BridgeMessage> parse_bridge_message(std::string_view text) {
+size_t json_nesting_depth(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+Result<BridgeMessage> parse_bridge_message(std::string_view text) {
+  constexpr char kInvalid[] = "invalid bridge message";
+  if (json_nesting_depth(text) > kMaxBridgeNesting)
+    return fail<BridgeMessage>("bridge message nested deeper than " +
+                               std::to_string(kMaxBridgeNesting) + " levels");
   Json message = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return std::nullopt;
+  if (message.is_discarded() || !message.is_object()) return fail<BridgeMessage>(kInvalid);
   const auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) return std::nullopt;
+  if (cmd == message.end() || !cmd->is_string()) return fail<BridgeMessage>(kInvalid);
   BridgeMessage out{cmd->get<std::string>(), Json::object()};
   if (const auto args = message.find("args"); args != message.end()) out.args = *args;
   return out;

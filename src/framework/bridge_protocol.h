@@ -20,8 +20,15 @@ struct BridgeMessage {
   Json args;
 };
 
-// The page sends {"cmd": name, "args": {...}} as JSON text.
-std::optional<BridgeMessage> parse_bridge_message(std::string_view text);
+inline constexpr size_t kMaxBridgeNesting = 128;
+
+// The page sends {"cmd": name, "args": {...}} as JSON text. Values nested
+// deeper than kMaxBridgeNesting are refused before they are parsed: they are
+// copied and serialised recursively further on.
+Result<BridgeMessage> parse_bridge_message(std::string_view text);
+
+// The deepest nesting of arrays and objects in JSON text (strings skipped).
+size_t json_nesting_depth(std::string_view text);
 
 // The reply the page's command call unwraps: {"ok":true,"value":v} or
 // {"ok":false,"error":"text"}. Never throws, also on invalid UTF-8.

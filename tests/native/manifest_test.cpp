@@ -109,12 +109,11 @@ TEST(BridgeProtocol, OriginsMessagesAndReplies) {
   EXPECT_EQ(fw::app_page_url("settings.html"), "vrek://localhost/settings.html");
 
   auto message = fw::parse_bridge_message(R"({"cmd":"set_hit","args":{"force":true}})");
-  ASSERT_TRUE(message.has_value());
+  ASSERT_TRUE(message.ok());
   EXPECT_EQ(message->cmd, "set_hit");
   EXPECT_EQ(message->args["force"], true);
-  EXPECT_FALSE(fw::parse_bridge_message("not json").has_value());
-  EXPECT_FALSE(fw::parse_bridge_message(R"({"args":{}})").has_value());
-  EXPECT_FALSE(fw::parse_bridge_message(R"([1,2])").has_value());
+  for (const char* text : {"not json", R"({"args":{}})", "[1,2]"})
+    EXPECT_EQ(fw::parse_bridge_message(text).error(), "invalid bridge message") << text;
 
   EXPECT_EQ(fw::encode_reply(fw::Json(nullptr)), R"({"ok":true,"value":null})");
   EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("会合目录未就绪")),
@@ -122,6 +121,28 @@ TEST(BridgeProtocol, OriginsMessagesAndReplies) {
   // Invalid UTF-8 from the system never breaks the reply.
   EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("bad \xFF")),
             R"({"ok":false,"error":"bad \ufffd"})");
+}
+
+// Deep values are refused before parsing: copying or serialising them would
+// overflow the stack.
+TEST(BridgeProtocol, RefusesMessagesNestedDeeperThan128Levels) {
+  const auto nested = [](size_t depth, const std::string& open, const std::string& close) {
+    std::string value;
+    for (size_t i = 0; i < depth; ++i) value += open;
+    value += "0";
+    for (size_t i = 0; i < depth; ++i) value += close;
+    return R"({"cmd":"x","args":)" + value + "}";
+  };
+  // The message object itself is one level.
+  EXPECT_TRUE(fw::parse_bridge_message(nested(127, "[", "]")).ok());
+  EXPECT_TRUE(fw::parse_bridge_message(nested(127, R"({"a":)", "}")).ok());
+  const std::string refused = "bridge message nested deeper than 128 levels";
+  EXPECT_EQ(fw::parse_bridge_message(nested(128, "[", "]")).error(), refused);
+  EXPECT_EQ(fw::parse_bridge_message(nested(100000, "[", "]")).error(), refused);
+  // Brackets inside strings, escaped quotes included, are text.
+  EXPECT_EQ(fw::json_nesting_depth(R"({"a":"[[[\"{{{"})"), 1u);
+  EXPECT_EQ(fw::json_nesting_depth(R"([{"a":[1]},[]])"), 3u);
+  EXPECT_EQ(fw::json_nesting_depth(R"({"a":"\\","b":[1]})"), 2u);
 }
 
 }  // namespace

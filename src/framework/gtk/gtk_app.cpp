@@ -20,7 +20,11 @@ GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
 
 Status GtkAppImpl::init() {
   enable_x11_threads();
-  if (!gtk_init_check(nullptr, nullptr)) return fail("failed to open the display");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const auto name = process_env("DISPLAY");
+    if (!name || name->empty()) return fail("failed to open the display: DISPLAY is not set");
+    return fail("failed to open the display \"" + *name + "\"");
+  }
   if (!context_.assets) return fail("the application has no asset table");
   debug_console_ = process_env("VREK_PET_DEBUG").has_value();
 
@@ -122,7 +126,7 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
                                      const std::string& text, Responder respond) {
   auto message = parse_bridge_message(text);
   if (!message) {
-    respond(fail<Json>("invalid bridge message"));
+    respond(fail<Json>(message.error()));
     return;
   }
   const char* uri = webkit_web_view_get_uri(window->web_view());
