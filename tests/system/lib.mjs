@@ -92,6 +92,15 @@ export function run(command, args, env = process.env, quiet = false) {
   }
 }
 
+// The screen's pixels in a rectangle, as 8-bit RGB rows.
+export function grabRegion(display, { x, y, width, height }) {
+  return execFileSync('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '-depth', '8', 'rgb:-'], {
+    env: display.env,
+    maxBuffer: 64 * 1024 * 1024,
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+}
+
 export function makeDataHome() {
   const dir = mkdtempSync(join(tmpdir(), 'vrek-pet-'));
   return {
@@ -103,7 +112,9 @@ export function makeDataHome() {
 
 // Starts the program. Resolves to a handle with its output, exit and X queries.
 export function startPet(display, { dataHome, env = {}, program = PROGRAM, args = [] } = {}) {
-  const childEnv = { ...display.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_COMPOSITING_MODE: '1', ...env };
+  // The engine's own compositing mode, as users get it; a test of the other
+  // mode passes WEBKIT_DISABLE_COMPOSITING_MODE itself.
+  const childEnv = { ...display.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_COMPOSITING_MODE: undefined, ...env };
   for (const [key, value] of Object.entries(childEnv)) if (value === undefined) delete childEnv[key];
   const child = track(spawn(program, args, { env: childEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true }));
   const pet = { child, stdout: '', stderr: '', exitCode: undefined };
@@ -154,4 +165,31 @@ export function screenshot(display, name) {
   const file = join(ARTIFACTS, `${name}.png`);
   run('import', ['-window', 'root', file], display.env);
   return file;
+}
+
+// Presses the left button at `from`, moves in steps to `to` and releases.
+export async function dragPointer(display, from, to, { steps = 40, stepMs = 25 } = {}) {
+  const xdotool = (...args) => run('xdotool', args.map(String), display.env);
+  xdotool('mousemove', from.x, from.y);
+  await sleep(200);
+  xdotool('mousedown', 1);
+  await sleep(300);
+  for (let i = 1; i <= steps; i += 1) {
+    xdotool('mousemove', Math.round(from.x + ((to.x - from.x) * i) / steps), Math.round(from.y + ((to.y - from.y) * i) / steps));
+    await sleep(stepMs);
+  }
+  await sleep(300);
+  xdotool('mouseup', 1);
+}
+
+// The web content processes the program started (WebKit's helper processes
+// are its direct children).
+export function webContentProcesses(pid) {
+  const out = run('ps', ['-o', 'pid=,comm=', '--ppid', String(pid)], process.env, true) ?? '';
+  return out
+    .trim()
+    .split('\n')
+    .map((line) => line.trim().split(/\s+/))
+    .filter(([, comm]) => comm?.startsWith('WebKitWebProc')) // comm is cut at 15 characters
+    .map(([child]) => Number(child));
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "framework/bridge_protocol.h"
@@ -69,6 +70,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(w->window_)))
       gtk_widget_set_visual(w->window_, visual);
     gtk_widget_set_app_paintable(w->window_, TRUE);
+    g_signal_connect(w->window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_clear), nullptr);
   }
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -104,8 +106,14 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   w->xid_ = x11_window_id_of(gdk_window);
   w->scale_ = gtk_widget_get_scale_factor(w->window_);
 
+  std::weak_ptr<GtkWindowImpl> weak = w;
+  w->process_watch_ = ContentProcessWatch::start(w->view_, [weak](const std::string& reason) {
+    if (auto self = weak.lock()) self->content_process_lost(reason);
+  });
+
   w->self_while_alive_ = w;
-  webkit_web_view_load_uri(w->view_, app_page_url(config.page).c_str());
+  w->page_url_ = app_page_url(config.page);
+  webkit_web_view_load_uri(w->view_, w->page_url_.c_str());
   if (config.visible) gtk_widget_show(w->window_);
   return w;
 }
@@ -361,6 +369,7 @@ void GtkWindowImpl::handle_destroy() {
   if (destroyed_.exchange(true)) return;
   auto keep = std::move(self_while_alive_);
   auto handlers = std::move(destroy_handlers_);
+  process_watch_.reset();
   listeners_.clear();
   window_ = nullptr;
   view_ = nullptr;
@@ -368,13 +377,45 @@ void GtkWindowImpl::handle_destroy() {
   for (auto& handler : handlers) handler();
 }
 
+void GtkWindowImpl::content_process_lost(const std::string& reason) {
+  if (destroyed_ || !view_) return;
+  listeners_.clear();
+  if (process_losses_.record(WatchClock::now())) {
+    std::fprintf(stderr,
+                 "the %s window lost its web content process 3 times within 60 s; giving up\n",
+                 label_.c_str());
+    std::fflush(stderr);
+    app_.exit(101);
+    return;
+  }
+  std::fprintf(stderr,
+               "the web content process of the %s window ended (%s); loading its page again\n",
+               label_.c_str(), reason.c_str());
+  std::fflush(stderr);
+  webkit_web_view_load_uri(view_, page_url_.c_str());
+}
+
+gboolean GtkWindowImpl::on_draw_clear(GtkWidget*, cairo_t* cr, gpointer) {
+  // A transparent window's surface keeps what was painted before; without
+  // this, earlier pictures show through where the page is now transparent.
+  cairo_save(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_restore(cr);
+  return FALSE;
+}
+
 void GtkWindowImpl::on_destroy_signal(GtkWidget*, gpointer self) {
   static_cast<GtkWindowImpl*>(self)->handle_destroy();
 }
 
 void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-  // A new document starts without listeners.
-  if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkWindowImpl*>(self)->listeners_.clear();
+  // A new document starts without listeners, and with a clean record of
+  // its process's answers.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->listeners_.clear();
+  if (w->process_watch_) w->process_watch_->restart();
 }
 
 gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/gtk/content_process_watch.h"
+#include "framework/process_watch.h"
 #include "framework/window.h"
 
 namespace fw::gtk {
@@ -61,8 +63,10 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   void resize(int width, int height);
   bool pending_geometry_fresh() const;
   void handle_destroy();
+  void content_process_lost(const std::string& reason);
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
+  static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
@@ -72,6 +76,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
   GtkAppImpl& app_;
   std::string label_;
+  std::string page_url_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};
@@ -82,6 +87,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::optional<PhysicalSize> pending_size_;
   gint64 pending_since_ = 0;
   std::optional<PhysicalPosition> position_after_map_;
+  std::shared_ptr<ContentProcessWatch> process_watch_;
+  ProcessLossBudget process_losses_;
   std::vector<std::function<void()>> destroy_handlers_;
   std::map<std::string, std::set<uint64_t>> listeners_;
   uint64_t next_listener_ = 1;

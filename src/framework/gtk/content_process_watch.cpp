@@ -1,0 +1,100 @@
+#include "framework/gtk/content_process_watch.h"
+
+namespace fw::gtk {
+
+namespace {
+
+constexpr guint kTickSeconds = 2;
+
+const char* termination_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "it crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "it exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "it stopped responding and was ended";
+  }
+  return "it ended";
+}
+
+}  // namespace
+
+std::shared_ptr<ContentProcessWatch> ContentProcessWatch::start(WebKitWebView* view,
+                                                                LostHandler on_lost) {
+  std::shared_ptr<ContentProcessWatch> watch(new ContentProcessWatch(view, std::move(on_lost)));
+  ContentProcessWatch* self = watch.get();
+  self->pings_ = g_cancellable_new();
+  self->terminated_handler_ =
+      g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_terminated), self);
+  self->responsive_handler_ = g_signal_connect(view, "notify::is-web-process-responsive",
+                                               G_CALLBACK(&on_responsive_changed), self);
+  // Second-granularity timers share their wake-ups with the rest of the process.
+  self->timer_ = g_timeout_add_seconds(kTickSeconds, &on_tick, self);
+  return watch;
+}
+
+ContentProcessWatch::~ContentProcessWatch() {
+  if (timer_) g_source_remove(timer_);
+  g_signal_handler_disconnect(view_, terminated_handler_);
+  g_signal_handler_disconnect(view_, responsive_handler_);
+  g_cancellable_cancel(pings_);
+  g_object_unref(pings_);
+}
+
+gboolean ContentProcessWatch::on_tick(gpointer self) {
+  static_cast<ContentProcessWatch*>(self)->tick();
+  return G_SOURCE_CONTINUE;
+}
+
+void ContentProcessWatch::tick() {
+  switch (watch_.tick(WatchClock::now())) {
+    case ResponsivenessWatch::Action::none:
+      break;
+    case ResponsivenessWatch::Action::ping:
+      send_ping();
+      break;
+    case ResponsivenessWatch::Action::terminate:
+      // Reported back through "web-process-terminated".
+      webkit_web_view_terminate_web_process(view_);
+      break;
+  }
+}
+
+void ContentProcessWatch::send_ping() {
+  // The answer may come after this watch is gone: it holds only a weak link.
+  auto* link = new std::weak_ptr<ContentProcessWatch>(weak_from_this());
+  webkit_web_view_evaluate_javascript(
+      view_, "0", -1, nullptr, nullptr, pings_,
+      [](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::weak_ptr<ContentProcessWatch>> link(
+            static_cast<std::weak_ptr<ContentProcessWatch>*>(data));
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error);
+        if (value) g_object_unref(value);
+        const bool cancelled = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        if (error) g_error_free(error);
+        if (cancelled) return;
+        // Any answer, an error of the script included, shows the process alive.
+        if (auto watch = link->lock()) watch->watch_.ping_answered();
+      },
+      link);
+}
+
+void ContentProcessWatch::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                        gpointer self) {
+  auto* watch = static_cast<ContentProcessWatch*>(self);
+  watch->watch_.restart();
+  // The handler may reload the page, or end the watch along with its window.
+  auto keep = watch->shared_from_this();
+  watch->on_lost_(termination_reason(reason));
+}
+
+void ContentProcessWatch::on_responsive_changed(GObject*, GParamSpec*, gpointer self) {
+  auto* watch = static_cast<ContentProcessWatch*>(self);
+  watch->watch_.engine_reports(webkit_web_view_get_is_web_process_responsive(watch->view_),
+                               WatchClock::now());
+}
+
+}  // namespace fw::gtk

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "framework/process_watch.h"
+
+namespace fw::gtk {
+
+// Watches one web view's content process (UI thread only). A process that
+// stays unresponsive is ended; an ended process, whatever ended it, is
+// reported through `on_lost` with a short reason.
+class ContentProcessWatch : public std::enable_shared_from_this<ContentProcessWatch> {
+ public:
+  using LostHandler = std::function<void(const std::string& reason)>;
+
+  static std::shared_ptr<ContentProcessWatch> start(WebKitWebView* view, LostHandler on_lost);
+  ~ContentProcessWatch();
+  ContentProcessWatch(const ContentProcessWatch&) = delete;
+  ContentProcessWatch& operator=(const ContentProcessWatch&) = delete;
+
+  // Called when the view starts loading a new page.
+  void restart() { watch_.restart(); }
+
+ private:
+  ContentProcessWatch(WebKitWebView* view, LostHandler on_lost)
+      : view_(view), on_lost_(std::move(on_lost)) {}
+  void tick();
+  void send_ping();
+
+  static gboolean on_tick(gpointer self);
+  static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                            gpointer self);
+  static void on_responsive_changed(GObject*, GParamSpec*, gpointer self);
+
+  WebKitWebView* view_;
+  LostHandler on_lost_;
+  ResponsivenessWatch watch_;
+  guint timer_ = 0;
+  gulong terminated_handler_ = 0;
+  gulong responsive_handler_ = 0;
+  GCancellable* pings_ = nullptr;
+};
+
+}  // namespace fw::gtk

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+
+namespace fw {
+
+using WatchClock = std::chrono::steady_clock;
+
+// Decides when a web view's content process counts as hung. The process is
+// pinged at every tick; it is hung when a ping, or the engine's own report of
+// unresponsiveness, has stood unanswered for `limit`.
+class ResponsivenessWatch {
+ public:
+  enum class Action { none, ping, terminate };
+
+  explicit ResponsivenessWatch(WatchClock::duration limit = std::chrono::seconds(10))
+      : limit_(limit) {}
+
+  Action tick(WatchClock::time_point now);
+  void ping_answered();
+  void engine_reports(bool responsive, WatchClock::time_point now);
+  // A new content process (or a new page in it) starts with a clean record.
+  void restart();
+
+ private:
+  WatchClock::duration limit_;
+  std::optional<WatchClock::time_point> ping_sent_;
+  std::optional<WatchClock::time_point> engine_unresponsive_since_;
+  bool terminating_ = false;
+};
+
+// Counts losses of a window's content process: the window gives up when it
+// has lost `losses` of them within `window`.
+class ProcessLossBudget {
+ public:
+  explicit ProcessLossBudget(size_t losses = 3,
+                             WatchClock::duration window = std::chrono::seconds(60))
+      : losses_(losses), window_(window) {}
+
+  // Records one loss; true when the budget is spent.
+  bool record(WatchClock::time_point now);
+
+ private:
+  size_t losses_;
+  WatchClock::duration window_;
+  std::deque<WatchClock::time_point> recent_;
+};
+
+}  // namespace fw

@@ -1,0 +1,107 @@
+#include "framework/process_watch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Action = fw::ResponsivenessWatch::Action;
+
+// One step of a scenario: at `at` seconds, something happens, and the next
+// tick answers `expect`.
+struct Step {
+  double at;
+  enum { tick, answer, engine_hung, engine_ok, restart } what;
+  Action expect = Action::none;
+};
+
+struct Scenario {
+  std::string name;
+  std::vector<Step> steps;
+};
+
+fw::WatchClock::time_point at(double seconds) {
+  return fw::WatchClock::time_point(
+      std::chrono::duration_cast<fw::WatchClock::duration>(std::chrono::duration<double>(seconds)));
+}
+
+TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
+  const std::vector<Scenario> scenarios = {
+      {"answered pings never end it",
+       {{0, Step::tick, Action::ping},
+        {1, Step::answer},
+        {2, Step::tick, Action::ping},
+        {11, Step::answer},
+        {12, Step::tick, Action::ping}}},
+      {"an unanswered ping ends it at ten seconds, once",
+       {{0, Step::tick, Action::ping},
+        {2, Step::tick, Action::none},
+        {9.9, Step::tick, Action::none},
+        {10, Step::tick, Action::terminate},
+        {12, Step::tick, Action::none}}},
+      {"the engine's report counts from when it was made",
+       {{0, Step::tick, Action::ping},
+        {0.5, Step::answer},
+        {1, Step::engine_hung},
+        {2, Step::tick, Action::ping},
+        {2.5, Step::answer},
+        {10.9, Step::tick, Action::ping},
+        {11, Step::tick, Action::terminate}}},
+      {"a recovered engine clears its report",
+       {{0, Step::engine_hung},
+        {5, Step::engine_ok},
+        {5, Step::tick, Action::ping},
+        {6, Step::answer},
+        {12, Step::tick, Action::ping}}},
+      {"a restart forgets the outstanding ping and the end",
+       {{0, Step::tick, Action::ping},
+        {10, Step::tick, Action::terminate},
+        {11, Step::restart},
+        {12, Step::tick, Action::ping},
+        {21, Step::tick, Action::none},
+        {22, Step::tick, Action::terminate}}},
+  };
+  for (const auto& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
+    fw::ResponsivenessWatch watch;
+    for (const auto& step : scenario.steps) {
+      SCOPED_TRACE(step.at);
+      switch (step.what) {
+        case Step::tick:
+          EXPECT_EQ(watch.tick(at(step.at)), step.expect);
+          break;
+        case Step::answer:
+          watch.ping_answered();
+          break;
+        case Step::engine_hung:
+          watch.engine_reports(false, at(step.at));
+          break;
+        case Step::engine_ok:
+          watch.engine_reports(true, at(step.at));
+          break;
+        case Step::restart:
+          watch.restart();
+          break;
+      }
+    }
+  }
+}
+
+TEST(ProcessLossBudget, IsSpentByTheThirdLossWithinSixtySeconds) {
+  const std::vector<std::pair<std::vector<double>, std::vector<bool>>> cases = {
+      {{0, 10, 20}, {false, false, true}},
+      {{0, 30, 60, 61}, {false, false, false, true}},
+      {{0, 59, 120, 121}, {false, false, false, false}},
+      {{0, 1, 100, 101, 102}, {false, false, false, false, true}},
+  };
+  for (const auto& [times, spent] : cases) {
+    fw::ProcessLossBudget budget;
+    for (size_t i = 0; i < times.size(); ++i)
+      EXPECT_EQ(budget.record(at(times[i])), spent[i]) << "loss at " << times[i] << " s";
+  }
+}
+
+}  // namespace

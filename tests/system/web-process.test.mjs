@@ -1,0 +1,119 @@
+// The pet survives the loss of her web content process: killed, or stopped
+// until the framework ends it, she is loaded again where she stood, with her
+// docking, and reconnects; three losses within a minute end the program
+// with 101, so that the next start is not locked out.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startFakeHost } from './fake-host.mjs';
+import {
+  dragPointer,
+  findWindows,
+  makeDataHome,
+  screenshot,
+  startDisplay,
+  startPet,
+  waitFor,
+  webContentProcesses,
+  windowInfo,
+} from './lib.mjs';
+
+const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
+
+let display;
+let host;
+
+before(async () => {
+  display = await startDisplay({ width: 1920, height: 1080 });
+  host = await startFakeHost();
+});
+
+after(async () => {
+  await host?.close();
+  await display?.stop();
+});
+
+async function launch(dataHome) {
+  const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
+  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+    timeout: 30000,
+    what: 'the pet window to be shown',
+  });
+  await host.connected();
+  return { pet, id };
+}
+
+function webProcess(pet) {
+  const [pid] = webContentProcesses(pet.child.pid);
+  assert.ok(pid, 'the pet has a web content process');
+  return pid;
+}
+
+// Waits until a new page answers on a new connection with a picture shown.
+async function recovered(connectionsBefore, timeout) {
+  return waitFor(
+    async () => {
+      if (host.connections <= connectionsBefore) return null;
+      const layout = await host.layout(1000).catch(() => null);
+      return layout?.shown ? layout : null;
+    },
+    { timeout, interval: 100, what: 'the pet page to be back' },
+  );
+}
+
+test('a killed or stopped web process is replaced: she is back where she stood, docked, and connected', async (t) => {
+  const dataHome = makeDataHome();
+  const { pet, id } = await launch(dataHome);
+  t.after(async () => {
+    await pet.kill();
+    dataHome.cleanup();
+  });
+  await sleep(1500);
+
+  // Dock her at the left edge first.
+  const start = windowInfo(display, id);
+  await dragPointer(
+    display,
+    { x: start.x + start.width / 2, y: start.y + start.height - SPRITE_HEIGHT / 2 },
+    { x: 70, y: 500 },
+  );
+  await waitFor(async () => (await host.layout()).edge === 'left', { timeout: 5000, what: 'docking at the left' });
+  await sleep(1000);
+  const docked = windowInfo(display, id);
+
+  for (const [signal, within] of [
+    ['SIGKILL', 5000],
+    ['SIGSTOP', 20000],
+  ]) {
+    const connections = host.connections;
+    const killed = webProcess(pet);
+    process.kill(killed, signal);
+    const layout = await recovered(connections, within);
+    assert.equal(layout.edge, 'left', `docked after ${signal}`);
+    assert.notEqual(webProcess(pet), killed);
+    const now = windowInfo(display, id);
+    assert.deepEqual([now.x, now.y, now.mapState], [docked.x, docked.y, 'IsViewable'], `in place after ${signal}`);
+    assert.equal(pet.exitCode, undefined);
+  }
+  screenshot(display, 'web-process-recovered');
+  assert.match(pet.stderr, /web content process of the pet window ended \(it crashed\); loading its page again/);
+  assert.match(pet.stderr, /ended \(it stopped responding and was ended\); loading its page again/);
+});
+
+test('three losses within 60 s end the program with 101, and the next start works', async (t) => {
+  const dataHome = makeDataHome();
+  const { pet } = await launch(dataHome);
+  t.after(() => dataHome.cleanup());
+  await sleep(1000);
+  for (let loss = 1; loss <= 3; loss += 1) {
+    const connections = host.connections;
+    process.kill(webProcess(pet), 'SIGKILL');
+    if (loss < 3) await recovered(connections, 10000);
+  }
+  assert.equal(await pet.waitExit(5000), 101);
+  assert.match(pet.stderr, /the pet window lost its web content process 3 times within 60 s; giving up/);
+
+  const next = await launch(dataHome);
+  assert.equal(next.pet.exitCode, undefined);
+  await next.pet.kill();
+});
