@@ -90,6 +90,8 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   if (config.transparent) {
     const GdkRGBA clear{0, 0, 0, 0};
     webkit_web_view_set_background_color(w->view_, &clear);
+    // The web view paints through a window of its own.
+    g_signal_connect(w->view_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_clear), nullptr);
   }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));

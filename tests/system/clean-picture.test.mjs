@@ -1,0 +1,105 @@
+// Nothing of an earlier picture stays on the transparent pet window: after
+// stills, clips and bubbles, every pixel of her window outside her sprite
+// box is the desktop behind it. Checked in the engine's default compositing
+// mode and with compositing off. With compositing off, WebKitGTK 2.50 blends
+// each update of the page over its own stored picture, so what became
+// transparent keeps its old pixels there; clearing the window before it
+// paints cannot reach that store, and the test stays a known failure.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startFakeHost } from './fake-host.mjs';
+import { findWindows, grabRegion, makeDataHome, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+
+// The default corner on a 1920 × 1080 monitor with the default settings.
+const WINDOW = { x: 1680, y: 730, width: 216, height: 326 };
+const MARGIN = 1; // anti-aliased edge of the sprite box
+
+let display;
+let host;
+let desktop;
+
+const grab = (rect) => grabRegion(display, rect);
+
+before(async () => {
+  display = await startDisplay({ width: 1920, height: 1080 });
+  host = await startFakeHost();
+  desktop = grab(WINDOW);
+});
+
+after(async () => {
+  await host?.close();
+  await display?.stop();
+});
+
+const still = (name) => ({ cmd: 'still', url: `/立绘/表情/${name}.webp` });
+const sequence = [
+  [still('开心'), 400],
+  [still('比耶'), 400],
+  [{ cmd: 'play', id: 'done' }, 1500],
+  [{ cmd: 'complete', title: '整理桌面', outcome: 'success' }, 2500],
+  [{ cmd: 'speak', pool: 'done' }, 1500],
+  [{ cmd: 'play', id: 'phone' }, 1500],
+  [{ cmd: 'complete', title: '整理桌面', outcome: 'error' }, 2500],
+  [{ cmd: 'reset' }, 600],
+  [still('平常'), 1500],
+];
+
+for (const [mode, env, options] of [
+  ['the default compositing mode', {}, {}],
+  [
+    'compositing off',
+    { WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
+    { todo: "the engine's stored picture keeps what became transparent" },
+  ],
+]) {
+  test(`in ${mode}, nothing of earlier pictures or bubbles stays outside her sprite`, options, async (t) => {
+    const dataHome = makeDataHome();
+    const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, ...env } });
+    t.after(async () => {
+      await pet.kill();
+      dataHome.cleanup();
+    });
+    const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+      timeout: 30000,
+      what: 'the pet window to be shown',
+    });
+    await host.connected();
+    await sleep(1500);
+    assert.deepEqual(windowInfo(display, id), { ...WINDOW, mapState: 'IsViewable' });
+    for (const [command, ms] of sequence) {
+      host.send({ type: 'debug-test', payload: command });
+      await sleep(ms);
+    }
+    const layout = await waitFor(
+      async () => {
+        const l = await host.layout();
+        return !l.bubbleShown && l.still === '平常' ? l : null;
+      },
+      { what: 'the last still without a bubble' },
+    );
+    await sleep(500);
+    const shot = grab(WINDOW);
+    screenshot(display, `clean-picture-${env.WEBKIT_DISABLE_COMPOSITING_MODE ? 'compositing-off' : 'default'}`);
+
+    const sprite = {
+      left: Math.floor(layout.spriteLeft) - MARGIN,
+      top: Math.floor(layout.spriteTop) - MARGIN,
+      right: Math.ceil(layout.spriteLeft + layout.spriteW) + MARGIN,
+      bottom: Math.ceil(layout.spriteTop + layout.spriteH) + MARGIN,
+    };
+    let differing = 0;
+    let first = null;
+    for (let y = 0; y < WINDOW.height; y += 1) {
+      for (let x = 0; x < WINDOW.width; x += 1) {
+        if (x >= sprite.left && x < sprite.right && y >= sprite.top && y < sprite.bottom) continue;
+        const at = (y * WINDOW.width + x) * 3;
+        if (shot[at] !== desktop[at] || shot[at + 1] !== desktop[at + 1] || shot[at + 2] !== desktop[at + 2]) {
+          differing += 1;
+          first ??= { x, y, got: [...shot.subarray(at, at + 3)], desktop: [...desktop.subarray(at, at + 3)] };
+        }
+      }
+    }
+    assert.equal(differing, 0, `pixels outside the sprite box ${JSON.stringify(sprite)} differ, first ${JSON.stringify(first)}`);
+  });
+}
