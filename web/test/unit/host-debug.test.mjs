@@ -28,8 +28,10 @@ test('a request on one connection brings the reply to both', () => {
   assert.deepEqual(Object.keys(reply.layout), [
     'innerW', 'spriteLeft', 'spriteW', 'spriteTop', 'spriteH', 'shown', 'mode', 'action', 'edge',
     'working', 'bubbleW', 'bubbleH', 'audio', 'bubbleShown', 'still', 'bubbleText', 'bubbleMaxW',
-    'petScale', 'bubbleScale',
+    'petScale', 'bubbleScale', 'menuOpen', 'timeOrigin',
   ]);
+  assert.equal(reply.layout.menuOpen, false);
+  assert.equal(reply.layout.timeOrigin, performance.timeOrigin);
   assert.deepEqual(reply.layout.audio, { done: null, low: null, sound: true });
   assert.deepEqual(reply.layout.bubbleText, { main: '', sub: '' });
 });

@@ -3,7 +3,7 @@
 // every open connection.
 import { invoke } from '../../bridge/core.js';
 import { shownState, spriteWidth, bubbleMaxWidth, stageFlags } from '../stage/display.js';
-import { bubbleEl, petImg } from '../stage/elements.js';
+import { bubbleEl, menuEl, petImg } from '../stage/elements.js';
 import { petWindow } from '../stage/placement.js';
 import { blankFrames, currentMotion, displayMode, setBlankFrames } from '../stage/player.js';
 import { petSettings, setPetSettings } from '../stage/start.js';
@@ -110,6 +110,9 @@ export function layoutDump() {
     bubbleMaxW: bubbleMaxWidth,
     petScale: petSettings.pet_scale,
     bubbleScale: petSettings.bubble_scale,
+    menuOpen: menuEl?.classList.contains('open') ?? false,
+    // Tells a tool whether the page has been loaded again since it last asked.
+    timeOrigin: globalThis.performance?.timeOrigin ?? 0,
   };
 }
 

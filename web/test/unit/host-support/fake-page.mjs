@@ -114,6 +114,7 @@ export function showStill(url, mirror = false) {
 // Elements: absent outside a page.
 export const petImg = null;
 export const bubbleEl = null;
+export const menuEl = null;
 
 // Trace.
 export const traceRing = [];
