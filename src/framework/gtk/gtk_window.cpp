@@ -9,6 +9,7 @@
 
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/gtk_app.h"
+#include "framework/gtk/page_guard.h"
 
 namespace fw::gtk {
 
@@ -84,6 +85,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
                                           policies, nullptr));
   g_object_unref(content);
   g_object_unref(policies);
+  attach_page_guard(w->view_, app_page_url(config.page));
   WebKitSettings* settings = webkit_web_view_get_settings(w->view_);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, app.debug_console());
