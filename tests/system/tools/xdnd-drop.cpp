@@ -4,9 +4,9 @@
 //   xdnd-drop WINDOW ROOT_X ROOT_Y uri|text PAYLOAD
 //
 // WINDOW is the XdndAware toplevel (decimal or 0x hex). Prints "accepted" or
-// "refused" (the target's status reply) and, after a drop, "finished" once the
-// target reports it. Exits 0 when the exchange ran to its end either way, 1 on
-// a usage or protocol error.
+// "refused" (the target's status reply, or its silence) and, after a drop,
+// "finished" once the target reports it. Exits 0 when the exchange ran to its
+// end either way, 1 on a usage error or a window that takes no drops at all.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -187,13 +187,10 @@ int main(int argc, char** argv) {
       d, target, atoms.position,
       {src, 0, (x << 16) | (y & 0xffff), CurrentTime, static_cast<long>(atoms.action_copy)});
 
+  // A target that does not answer takes nothing, as far as a source can tell.
   const auto status = wait_for(d, atoms.status, kStatusWait, atoms, offer);
-  if (!status) {
-    std::fprintf(stderr, "no XdndStatus from the target\n");
-    return 1;
-  }
-  const bool accepted = status->data.l[1] & 1;
-  std::printf("%s\n", accepted ? "accepted" : "refused");
+  const bool accepted = status && (status->data.l[1] & 1);
+  std::printf("%s\n", accepted ? "accepted" : status ? "refused" : "refused (no answer)");
   std::fflush(stdout);
   if (!accepted) {
     // A source whose offer is refused ends the drag without dropping.
