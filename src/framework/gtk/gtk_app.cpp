@@ -129,6 +129,9 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
     respond(fail<Json>(message.error()));
     return;
   }
+  // WebKit does not say which frame sent a message. The page guard keeps every
+  // frame of the view on the window's own page, so the view's address is that
+  // of whichever frame sent it.
   const char* uri = webkit_web_view_get_uri(window->web_view());
   const Origin origin = origin_of(uri ? uri : "");
   switch (route_call(context_.permissions, message->cmd, window->label(), origin)) {
