@@ -17,9 +17,8 @@ test('the pet window is created hidden and shown by its own page', async () => {
   const data = makeDataHome();
   const pet = startPet(display, { dataHome: data.dir, args: ['--ignored', 'argument'] });
   try {
-    const [id] = await waitFor(() => findWindows(display, 'vrek-Mochito').length && findWindows(display, 'vrek-Mochito'), {
-      what: 'the pet window',
-    });
+    // One search a probe: a second one may miss a window that is being mapped.
+    const id = await waitFor(() => findWindows(display, 'vrek-Mochito')[0], { what: 'the pet window' });
     assert.ok(id);
     // Only a page script that runs and reaches the native side through the
     // bridge (show_pet) maps the window.
