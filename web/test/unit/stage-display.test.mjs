@@ -1,13 +1,14 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, mock, test } from 'node:test';
-import { bridge, decoding, fetchBodies, installFakePage, sequence, settle } from './stage-fakes.mjs';
+import { bridge, decoding, fetchBodies, installFakePage, sequence, settle, videoDecoding } from './stage-fakes.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
 mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
 const els = installFakePage();
 decoding.auto = true;
+videoDecoding.auto = true;
 const motionList = readFileSync(new URL('../../public/动作/index.json', import.meta.url), 'utf8');
 fetchBodies.set('/动作/index.json', motionList);
 for (const entry of JSON.parse(motionList)) fetchBodies.set(`/动作/${entry.id}.webm`, 'clip');

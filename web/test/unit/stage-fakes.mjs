@@ -68,6 +68,14 @@ export class FakeElement {
   setPointerCapture() {}
 }
 
+// With auto on, a clip that is started has its first frame at once (tests of
+// what is asked for, not of when it shows).
+export const videoDecoding = { auto: false };
+
+// A media layer. Its pipeline prerolls from the moment a source is set until
+// the test says a frame is decoded (becomeReady) or the load fails (fail).
+// Pausing it, giving it a new source or emptying it in between is what froze
+// the web process, so the fake counts each such touch.
 export class FakeVideo extends FakeElement {
   constructor(id) {
     super('video', id);
@@ -76,30 +84,65 @@ export class FakeVideo extends FakeElement {
     this.loop = false;
     this.playbackRate = 1;
     this.paused = true;
-    this._src = '';
+    this.error = null;
+    this.loads = 0;
+    this.touchesWhilePrerolling = 0;
   }
   get src() {
-    return this._src;
+    return this.getAttribute('src') ?? '';
   }
   set src(value) {
     // A new source resets the media element, as in a browser.
-    this._src = value;
-    this.readyState = 0;
-    this.videoWidth = 0;
-    this.playbackRate = 1;
+    this.#touch();
+    this.setAttribute('src', value);
+    this.#reset();
+  }
+  get prerolling() {
+    return this.src !== '' && this.readyState < 2 && !this.error;
+  }
+  removeAttribute(name) {
+    if (name === 'src') this.#touch();
+    super.removeAttribute(name);
+  }
+  load() {
+    this.#touch();
+    this.loads += 1;
+    this.#reset();
   }
   play() {
     this.paused = false;
+    if (videoDecoding.auto) {
+      const src = this.src;
+      queueMicrotask(() => {
+        if (this.src === src && this.prerolling) this.becomeReady();
+      });
+    }
     return Promise.resolve();
   }
   pause() {
+    this.#touch();
     this.paused = true;
   }
   // The test's stand-in for the decoder: a frame is ready.
   becomeReady() {
     this.readyState = 4;
     this.videoWidth = 288;
+    this.dispatch('loadeddata');
     this.dispatch('canplay');
+  }
+  fail() {
+    this.error = { code: 4 };
+    this.dispatch('error');
+  }
+  #touch() {
+    if (this.prerolling) this.touchesWhilePrerolling += 1;
+  }
+  #reset() {
+    this.readyState = 0;
+    this.videoWidth = 0;
+    this.playbackRate = 1;
+    this.paused = true;
+    this.error = null;
   }
 }
 

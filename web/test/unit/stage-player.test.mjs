@@ -29,11 +29,15 @@ const img = els.get('pet-img');
 const videoA = els.get('pet-video');
 const videoB = els.get('pet-video-b');
 
-// Brings the stage back to a still on screen, layers hidden.
+// Brings the stage back to a still on screen, layers hidden and empty: a clip
+// still prerolling gets its frame, after which its layer is emptied.
 async function resetToStill(url = '/立绘/表情/平常.webp') {
   player.showStill(url);
   settleDecode(url);
   await settle();
+  for (const layer of [videoA, videoB]) if (layer.prerolling) layer.becomeReady();
+  await settle();
+  for (const layer of [videoA, videoB]) layer.touchesWhilePrerolling = 0;
 }
 
 beforeEach(() => {
@@ -123,7 +127,7 @@ describe('clips', () => {
     await settle();
     assert.equal(videoB.style.opacity, '1');
     assert.equal(videoA.style.opacity, '0');
-    assert.equal(videoA.paused, true);
+    assert.equal(videoA.src, '', 'the layer that left the picture is emptied');
   });
 
   test('a still requested while a clip loads: the clip never shows', async () => {
@@ -141,18 +145,25 @@ describe('clips', () => {
     assert.equal(player.visibleVideo, null);
   });
 
-  test('a clip requested while another loads takes the same layer; only the newer shows', async () => {
+  test('a clip requested while another loads takes the same layer once that one has prerolled; only the newer shows', async () => {
     await resetToStill();
     player.playMotion('idle-1');
     await settle();
+    const older = videoA.src;
     player.playMotion('idle-2');
     await settle();
-    assert.equal(videoA.src.startsWith('blob:'), true);
+    assert.equal(videoA.src, older, 'the prerolling clip keeps its source');
     assert.equal(videoB.style.opacity, '0');
+    videoA.becomeReady();
+    await settle();
+    assert.notEqual(videoA.src, older);
+    assert.match(videoA.src, /^blob:/);
+    assert.equal(videoA.style.opacity, '0', 'the stale frame never shows');
     videoA.becomeReady();
     await settle();
     assert.equal(player.visibleVideo, videoA);
     assert.equal(player.currentMotion, 'idle-2');
+    assert.equal(videoA.touchesWhilePrerolling, 0);
   });
 
   test('the end handler runs once, and never after a newer request', async () => {
@@ -214,9 +225,7 @@ describe('clips', () => {
     player.playMotion('idle-1', { rate: 2 });
     await settle();
     assert.equal(videoA.playbackRate, 2);
-    player.showStill('/y.webp');
-    settleDecode('/y.webp');
-    await settle();
+    await resetToStill('/y.webp');
     player.playMotion('idle-2');
     await settle();
     assert.equal(videoA.playbackRate, 1);
@@ -226,7 +235,7 @@ describe('clips', () => {
     await resetToStill();
     player.playMotion('doze');
     await settle();
-    videoA.dispatch('error');
+    videoA.fail();
     await settle();
     assert.equal(img.style.opacity, '1');
     assert.equal(videoA.style.opacity, '0');
@@ -255,6 +264,133 @@ describe('clips', () => {
     globalThis.fetch = realFetch;
     assert.equal(first, second);
     assert.deepEqual(fetched, ['/动作/done.webm']);
+  });
+});
+
+describe('layers leaving the picture', () => {
+  // Pausing, re-sourcing or emptying a layer whose clip was still prerolling
+  // froze the web process. A layer that leaves the picture is emptied instead
+  // of paused, and a prerolling one is left alone until it has settled; once
+  // every clip has prerolled, each hidden layer is empty.
+  const face = '/立绘/表情/晕.webp';
+  async function still(url = face) {
+    player.showStill(url);
+    settleDecode(url);
+    await settle();
+  }
+  async function clip(id, { ready = null } = {}) {
+    player.playMotion(id);
+    await settle();
+    if (ready) {
+      ready.becomeReady();
+      await settle();
+    }
+  }
+  const cases = [
+    {
+      name: 'a still asked for while the clip prerolls (success, then error)',
+      run: async () => {
+        await clip('done');
+        await still();
+      },
+      shown: img,
+    },
+    {
+      name: 'a still after a clip on screen',
+      run: async () => {
+        await clip('done', { ready: videoA });
+        await still();
+      },
+      shown: img,
+    },
+    {
+      name: 'a clip revealed over a clip on screen',
+      run: async () => {
+        await clip('idle-1', { ready: videoA });
+        await clip('done', { ready: videoB });
+      },
+      shown: videoB,
+    },
+    {
+      name: 'a clip asked for while a stale one prerolls in its layer, then a still',
+      run: async () => {
+        await clip('idle-1');
+        await clip('done');
+        await still();
+      },
+      shown: img,
+    },
+    {
+      name: 'a still, then a clip in the layer the still left prerolling',
+      run: async () => {
+        await clip('idle-1');
+        await still();
+        await clip('done');
+        videoA.becomeReady();
+        await settle();
+      },
+      // The first frame is the stale clip's; the new source loads after it.
+      afterSettling: videoA,
+    },
+    {
+      name: 'a clip on screen, a stale clip prerolling in the other layer, a still, another clip',
+      run: async () => {
+        await clip('idle-1', { ready: videoA });
+        await clip('idle-2');
+        await still();
+        await clip('done');
+      },
+      shown: img,
+      afterSettling: videoA,
+    },
+  ];
+  for (const { name, run, shown = null, afterSettling = null } of cases) {
+    test(name, async () => {
+      await resetToStill();
+      await run();
+      if (shown) {
+        assert.equal(shown.style.opacity, '1');
+        assert.equal(player.isBlankFrame(), false);
+      }
+      // The decoders finish whatever is still prerolling, newest request last.
+      for (let round = 0; round < 3; round += 1) {
+        for (const layer of [videoA, videoB]) if (layer.prerolling) layer.becomeReady();
+        await settle();
+      }
+      const onScreen = afterSettling ?? shown;
+      assert.equal(onScreen.style.opacity, '1');
+      assert.equal(player.isBlankFrame(), false);
+      for (const layer of [videoA, videoB]) {
+        assert.equal(layer.touchesWhilePrerolling, 0, `${layer.id} touched while prerolling`);
+        if (layer === onScreen) {
+          assert.equal(layer.paused, false, 'the clip on screen plays on');
+        } else {
+          assert.equal(layer.style.opacity, '0');
+          assert.equal(layer.src, '', `${layer.id} hidden but not emptied`);
+        }
+      }
+    });
+  }
+});
+
+describe('a clip that never prerolls', () => {
+  test('holds its layer for 15 s at most: then the next clip loads there', async () => {
+    await resetToStill();
+    player.playMotion('idle-1');
+    await settle();
+    const stuck = videoA.src;
+    player.playMotion('done');
+    await settle();
+    mock.timers.tick(14999);
+    await settle();
+    assert.equal(videoA.src, stuck);
+    mock.timers.tick(1);
+    await settle();
+    assert.notEqual(videoA.src, stuck);
+    videoA.becomeReady();
+    await settle();
+    assert.equal(player.visibleVideo, videoA);
+    assert.equal(player.currentMotion, 'done');
   });
 });
 

@@ -2,8 +2,10 @@
 // playMotion or startRunCycle. A generation counter lets only the latest
 // request change the picture; clips load in the hidden one of two layers and
 // are revealed only once they have a decoded frame, so nothing flashes blank.
+// A layer that leaves the picture is emptied, never while it prerolls.
 import { petImg, videoLayers } from './elements.js';
 import { setMediaSource } from './media-source.js';
+import { isPrerolling, tearDown, whenSettled } from './video-layer.js';
 import { random } from './random.js';
 
 export const normalStill = '/立绘/表情/平常.webp';
@@ -144,19 +146,36 @@ export function preloadStill(url) {
   return preloadImage.decode().catch(() => {});
 }
 
-function pause(layer) {
-  try {
-    layer.pause();
-  } catch {
-    // A layer that cannot pause stays hidden all the same.
+// The latest request that gave each layer a clip; a layer it still belongs
+// to is not emptied under it.
+const layerClaims = new Map();
+const retiring = new Set();
+
+function isClaimed(layer) {
+  return layerClaims.get(layer) === playerGeneration;
+}
+
+// A layer that leaves the picture is emptied rather than paused, and a layer
+// still prerolling is emptied only once it has settled, unless the current
+// request has claimed it by then.
+function retire(layer) {
+  if (!isPrerolling(layer)) {
+    tearDown(layer);
+    return;
   }
+  if (retiring.has(layer)) return;
+  retiring.add(layer);
+  whenSettled(layer, hardMs).then(() => {
+    retiring.delete(layer);
+    if (!isClaimed(layer) && layer.style.opacity === '0') tearDown(layer);
+  });
 }
 
 export function hideOtherVideos(keep = null) {
   for (const layer of videoLayers) {
     if (layer === keep) continue;
     layer.style.opacity = '0';
-    pause(layer);
+    retire(layer);
   }
 }
 
@@ -195,36 +214,44 @@ export function playMotion(id, options = {}) {
   currentMotion = id;
   const layer = videoLayers.find((l) => l !== visibleVideo);
   const isCurrent = () => playerGeneration === generation;
+  layerClaims.set(layer, generation);
   layer.loop = options.loop ?? entry.role === 'loop';
   layer.style.transform = mirrorTransform(options.mirror);
-  setMediaSource(layer, clipPath(id), isCurrent).then((sourceSet) => {
-    if (!sourceSet) return;
-    // Assigning a source resets the rate, so it is set afterwards.
-    setRate(layer, options.rate ?? 1);
-    if (!layer.loop && typeof options.onEnd === 'function') {
-      const onEnd = options.onEnd;
-      const handler = () => {
-        detachEnded();
-        onEnd();
-      };
-      pendingEnded = { layer, handler };
-      layer.addEventListener('ended', handler);
-    }
-    try {
-      const started = layer.play();
-      if (started && typeof started.catch === 'function') started.catch(() => {});
-    } catch {
-      // A refused start is ignored; the readiness wait decides.
-    }
-    waitForVideoReady(layer, isCurrent).then((ready) => {
-      if (!ready || !isCurrent()) return;
-      layer.style.opacity = '1';
-      petImg.style.opacity = '0';
-      hideOtherVideos(layer);
-      visibleVideo = layer;
+  // A stale clip still prerolling in the layer settles before a new source
+  // replaces it.
+  whenSettled(layer, hardMs)
+    .then(() => setMediaSource(layer, clipPath(id), isCurrent))
+    .then((sourceSet) => {
+      if (sourceSet) startClip(layer, options, isCurrent);
     });
-  });
   return true;
+}
+
+function startClip(layer, options, isCurrent) {
+  // Assigning a source resets the rate, so it is set afterwards.
+  setRate(layer, options.rate ?? 1);
+  if (!layer.loop && typeof options.onEnd === 'function') {
+    const onEnd = options.onEnd;
+    const handler = () => {
+      detachEnded();
+      onEnd();
+    };
+    pendingEnded = { layer, handler };
+    layer.addEventListener('ended', handler);
+  }
+  try {
+    const started = layer.play();
+    if (started && typeof started.catch === 'function') started.catch(() => {});
+  } catch {
+    // A refused start is ignored; the readiness wait decides.
+  }
+  waitForVideoReady(layer, isCurrent).then((ready) => {
+    if (!ready || !isCurrent()) return;
+    layer.style.opacity = '1';
+    petImg.style.opacity = '0';
+    hideOtherVideos(layer);
+    visibleVideo = layer;
+  });
 }
 
 export function startRunCycle(direction) {
