@@ -138,8 +138,13 @@ test('clip swaps through Blob URLs leave no blank frame', async () => {
   const state = await monitorState(page);
   assert.deepEqual(state.visibleLayers, ['img', 'pet-video', 'pet-video-b', 'pet-video', 'img', 'pet-video']);
   assert.equal(state.blankFrames, 0, `blank frames over ${state.framesSeen} frames`);
-  const sources = await page.evaluate(() => ['pet-video', 'pet-video-b'].map((id) => document.getElementById(id).src));
-  for (const src of sources) assert.match(src, /^blob:/);
+  // The shown layer plays from a Blob URL; the one that left the picture
+  // has been emptied rather than paused.
+  const [shown, left] = await page.evaluate(() =>
+    ['pet-video', 'pet-video-b'].map((id) => document.getElementById(id).getAttribute('src') ?? ''),
+  );
+  assert.match(shown, /^blob:/);
+  assert.equal(left, '');
   await page.close();
 });
 
