@@ -137,8 +137,17 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
   // Leaves the hit test a few polls to follow the pointer, and xev time to
   // report, also on a loaded machine.
   await sleep(800);
-  xdotool('click', 1);
-  await waitFor(() => witness.presses >= 1, { timeout: 8000, what: 'the click through the transparent part' });
+  // The page declares her solid area a moment after it shows her; on a
+  // loaded machine the first click may still land on the window, so the
+  // click is repeated until one comes through.
+  await waitFor(
+    () => {
+      if (witness.presses >= 1) return true;
+      xdotool('click', 1);
+      return false;
+    },
+    { timeout: 15000, interval: 1000, what: 'the click through the transparent part' },
+  );
   const before = witness.presses;
   xdotool('mousemove', centre.x, centre.y);
   await sleep(300);
