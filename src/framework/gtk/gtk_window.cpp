@@ -16,7 +16,6 @@ namespace fw::gtk {
 namespace {
 
 constexpr char kDestroyed[] = "the window has been destroyed";
-constexpr gint64 kPendingGeometryUs = 1'000'000;
 
 Monitor monitor_of(GdkMonitor* m) {
   GdkRectangle geometry, work;
@@ -126,10 +125,7 @@ int GtkWindowImpl::scale() const { return std::max(1, scale_.load()); }
 
 Status GtkWindowImpl::show() {
   return on_ui([this] {
-    // Window managers may pull a partly off-screen window onto the screen
-    // when they first map it; the position asked for while hidden is applied
-    // again once the window is mapped.
-    if (!gtk_widget_get_mapped(window_)) position_after_map_ = pending_position_;
+    pending_.showing(gtk_widget_get_mapped(window_));
     gtk_widget_show(window_);
     return ok_status();
   });
@@ -163,14 +159,11 @@ Status GtkWindowImpl::close() {
   });
 }
 
-bool GtkWindowImpl::pending_geometry_fresh() const {
-  return g_get_monotonic_time() - pending_since_ < kPendingGeometryUs;
-}
-
 void GtkWindowImpl::resize(int width, int height) {
   const uint32_t s = static_cast<uint32_t>(scale());
-  pending_size_ = PhysicalSize{static_cast<uint32_t>(width) * s, static_cast<uint32_t>(height) * s};
-  pending_since_ = g_get_monotonic_time();
+  pending_.ask_size(
+      PhysicalSize{static_cast<uint32_t>(width) * s, static_cast<uint32_t>(height) * s},
+      PendingGeometry::Clock::now());
   gtk_window_resize(GTK_WINDOW(window_), width, height);
   // GTK allocates a hidden window's new size only when it is mapped; the page
   // must see its real viewport before it shows the window.
@@ -201,8 +194,7 @@ Status GtkWindowImpl::set_size(LogicalSize size) {
 Status GtkWindowImpl::set_position(PhysicalPosition position) {
   return on_ui([this, position] {
     const int s = scale();
-    pending_position_ = position;
-    pending_since_ = g_get_monotonic_time();
+    pending_.ask_position(position, PendingGeometry::Clock::now());
     gtk_window_move(GTK_WINDOW(window_), position.x / s, position.y / s);
     return ok_status();
   });
@@ -219,7 +211,8 @@ Result<PhysicalPosition> GtkWindowImpl::outer_position() {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
-    if (pending_position_ && (!mapped || pending_geometry_fresh())) return *pending_position_;
+    if (auto pending = pending_.outer_position(mapped, PendingGeometry::Clock::now()))
+      return *pending;
     if (mapped) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk_window, &frame);
@@ -236,7 +229,7 @@ Result<PhysicalSize> GtkWindowImpl::outer_size() {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
-    if (pending_size_ && mapped && pending_geometry_fresh()) return *pending_size_;
+    if (auto pending = pending_.outer_size(mapped, PendingGeometry::Clock::now())) return *pending;
     if (mapped) {
       GdkRectangle frame;
       gdk_window_get_frame_extents(gdk_window, &frame);
@@ -258,7 +251,7 @@ Result<PhysicalPosition> GtkWindowImpl::inner_position() {
       gdk_window_get_origin(gdk_window, &x, &y);
       return PhysicalPosition{x * s, y * s};
     }
-    if (pending_position_) return *pending_position_;
+    if (auto pending = pending_.hidden_position()) return *pending;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
     return PhysicalPosition{x * s, y * s};
@@ -425,26 +418,21 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
 gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
   w->scale_ = gtk_widget_get_scale_factor(widget);
-  // Moves and resizes of a mapped window take effect asynchronously; what was
-  // asked for stands until the window reports it (or a short while passes,
-  // should the window manager decide otherwise).
   GdkWindow* gdk_window = gtk_widget_get_window(widget);
   if (gdk_window && gtk_widget_get_mapped(widget)) {
     const int s = w->scale();
     GdkRectangle frame;
     gdk_window_get_frame_extents(gdk_window, &frame);
-    if (w->pending_position_ == PhysicalPosition{frame.x * s, frame.y * s})
-      w->pending_position_.reset();
-    if (w->pending_size_ == PhysicalSize{static_cast<uint32_t>(frame.width * s),
-                                         static_cast<uint32_t>(frame.height * s)})
-      w->pending_size_.reset();
+    w->pending_.reported(PhysicalPosition{frame.x * s, frame.y * s},
+                         PhysicalSize{static_cast<uint32_t>(frame.width * s),
+                                      static_cast<uint32_t>(frame.height * s)});
   }
   return FALSE;
 }
 
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
-  if (auto position = std::exchange(w->position_after_map_, std::nullopt)) {
+  if (auto position = w->pending_.take_position_after_map()) {
     const int s = w->scale();
     gtk_window_move(GTK_WINDOW(widget), position->x / s, position->y / s);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/gtk/content_process_watch.h"
+#include "framework/pending_geometry.h"
 #include "framework/process_watch.h"
 #include "framework/window.h"
 
@@ -61,7 +62,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   auto on_ui(F job) -> decltype(job());
   int scale() const;
   void resize(int width, int height);
-  bool pending_geometry_fresh() const;
   void handle_destroy();
   void content_process_lost(const std::string& reason);
 
@@ -82,11 +82,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::atomic<bool> destroyed_{false};
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
-  // Geometry asked for and not yet reported back by the window.
-  std::optional<PhysicalPosition> pending_position_;
-  std::optional<PhysicalSize> pending_size_;
-  gint64 pending_since_ = 0;
-  std::optional<PhysicalPosition> position_after_map_;
+  PendingGeometry pending_;
   std::shared_ptr<ContentProcessWatch> process_watch_;
   ProcessLossBudget process_losses_;
   std::vector<std::function<void()>> destroy_handlers_;
