@@ -1,12 +1,13 @@
 #include "app/extra_windows.h"
 
 #include "app/commands.h"
+#include "app/names.h"
 
 namespace app {
 
 fw::WindowConfig settings_window_config() {
   fw::WindowConfig config;
-  config.label = "settings";
+  config.label = kSettingsWindow;
   config.page = "settings.html";
   config.title = "vrek-mochito 设置";
   config.size = {440, 560};
@@ -17,7 +18,7 @@ fw::WindowConfig settings_window_config() {
 
 fw::WindowConfig test_window_config() {
   fw::WindowConfig config;
-  config.label = "test";
+  config.label = kTestWindow;
   config.page = "test.html";
   config.title = "vrek-mochito 测试面板";
   config.size = {460, 680};
@@ -38,7 +39,7 @@ void bring_forward(fw::Window& window) {
 }  // namespace
 
 Answer open_settings(fw::App& app) {
-  std::shared_ptr<fw::Window> window = app.get_window("settings");
+  std::shared_ptr<fw::Window> window = app.get_window(kSettingsWindow);
   if (window) {
     bring_forward(*window);
   } else {
@@ -51,7 +52,7 @@ Answer open_settings(fw::App& app) {
 }
 
 Answer open_test(fw::App& app) {
-  if (std::shared_ptr<fw::Window> window = app.get_window("test")) {
+  if (std::shared_ptr<fw::Window> window = app.get_window(kTestWindow)) {
     bring_forward(*window);
     return fw::Json(nullptr);
   }
@@ -59,7 +60,7 @@ Answer open_test(fw::App& app) {
   if (!built) return fw::fail<fw::Json>(built.error());
   // Switches the pet page's trace forwarding off once the panel is gone.
   (*built)->on_destroyed([&app] {
-    if (app.get_window("pet")) (void)app.emit("trace-enabled", false);
+    if (app.get_window(kPetWindow)) (void)app.emit(kTraceEnabledEvent, false);
   });
   return fw::Json(nullptr);
 }

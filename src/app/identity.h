@@ -12,6 +12,5 @@ inline constexpr std::string_view kVersion = "0.3.3";
 #endif
 // Names the data directory shared with the host application.
 inline constexpr std::string_view kIdentifier = "com.vrek.mochito";
-inline constexpr std::string_view kPetLabel = "pet";
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/identity.h"
+#include "app/names.h"
 #include "json/records.h"
 #include "os/env.h"
 
@@ -105,7 +106,7 @@ void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
 
   InitInfo info = make_init_info(primary, sizes, bubble_scale);
   cells.init_info.set(info);
-  (void)app.emit("layout-changed", json::to_json(info));
+  (void)app.emit(kLayoutChangedEvent, json::to_json(info));
 }
 
 }  // namespace app

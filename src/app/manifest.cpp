@@ -2,12 +2,13 @@
 
 #include "app/default_icon.h"
 #include "app/identity.h"
+#include "app/names.h"
 
 namespace app {
 
 fw::WindowConfig pet_window_config() {
   fw::WindowConfig pet;
-  pet.label = std::string(kPetLabel);
+  pet.label = kPetWindow;
   pet.page = "index.html";
   pet.title = std::string(kProductName);
   pet.size = {384, 512};
@@ -113,13 +114,13 @@ std::string operation_name(std::string_view module, std::string_view operation) 
 
 fw::PermissionTable window_permissions() {
   fw::PermissionTable table;
-  const fw::PermissionEntry full{{"pet", "settings"}, fw::Origin::local};
+  const fw::PermissionEntry full{{kPetWindow, kSettingsWindow}, fw::Origin::local};
   for (const Module& module : kStandardSets)
     for (std::string_view op : module.operations)
       table.allow(operation_name(module.name, op), full);
   for (std::string_view op : kExtraWindowOperations)
     table.allow(operation_name("window", op), full);
-  const fw::PermissionEntry listening{{"test"}, fw::Origin::local};
+  const fw::PermissionEntry listening{{kTestWindow}, fw::Origin::local};
   table.allow(operation_name("event", "listen"), listening);
   table.allow(operation_name("event", "unlisten"), listening);
   return table;

@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "app/names.h"
 #include "json/records.h"
 
 // The commands whose bodies only touch windows, cells and events.
@@ -8,7 +9,9 @@ namespace {
 
 const fw::Json kNull = nullptr;
 
-bool window_exists(fw::App& app, const char* label) { return app.get_window(label) != nullptr; }
+bool window_exists(fw::App& app, const std::string& label) {
+  return app.get_window(label) != nullptr;
+}
 
 }  // namespace
 
@@ -38,31 +41,31 @@ Answer get_hit_debug(Call& c) { return json::to_json(c.cells.hit_debug.get()); }
 Answer pet_trace(Call& c) {
   auto entry = c.args.any("entry");
   if (!entry) return fw::fail<fw::Json>(entry.error());
-  if (window_exists(c.app, "test")) (void)c.app.emit("pet-trace", *entry);
+  if (window_exists(c.app, kTestWindow)) (void)c.app.emit(kPetTraceEvent, *entry);
   return kNull;
 }
 
 Answer pet_test(Call& c) {
   auto payload = c.args.any("payload");
   if (!payload) return fw::fail<fw::Json>(payload.error());
-  if (window_exists(c.app, "pet")) (void)c.app.emit("pet-test", *payload);
+  if (window_exists(c.app, kPetWindow)) (void)c.app.emit(kPetTestEvent, *payload);
   return kNull;
 }
 
 Answer set_trace(Call& c) {
   auto on = c.args.boolean("on");
   if (!on) return fw::fail<fw::Json>(on.error());
-  if (window_exists(c.app, "pet")) (void)c.app.emit("trace-enabled", *on);
+  if (window_exists(c.app, kPetWindow)) (void)c.app.emit(kTraceEnabledEvent, *on);
   return kNull;
 }
 
 Answer reset_position(Call& c) {
-  (void)c.app.emit("reset-position", kNull);
+  (void)c.app.emit(kResetPositionEvent, kNull);
   return kNull;
 }
 
 Answer request_vrek_shutdown(Call& c) {
-  (void)c.app.emit("vrek-shutdown", kNull);
+  (void)c.app.emit(kShutdownEvent, kNull);
   return kNull;
 }
 

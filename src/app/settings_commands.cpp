@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "app/layout.h"
+#include "app/names.h"
 #include "app/settings_store.h"
 #include "json/records.h"
 
@@ -14,17 +15,17 @@ Answer set_settings(Call& c) {
   if (dir == nullptr) return fw::fail<fw::Json>("会合目录未就绪");
   fw::Status saved = save_settings_file(*dir / kSettingsFile, *settings);
   if (!saved) return fw::fail<fw::Json>(saved.error());
-  if (auto pet = c.app.get_window("pet")) {
+  if (auto pet = c.app.get_window(kPetWindow)) {
     apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
   }
-  (void)c.app.emit("settings-changed", json::to_json(*settings));
+  (void)c.app.emit(kSettingsChangedEvent, json::to_json(*settings));
   return fw::Json(nullptr);
 }
 
 Answer preview_size(Call& c) {
   auto settings = c.args.settings("settings");
   if (!settings) return fw::fail<fw::Json>(settings.error());
-  if (auto pet = c.app.get_window("pet")) {
+  if (auto pet = c.app.get_window(kPetWindow)) {
     apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
   }
   return fw::Json(nullptr);
@@ -32,7 +33,7 @@ Answer preview_size(Call& c) {
 
 Answer size_limits(Call& c) {
   double largest = 2.0;
-  if (auto pet = c.app.get_window("pet")) {
+  if (auto pet = c.app.get_window(kPetWindow)) {
     auto monitor = pet->primary_monitor();
     if (monitor && monitor->has_value()) largest = max_pet_scale(**monitor);
   }

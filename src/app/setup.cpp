@@ -8,6 +8,7 @@
 #include "app/cells.h"
 #include "app/hit_test.h"
 #include "app/layout.h"
+#include "app/names.h"
 #include "app/settings_store.h"
 #include "os/instance_lock.h"
 #include "os/pointer.h"
@@ -59,7 +60,7 @@ fw::Status setup_with(fw::App& app, Cells& cells) {
   cells.lock_file.set(*lock);
   cells.rendezvous_dir.set(*dir);
 
-  std::shared_ptr<fw::Window> pet = app.get_window("pet");
+  std::shared_ptr<fw::Window> pet = app.get_window(kPetWindow);
   if (!pet) return fw::ok_status();
   const Settings settings = load_settings(cells);
   apply_layout(app, cells, *pet, settings.pet_scale, settings.bubble_scale);
