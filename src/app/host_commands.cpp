@@ -1,9 +1,9 @@
 #include "app/commands.h"
 #include "app/host_endpoints.h"
 #include "app/url_check.h"
+#include "framework/utf8.h"
 #include "json/records.h"
 #include "os/files.h"
-#include "os/utf8.h"
 
 namespace app {
 
@@ -21,7 +21,7 @@ Answer get_lines(Call& c) {
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
   if (dir == nullptr) return fw::Json(nullptr);
   std::optional<std::string> text = os::read_whole_file(*dir / "lines.json");
-  if (!text || !os::is_valid_utf8(*text)) return fw::Json(nullptr);
+  if (!text || !fw::is_valid_utf8(*text)) return fw::Json(nullptr);
   return fw::Json(std::move(*text));
 }
 

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "framework/utf8.h"
 #include "json/parse.h"
 #include "os/files.h"
-#include "os/utf8.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ std::optional<std::string_view> file_extension(std::string_view name) {
 }
 
 std::optional<PluginInfo> read_descriptor(std::string_view text) {
-  if (!os::is_valid_utf8(text)) return std::nullopt;
+  if (!fw::is_valid_utf8(text)) return std::nullopt;
   auto value = json::parse_strict(text, json::Duplicates::last_wins);
   if (!value || !value->is_object()) return std::nullopt;
   const auto pid = value->find("pid");
@@ -40,7 +40,7 @@ std::vector<PluginInfo> list_descriptors(const std::filesystem::path& plugins_di
     const std::filesystem::path& path = it->path();
     const std::string name = path.filename().string();
     const auto extension = file_extension(name);
-    if (!extension || *extension != "json" || !os::is_valid_utf8(*extension)) continue;
+    if (!extension || *extension != "json" || !fw::is_valid_utf8(*extension)) continue;
     const std::optional<std::string> text = os::read_whole_file(path);
     if (!text) continue;
     if (auto info = read_descriptor(*text)) found.push_back(std::move(*info));

@@ -6,8 +6,8 @@
 
 #include "app/identity.h"
 #include "app/names.h"
+#include "framework/env.h"
 #include "json/records.h"
-#include "os/env.h"
 
 namespace app {
 
@@ -80,9 +80,9 @@ fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale) {
   const double f = primary.scale_factor;
   InitInfo info;
-  info.ws_url = os::env_text("VREK_PET_WS_URL").value_or("");
+  info.ws_url = fw::env_text("VREK_PET_WS_URL").value_or("");
   info.version = std::string(kVersion);
-  info.debug = os::env_text("VREK_PET_DEBUG").has_value();
+  info.debug = fw::env_text("VREK_PET_DEBUG").has_value();
   info.sprite_w = sizes.sprite_w / f;
   info.sprite_h = sizes.sprite_h / f;
   info.headroom = 150.0 * bubble_scale;

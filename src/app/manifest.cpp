@@ -3,6 +3,7 @@
 #include "app/default_icon.h"
 #include "app/identity.h"
 #include "app/names.h"
+#include "framework/env.h"
 
 namespace app {
 
@@ -139,6 +140,7 @@ fw::Result<fw::Context> build_context(const fw::AssetTable& assets,
   context.package = {std::string(kProductName), *version, "", "vrek-Mochito desktop pet window",
                      "vrek-mochito"};
   context.windows = {pet_window_config()};
+  context.debug = fw::env_text("VREK_PET_DEBUG").has_value();
   context.permissions = window_permissions();
   context.assets = &assets;
   context.script_digests.assign(script_digests.begin(), script_digests.end());

@@ -1,16 +1,16 @@
 #include "app/settings_store.h"
 
+#include "framework/utf8.h"
 #include "json/parse.h"
 #include "json/records.h"
 #include "json/write.h"
 #include "os/files.h"
-#include "os/utf8.h"
 
 namespace app {
 
 Settings load_settings_file(const std::filesystem::path& file) {
   const std::optional<std::string> text = os::read_whole_file(file);
-  if (!text || !os::is_valid_utf8(*text)) return Settings{};
+  if (!text || !fw::is_valid_utf8(*text)) return Settings{};
   auto value = json::parse_strict(*text, json::Duplicates::refuse);
   if (!value) return Settings{};
   auto settings = json::read_settings(*value, json::MemberOrder::as_written);

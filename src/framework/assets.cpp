@@ -2,6 +2,8 @@
 
 #include <brotli/decode.h>
 
+#include "framework/utf8.h"
+
 namespace fw {
 
 uint64_t asset_key_hash(std::string_view key) {
@@ -34,39 +36,6 @@ int hex_value(char c) {
   return -1;
 }
 
-// Length of the valid UTF-8 sequence at `at`, or 0 with `bad` set to the
-// number of bytes that form the maximal invalid prefix (at least 1).
-size_t utf8_sequence(const std::string& s, size_t at, size_t& bad) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char lead = byte(at);
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    bad = 1;
-    return 0;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    const bool in_range = at + k < s.size() && byte(at + k) >= (k == 1 ? low : 0x80) &&
-                          byte(at + k) <= (k == 1 ? high : 0xBF);
-    if (!in_range) {
-      bad = k;
-      return 0;
-    }
-  }
-  return length;
-}
-
 }  // namespace
 
 std::string percent_decode_utf8(std::string_view path) {
@@ -87,15 +56,13 @@ std::string percent_decode_utf8(std::string_view path) {
   std::string text;
   text.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
-    size_t bad = 0;
-    const size_t length = utf8_sequence(bytes, i, bad);
-    if (length > 0) {
-      text.append(bytes, i, length);
-      i += length;
+    const Utf8Step step = next_utf8(bytes, i);
+    if (step.valid) {
+      text.append(bytes, i, step.length);
     } else {
-      text.append("\xEF\xBF\xBD");
-      i += bad;
+      text.append(kReplacementCharacter);
     }
+    i += step.length;
   }
   return text;
 }

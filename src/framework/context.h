@@ -38,6 +38,9 @@ struct Icon {
 };
 
 // Everything the framework is configured with; built once, then read-only.
+// The identity fields (name, version, package, digests, policy) are the
+// application's declared record: the backend serves without them, but a
+// version that does not parse fails the context, and the tests read them.
 struct Context {
   std::string product_name;
   std::string version_text;
@@ -50,6 +53,8 @@ struct Context {
   std::vector<std::string> script_digests;
   Icon default_icon;
   std::optional<std::string> content_security_policy;
+  // Debug mode: the web views' console messages go to standard output.
+  bool debug = false;
 };
 
 }  // namespace fw

@@ -1,7 +1,5 @@
 #include "framework/data_dir.h"
 
-#include <cstdlib>
-
 namespace fw {
 
 Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
@@ -14,12 +12,6 @@ Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identi
   if (auto home = env("HOME"); absolute(home))
     return std::filesystem::path(*home) / ".local" / "share" / identifier;
   return fail<std::filesystem::path>("unknown path");
-}
-
-std::optional<std::string> process_env(std::string_view name) {
-  const char* value = std::getenv(std::string(name).c_str());
-  if (!value) return std::nullopt;
-  return std::string(value);
 }
 
 }  // namespace fw

@@ -17,6 +17,4 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
                                                          const EnvLookup& env);
 
-std::optional<std::string> process_env(std::string_view name);
-
 }  // namespace fw

@@ -8,6 +8,7 @@
 
 #include "framework/bridge_protocol.h"
 #include "framework/data_dir.h"
+#include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
 #include "framework/gtk/gtk_window.h"
@@ -21,12 +22,12 @@ GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
 Status GtkAppImpl::init() {
   enable_x11_threads();
   if (!gtk_init_check(nullptr, nullptr)) {
-    const auto name = process_env("DISPLAY");
+    const auto name = env_value("DISPLAY");
     if (!name || name->empty()) return fail("failed to open the display: DISPLAY is not set");
     return fail("failed to open the display \"" + *name + "\"");
   }
   if (!context_.assets) return fail("the application has no asset table");
-  debug_console_ = process_env("VREK_PET_DEBUG").has_value();
+  debug_console_ = context_.debug;
 
   // Local storage and the rest of the web views' data live beside the
   // application's own files, so they survive restarts.
@@ -107,7 +108,7 @@ void GtkAppImpl::exit(int code) {
 }
 
 Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
-  return resolve_app_local_data_dir(context_.identifier, process_env);
+  return resolve_app_local_data_dir(context_.identifier, env_value);
 }
 
 void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
