@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-#include <cstring>
+#include "os/error_text.h"
 
 namespace os {
 
@@ -31,8 +31,7 @@ fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
   pthread_t thread;
   if (rc == 0) rc = pthread_create(&thread, &attr, thread_main, &state);
   pthread_attr_destroy(&attr);
-  if (rc != 0)
-    return fw::fail(std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")");
+  if (rc != 0) return fw::fail(os_error_text(rc));
   pthread_join(thread, nullptr);
   return fw::ok_status();
 }
