@@ -2,12 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 
 #include "app/default_icon.h"
 #include "app/embedded_assets.h"
 #include "app/manifest.h"
 #include "framework/bridge_protocol.h"
+#include "framework/builtin_operations.h"
 
 namespace {
 
@@ -66,7 +71,6 @@ TEST(DefaultIcon, EqualsTheDecodedFirstImageOfTheIconFile) {
 
 TEST(WindowPermissions, AdmitsExactlyTheGrantedWindows) {
   const fw::PermissionTable table = app::window_permissions();
-  EXPECT_EQ(table.operation_count(), 95u);
   const auto local = fw::Origin::local;
   for (const std::string& op : table.operations()) {
     EXPECT_TRUE(table.admits(op, "pet", local)) << op;
@@ -85,6 +89,37 @@ TEST(WindowPermissions, AdmitsExactlyTheGrantedWindows) {
     EXPECT_TRUE(table.admits(op, "pet", local)) << op;
   EXPECT_EQ(fw::acl_refusal("plugin:window|scale_factor"),
             "Command plugin:window|scale_factor not allowed by ACL");
+}
+
+// The built-in operations named anywhere in the pages' sources.
+std::set<std::string> operations_the_pages_call() {
+  std::set<std::string> found;
+  const std::regex literal(R"(['"`](plugin:[a-z_]+\|[a-z_]+)['"`])");
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(VREK_SOURCE_DIR) + "/web/src")) {
+    if (entry.path().extension() != ".js") continue;
+    std::ifstream in(entry.path());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+      found.insert((*it)[1]);
+  }
+  return found;
+}
+
+TEST(WindowPermissions, EveryOperationThePagesCallIsGrantedAndServed) {
+  const fw::PermissionTable table = app::window_permissions();
+  const auto called = operations_the_pages_call();
+  ASSERT_FALSE(called.empty());
+  for (const std::string& op : called) {
+    EXPECT_TRUE(table.admits(op, "pet", fw::Origin::local)) << op;
+    const auto builtin = fw::find_builtin(op);
+    ASSERT_TRUE(builtin.has_value()) << op;
+    EXPECT_NE(builtin->handler, fw::Builtin::not_served) << op;
+  }
+  // Every operation the table lists is granted, served or not.
+  for (const fw::BuiltinOperation& op : fw::kBuiltinOperations)
+    EXPECT_TRUE(table.admits("plugin:" + std::string(op.module) + "|" + std::string(op.name), "pet",
+                             fw::Origin::local));
 }
 
 TEST(BridgeProtocol, RoutesCallsByOriginAndWindow) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/bridge_protocol.h"
+#include "framework/builtin_operations.h"
 #include "framework/gtk/gtk_window.h"
 
 namespace fw::gtk {
@@ -73,35 +74,49 @@ Result<Json> set_size(GtkWindowImpl& window, const Json& args) {
 }  // namespace
 
 Result<Json> run_builtin(GtkWindowImpl& window, const std::string& operation, const Json& args) {
-  const std::string op = operation.substr(kBuiltinPrefix.size());
-  if (op == "event|listen") {
-    const auto event = args.is_object() ? args.find("event") : args.end();
-    if (event == args.end() || !event->is_string())
-      return fail<Json>("invalid args `event` for command `listen`: expected a string");
-    return Json(window.add_listener(event->get<std::string>()));
+  const auto found = find_builtin(operation);
+  switch (found ? found->handler : Builtin::not_served) {
+    case Builtin::not_served:
+      break;
+    case Builtin::event_listen: {
+      const auto event = args.is_object() ? args.find("event") : args.end();
+      if (event == args.end() || !event->is_string())
+        return fail<Json>("invalid args `event` for command `listen`: expected a string");
+      return Json(window.add_listener(event->get<std::string>()));
+    }
+    case Builtin::event_unlisten: {
+      const auto event = args.is_object() ? args.find("event") : args.end();
+      const auto id = args.is_object() ? args.find("id") : args.end();
+      if (event == args.end() || !event->is_string() || id == args.end() ||
+          !id->is_number_unsigned())
+        return fail<Json>("invalid args for command `unlisten`: expected an event and an id");
+      window.remove_listener(event->get<std::string>(), id->get<uint64_t>());
+      return Json(nullptr);
+    }
+    case Builtin::window_scale_factor: {
+      auto scale = window.scale_factor();
+      if (!scale) return fail<Json>(scale.error());
+      return Json(*scale);
+    }
+    case Builtin::window_outer_position:
+      return to_json(window.outer_position());
+    case Builtin::window_inner_position:
+      return to_json(window.inner_position());
+    case Builtin::window_outer_size:
+      return to_json(window.outer_size());
+    case Builtin::window_inner_size:
+      return to_json(window.inner_size());
+    case Builtin::window_current_monitor:
+      return to_json(window.current_monitor());
+    case Builtin::window_primary_monitor:
+      return to_json(window.primary_monitor());
+    case Builtin::window_set_position:
+      return set_position(window, args);
+    case Builtin::window_set_size:
+      return set_size(window, args);
+    case Builtin::window_close:
+      return to_json(window.close());
   }
-  if (op == "event|unlisten") {
-    const auto event = args.is_object() ? args.find("event") : args.end();
-    const auto id = args.is_object() ? args.find("id") : args.end();
-    if (event == args.end() || !event->is_string() || id == args.end() || !id->is_number_unsigned())
-      return fail<Json>("invalid args for command `unlisten`: expected an event and an id");
-    window.remove_listener(event->get<std::string>(), id->get<uint64_t>());
-    return Json(nullptr);
-  }
-  if (op == "window|scale_factor") {
-    auto scale = window.scale_factor();
-    if (!scale) return fail<Json>(scale.error());
-    return Json(*scale);
-  }
-  if (op == "window|outer_position") return to_json(window.outer_position());
-  if (op == "window|inner_position") return to_json(window.inner_position());
-  if (op == "window|outer_size") return to_json(window.outer_size());
-  if (op == "window|inner_size") return to_json(window.inner_size());
-  if (op == "window|current_monitor") return to_json(window.current_monitor());
-  if (op == "window|primary_monitor") return to_json(window.primary_monitor());
-  if (op == "window|set_position") return set_position(window, args);
-  if (op == "window|set_size") return set_size(window, args);
-  if (op == "window|close") return to_json(window.close());
   return fail<Json>("operation " + operation + " is not supported");
 }
 
