@@ -40,7 +40,7 @@ std::vector<PluginInfo> list_descriptors(const std::filesystem::path& plugins_di
     const std::filesystem::path& path = it->path();
     const std::string name = path.filename().string();
     const auto extension = file_extension(name);
-    if (!extension || *extension != "json" || !fw::is_valid_utf8(*extension)) continue;
+    if (!extension || *extension != "json") continue;
     const std::optional<std::string> text = os::read_whole_file(path);
     if (!text) continue;
     if (auto info = read_descriptor(*text)) found.push_back(std::move(*info));

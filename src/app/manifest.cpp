@@ -16,7 +16,6 @@ fw::WindowConfig pet_window_config() {
   pet.size = {384, 512};
   pet.transparent = true;
   pet.decorations = false;
-  pet.shadow = false;
   pet.visible = false;
   pet.always_on_top = true;
   pet.skip_taskbar = true;

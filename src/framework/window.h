@@ -20,7 +20,6 @@ struct WindowConfig {
   bool resizable = true;
   bool transparent = false;
   bool decorations = true;
-  bool shadow = true;
   bool visible = true;
   bool always_on_top = false;
   bool skip_taskbar = false;
@@ -38,7 +37,6 @@ class Window {
   virtual const std::string& label() const = 0;
 
   virtual Status show() = 0;
-  virtual Status hide() = 0;
   virtual Status unminimize() = 0;
   virtual Status set_focus() = 0;
   virtual Status close() = 0;

@@ -63,9 +63,6 @@ class Window : public fw::Window {
   fw::Status show() override {
     return op("show", [&] { visible = true; });
   }
-  fw::Status hide() override {
-    return op("hide", [&] { visible = false; });
-  }
   fw::Status unminimize() override {
     return op("unminimize", [] {});
   }

@@ -33,7 +33,7 @@ TEST(Manifest, IdentityAndPetWindow) {
   EXPECT_EQ(pet.size.width, 384);
   EXPECT_EQ(pet.size.height, 512);
   EXPECT_TRUE(pet.transparent && pet.always_on_top && pet.skip_taskbar);
-  EXPECT_FALSE(pet.decorations || pet.shadow || pet.visible);
+  EXPECT_FALSE(pet.decorations || pet.visible);
   EXPECT_TRUE(pet.resizable);
 }
 

@@ -131,13 +131,6 @@ Status GtkWindowImpl::show() {
   });
 }
 
-Status GtkWindowImpl::hide() {
-  return on_ui([this] {
-    gtk_widget_hide(window_);
-    return ok_status();
-  });
-}
-
 Status GtkWindowImpl::unminimize() {
   return on_ui([this] {
     gtk_window_deiconify(GTK_WINDOW(window_));

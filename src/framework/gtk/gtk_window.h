@@ -29,7 +29,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
 
   const std::string& label() const override { return label_; }
   Status show() override;
-  Status hide() override;
   Status unminimize() override;
   Status set_focus() override;
   Status close() override;
