@@ -26,7 +26,7 @@ test: build
 	@tools/run-tests
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp')
+	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'benchmarks/*.cpp')
 
 clean:
 	rm -rf $(BUILD_DIR) dist
