@@ -3,6 +3,7 @@
 #include <string>
 
 #include "framework/bridge_protocol.h"
+#include "framework/gtk/gobject_handles.h"
 
 namespace fw::gtk {
 
@@ -24,15 +25,14 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   GBytes* body = g_bytes_new_with_free_func(
       owned->data(), owned->size(),
       [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, owned);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  webkit_uri_scheme_response_set_status(response, 200, "OK");
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
+  const GObjectRef<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
+  const gint64 length = static_cast<gint64>(g_bytes_get_size(body));
+  g_bytes_unref(body);  // the stream holds it
+  const GObjectRef<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
+  webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
+#include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/x11_window_id.h"
 
@@ -40,8 +41,8 @@ Status GtkAppImpl::init() {
   } else {
     data = webkit_website_data_manager_new_ephemeral();
   }
+  const GObjectRef<WebKitWebsiteDataManager> held(data);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
   if (!web_context_) return fail("failed to create the web context");
   // A memory cache lets pictures decoded ahead of display be shown without
   // being fetched again.

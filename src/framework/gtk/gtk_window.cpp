@@ -73,17 +73,16 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
     g_signal_connect(w->window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_clear), nullptr);
   }
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, "vrek", nullptr);
-  g_signal_connect(content, "script-message-with-reply-received::vrek",
-                   G_CALLBACK(&GtkWindowImpl::on_script_message), w.get());
-  WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+  GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "vrek",
+                                                                         nullptr);
+  w->signals_.connect(content.get(), "script-message-with-reply-received::vrek",
+                      G_CALLBACK(&GtkWindowImpl::on_script_message), w.get());
+  GObjectRef<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
   w->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
-                                          "user-content-manager", content, "website-policies",
-                                          policies, nullptr));
-  g_object_unref(content);
-  g_object_unref(policies);
+                                          "user-content-manager", content.get(), "website-policies",
+                                          policies.get(), nullptr));
   attach_page_guard(w->view_, app_page_url(config.page));
   WebKitSettings* settings = webkit_web_view_get_settings(w->view_);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
@@ -97,12 +96,13 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));
 
-  g_signal_connect(window, "destroy", G_CALLBACK(&GtkWindowImpl::on_destroy_signal), w.get());
-  g_signal_connect(window, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), w.get());
-  g_signal_connect(window, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), w.get());
-  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(&GtkWindowImpl::on_scale_changed),
-                   w.get());
-  g_signal_connect(w->view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed), w.get());
+  w->signals_.connect(window, "destroy", G_CALLBACK(&GtkWindowImpl::on_destroy_signal), w.get());
+  w->signals_.connect(window, "configure-event", G_CALLBACK(&GtkWindowImpl::on_configure), w.get());
+  w->signals_.connect(window, "map-event", G_CALLBACK(&GtkWindowImpl::on_map), w.get());
+  w->signals_.connect(window, "notify::scale-factor", G_CALLBACK(&GtkWindowImpl::on_scale_changed),
+                      w.get());
+  w->signals_.connect(w->view_, "load-changed", G_CALLBACK(&GtkWindowImpl::on_load_changed),
+                      w.get());
 
   gtk_widget_realize(w->window_);
   GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
@@ -360,6 +360,8 @@ void GtkWindowImpl::handle_destroy() {
   auto keep = std::move(self_while_alive_);
   auto handlers = std::move(destroy_handlers_);
   process_watch_.reset();
+  // The handlers above point at this object, which may outlive the widgets.
+  signals_.disconnect_all();
   listeners_.clear();
   window_ = nullptr;
   view_ = nullptr;

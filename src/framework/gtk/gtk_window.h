@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/gtk/content_process_watch.h"
+#include "framework/gtk/gobject_handles.h"
 #include "framework/pending_geometry.h"
 #include "framework/process_watch.h"
 #include "framework/window.h"
@@ -82,6 +83,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
   PendingGeometry pending_;
+  SignalConnections signals_;
   std::shared_ptr<ContentProcessWatch> process_watch_;
   ProcessLossBudget process_losses_;
   std::vector<std::function<void()>> destroy_handlers_;
