@@ -23,7 +23,7 @@ const std::filesystem::path& bench_dir() {
           << R"({"pid":)" << 1000 + i << R"(,"port":)" << 20000 + i << R"(,"label":"VREK )" << i
           << R"("})";
     }
-    app::Settings s;
+    records::Settings s;
     s.bubble_style = "glass";
     (void)app::save_settings_file(made / "settings.json", s);
     return made;
@@ -35,7 +35,7 @@ const std::filesystem::path& bench_dir() {
 // hit test itself costs besides the two X round trips.
 void BM_HitTest(benchmark::State& state) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{{40, 180, 110, 146}}, false});
+  cells.hit_config.set(records::HitConfig{{{40, 180, 110, 146}}, false});
   app::PointerSource source{[] {
                               return std::optional<os::PointerReading>({{812, 640, 700, 400}});
                             },

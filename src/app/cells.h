@@ -6,8 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/hit_types.h"
-#include "app/init_info.h"
+#include "app/records.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 
 #include "app/cells.h"
 #include "app/channel.h"
-#include "app/hit_types.h"
+#include "app/records.h"
 #include "framework/window.h"
 #include "os/pointer.h"
 

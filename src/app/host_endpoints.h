@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/plugin_info.h"
+#include "app/records.h"
 
 namespace app {
 

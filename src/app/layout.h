@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/cells.h"
-#include "app/init_info.h"
+#include "app/records.h"
 #include "framework/app.h"
 #include "framework/geometry.h"
 #include "framework/window.h"

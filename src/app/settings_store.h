@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/cells.h"
-#include "app/settings.h"
+#include "app/records.h"
 #include "framework/result.h"
 
 namespace app {

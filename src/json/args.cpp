@@ -41,15 +41,15 @@ fw::Result<fw::Json> Args::any(std::string_view key) const {
   return **value;
 }
 
-fw::Result<std::vector<app::Rect>> Args::rects(std::string_view key) const {
+fw::Result<std::vector<records::Rect>> Args::rects(std::string_view key) const {
   auto value = find(key);
-  if (!value) return fw::fail<std::vector<app::Rect>>(value.error());
+  if (!value) return fw::fail<std::vector<records::Rect>>(value.error());
   return wrap(key, read_rects(**value));
 }
 
-fw::Result<app::Settings> Args::settings(std::string_view key) const {
+fw::Result<records::Settings> Args::settings(std::string_view key) const {
   auto value = find(key);
-  if (!value) return fw::fail<app::Settings>(value.error());
+  if (!value) return fw::fail<records::Settings>(value.error());
   return wrap(key, read_settings(**value, MemberOrder::by_name));
 }
 

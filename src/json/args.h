@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/hit_types.h"
-#include "app/settings.h"
 #include "framework/json.h"
 #include "framework/result.h"
+#include "records/hit_types.h"
+#include "records/settings.h"
 
 namespace json {
 
@@ -21,8 +21,8 @@ class Args {
   fw::Result<std::string> string(std::string_view key) const;
   // Any JSON value, null included.
   fw::Result<fw::Json> any(std::string_view key) const;
-  fw::Result<std::vector<app::Rect>> rects(std::string_view key) const;
-  fw::Result<app::Settings> settings(std::string_view key) const;
+  fw::Result<std::vector<records::Rect>> rects(std::string_view key) const;
+  fw::Result<records::Settings> settings(std::string_view key) const;
 
  private:
   // The value under the key, or the wrapped missing-key text.

@@ -15,7 +15,7 @@ fw::Result<double> read_number(const fw::Json& v) {
   return v.get<double>();
 }
 
-fw::Result<app::Rect> read_rect_object(const fw::Json& value) {
+fw::Result<records::Rect> read_rect_object(const fw::Json& value) {
   // Members in ascending byte order: h, w, x, y.
   std::array<std::optional<double>, 4> found;  // x, y, w, h
   std::vector<std::pair<std::string_view, const fw::Json*>> members;
@@ -27,45 +27,45 @@ fw::Result<app::Rect> read_rect_object(const fw::Json& value) {
     const auto at = std::find(kNames.begin(), kNames.end(), name);
     if (at == kNames.end()) continue;
     auto number = read_number(*member);
-    if (!number) return fw::fail<app::Rect>(number.error());
+    if (!number) return fw::fail<records::Rect>(number.error());
     found[static_cast<size_t>(at - kNames.begin())] = *number;
   }
   for (size_t i = 0; i < kNames.size(); ++i) {
-    if (!found[i]) return fw::fail<app::Rect>(missing_field(kNames[i]));
+    if (!found[i]) return fw::fail<records::Rect>(missing_field(kNames[i]));
   }
-  return app::Rect{*found[0], *found[1], *found[2], *found[3]};
+  return records::Rect{*found[0], *found[1], *found[2], *found[3]};
 }
 
-fw::Result<app::Rect> read_rect_array(const fw::Json& value) {
+fw::Result<records::Rect> read_rect_array(const fw::Json& value) {
   std::array<double, 4> parts{};
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i >= value.size()) {
-      return fw::fail<app::Rect>(invalid_length(value.size(), "struct Rect with 4 elements"));
+      return fw::fail<records::Rect>(invalid_length(value.size(), "struct Rect with 4 elements"));
     }
     auto number = read_number(value[i]);
-    if (!number) return fw::fail<app::Rect>(number.error());
+    if (!number) return fw::fail<records::Rect>(number.error());
     parts[i] = *number;
   }
   if (value.size() > parts.size()) {
-    return fw::fail<app::Rect>(invalid_length(value.size(), "fewer elements in array"));
+    return fw::fail<records::Rect>(invalid_length(value.size(), "fewer elements in array"));
   }
-  return app::Rect{parts[0], parts[1], parts[2], parts[3]};
+  return records::Rect{parts[0], parts[1], parts[2], parts[3]};
 }
 
 }  // namespace
 
-fw::Result<std::vector<app::Rect>> read_rects(const fw::Json& value) {
+fw::Result<std::vector<records::Rect>> read_rects(const fw::Json& value) {
   if (!value.is_array()) {
-    return fw::fail<std::vector<app::Rect>>(invalid_type(value, "a sequence"));
+    return fw::fail<std::vector<records::Rect>>(invalid_type(value, "a sequence"));
   }
-  std::vector<app::Rect> rects;
+  std::vector<records::Rect> rects;
   rects.reserve(value.size());
   for (const auto& element : value) {
-    fw::Result<app::Rect> rect = element.is_object() ? read_rect_object(element)
-                                 : element.is_array()
-                                     ? read_rect_array(element)
-                                     : fw::fail<app::Rect>(invalid_type(element, "struct Rect"));
-    if (!rect) return fw::fail<std::vector<app::Rect>>(rect.error());
+    fw::Result<records::Rect> rect =
+        element.is_object()  ? read_rect_object(element)
+        : element.is_array() ? read_rect_array(element)
+                             : fw::fail<records::Rect>(invalid_type(element, "struct Rect"));
+    if (!rect) return fw::fail<std::vector<records::Rect>>(rect.error());
     rects.push_back(*rect);
   }
   return rects;

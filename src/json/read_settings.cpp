@@ -12,7 +12,7 @@ namespace json {
 
 namespace {
 
-using FieldReader = std::function<fw::Status(const fw::Json&, app::Settings&)>;
+using FieldReader = std::function<fw::Status(const fw::Json&, records::Settings&)>;
 
 fw::Status read_string_field(const fw::Json& v, std::string& out) {
   if (!v.is_string()) return fw::fail(invalid_type(v, "a string"));
@@ -54,20 +54,24 @@ fw::Status read_f64_field(const fw::Json& v, double& out) {
 // The fields in record order, which is also the order of the array form.
 const std::array<std::pair<std::string_view, FieldReader>, 8>& fields() {
   static const std::array<std::pair<std::string_view, FieldReader>, 8> table{{
-      {"bubble_style",
-       [](const fw::Json& v, app::Settings& s) { return read_string_field(v, s.bubble_style); }},
+      {"bubble_style", [](const fw::Json& v,
+                          records::Settings& s) { return read_string_field(v, s.bubble_style); }},
       {"bubble_ms",
-       [](const fw::Json& v, app::Settings& s) { return read_u32_field(v, s.bubble_ms); }},
-      {"sound", [](const fw::Json& v, app::Settings& s) { return read_bool_field(v, s.sound); }},
+       [](const fw::Json& v, records::Settings& s) { return read_u32_field(v, s.bubble_ms); }},
+      {"sound",
+       [](const fw::Json& v, records::Settings& s) { return read_bool_field(v, s.sound); }},
       {"pet_scale",
-       [](const fw::Json& v, app::Settings& s) { return read_f64_field(v, s.pet_scale); }},
+       [](const fw::Json& v, records::Settings& s) { return read_f64_field(v, s.pet_scale); }},
       {"bubble_scale",
-       [](const fw::Json& v, app::Settings& s) { return read_f64_field(v, s.bubble_scale); }},
-      {"lines", [](const fw::Json& v, app::Settings& s) { return read_bool_field(v, s.lines); }},
+       [](const fw::Json& v, records::Settings& s) { return read_f64_field(v, s.bubble_scale); }},
+      {"lines",
+       [](const fw::Json& v, records::Settings& s) { return read_bool_field(v, s.lines); }},
       {"balance_alert",
-       [](const fw::Json& v, app::Settings& s) { return read_bool_field(v, s.balance_alert); }},
+       [](const fw::Json& v, records::Settings& s) { return read_bool_field(v, s.balance_alert); }},
       {"balance_threshold",
-       [](const fw::Json& v, app::Settings& s) { return read_f64_field(v, s.balance_threshold); }},
+       [](const fw::Json& v, records::Settings& s) {
+         return read_f64_field(v, s.balance_threshold);
+       }},
   }};
   return table;
 }
@@ -81,8 +85,8 @@ const FieldReader* field_named(std::string_view name) {
 
 }  // namespace
 
-fw::Result<app::Settings> read_settings(const fw::Json& value, MemberOrder order) {
-  app::Settings settings;
+fw::Result<records::Settings> read_settings(const fw::Json& value, MemberOrder order) {
+  records::Settings settings;
   if (value.is_object()) {
     std::vector<std::pair<std::string_view, const fw::Json*>> members;
     for (const auto& [name, member] : value.items()) members.emplace_back(name, &member);
@@ -94,7 +98,7 @@ fw::Result<app::Settings> read_settings(const fw::Json& value, MemberOrder order
       const FieldReader* reader = field_named(name);
       if (reader == nullptr) continue;
       fw::Status read = (*reader)(*member, settings);
-      if (!read) return fw::fail<app::Settings>(read.error());
+      if (!read) return fw::fail<records::Settings>(read.error());
     }
     return settings;
   }
@@ -102,14 +106,14 @@ fw::Result<app::Settings> read_settings(const fw::Json& value, MemberOrder order
     const size_t count = std::min(value.size(), fields().size());
     for (size_t i = 0; i < count; ++i) {
       fw::Status read = fields()[i].second(value[i], settings);
-      if (!read) return fw::fail<app::Settings>(read.error());
+      if (!read) return fw::fail<records::Settings>(read.error());
     }
     if (value.size() > fields().size()) {
-      return fw::fail<app::Settings>(invalid_length(value.size(), "fewer elements in array"));
+      return fw::fail<records::Settings>(invalid_length(value.size(), "fewer elements in array"));
     }
     return settings;
   }
-  return fw::fail<app::Settings>(invalid_type(value, "struct Settings"));
+  return fw::fail<records::Settings>(invalid_type(value, "struct Settings"));
 }
 
 }  // namespace json

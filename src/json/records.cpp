@@ -2,7 +2,7 @@
 
 namespace json {
 
-fw::Json to_json(const app::Settings& s) {
+fw::Json to_json(const records::Settings& s) {
   fw::Json j = fw::Json::object();
   j["bubble_style"] = s.bubble_style;
   j["bubble_ms"] = s.bubble_ms;
@@ -15,7 +15,7 @@ fw::Json to_json(const app::Settings& s) {
   return j;
 }
 
-fw::Json to_json(const app::InitInfo& info) {
+fw::Json to_json(const records::InitInfo& info) {
   fw::Json j = fw::Json::object();
   j["ws_url"] = info.ws_url;
   j["version"] = info.version;
@@ -27,7 +27,7 @@ fw::Json to_json(const app::InitInfo& info) {
   return j;
 }
 
-fw::Json to_json(const app::HitDebug& d) {
+fw::Json to_json(const records::HitDebug& d) {
   fw::Json j = fw::Json::object();
   j["cursor_x"] = d.cursor_x;
   j["cursor_y"] = d.cursor_y;
@@ -43,7 +43,7 @@ fw::Json to_json(const app::HitDebug& d) {
   return j;
 }
 
-fw::Json to_json(const app::PluginInfo& p) {
+fw::Json to_json(const records::PluginInfo& p) {
   fw::Json j = fw::Json::object();
   j["pid"] = p.pid;
   j["url"] = p.url;

@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "app/hit_types.h"
-#include "app/init_info.h"
-#include "app/plugin_info.h"
-#include "app/settings.h"
 #include "framework/json.h"
 #include "framework/result.h"
+#include "records/hit_types.h"
+#include "records/init_info.h"
+#include "records/plugin_info.h"
+#include "records/settings.h"
 
 namespace json {
 
@@ -20,16 +20,16 @@ enum class MemberOrder {
 
 // An object (any subset of the eight fields, others ignored) or an array in
 // field order (at most eight elements). The error is the reader's reason.
-fw::Result<app::Settings> read_settings(const fw::Json& value, MemberOrder order);
+fw::Result<records::Settings> read_settings(const fw::Json& value, MemberOrder order);
 
 // An array of rectangles, each an object {x, y, w, h} or an array of four.
-fw::Result<std::vector<app::Rect>> read_rects(const fw::Json& value);
+fw::Result<std::vector<records::Rect>> read_rects(const fw::Json& value);
 
 // Records as JSON values with their members in declaration order; doubles
 // stay doubles, so the writers give whole values their ".0".
-fw::Json to_json(const app::Settings& settings);
-fw::Json to_json(const app::InitInfo& info);
-fw::Json to_json(const app::HitDebug& debug);
-fw::Json to_json(const app::PluginInfo& plugin);
+fw::Json to_json(const records::Settings& settings);
+fw::Json to_json(const records::InitInfo& info);
+fw::Json to_json(const records::HitDebug& debug);
+fw::Json to_json(const records::PluginInfo& plugin);
 
 }  // namespace json

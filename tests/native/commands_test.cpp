@@ -91,7 +91,7 @@ TEST(SetHit, ReplacesTheDeclarationOnlyWhenAccepted) {
   }
   EXPECT_TRUE(h.call("set_hit", Json{{"force", true}}).error);
   EXPECT_FALSE(h.cells.hit_config.get()->force);
-  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (app::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (records::Rect{1, 2, 3, 4}));
 
   auto empty = h.call("set_hit", Json{{"force", false}, {"rects", Json::array()}, {"x", 1}});
   EXPECT_EQ(empty.value, Json(nullptr));
@@ -101,7 +101,7 @@ TEST(SetHit, ReplacesTheDeclarationOnlyWhenAccepted) {
 TEST(GetInitAndHitDebug, Answers) {
   Harness h;
   EXPECT_EQ(h.call("get_init").error, "init info not ready");
-  app::InitInfo info;
+  records::InitInfo info;
   info.version = "0.3.3";
   info.sprite_w = 110;
   h.cells.init_info.set(info);
@@ -168,9 +168,9 @@ class SettingsCommands : public ::testing::Test {
 TEST_F(SettingsCommands, EmptyRecordWritesDefaultsLaysOutAndEmitsInOrder) {
   EXPECT_EQ(h.call("set_settings", Json{{"settings", Json::object()}}).value, Json(nullptr));
   EXPECT_EQ(testing_support::read_file(dir / "settings.json"),
-            json::write_pretty(json::to_json(app::Settings{})));
+            json::write_pretty(json::to_json(records::Settings{})));
   ASSERT_EQ(h.app.event_names(), (std::vector<std::string>{"layout-changed", "settings-changed"}));
-  EXPECT_EQ(h.app.events[1].payload, json::to_json(app::Settings{}));
+  EXPECT_EQ(h.app.events[1].payload, json::to_json(records::Settings{}));
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 326}));
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.tmp"));
 }
@@ -187,7 +187,7 @@ TEST_F(SettingsCommands, StoresUnboundedValuesAndDropsUnknownKeys) {
 }
 
 TEST_F(SettingsCommands, FailedWriteRejectsWithTheSystemTextAndKeepsTheOldRecord) {
-  app::Settings saved;
+  records::Settings saved;
   saved.bubble_ms = 9000;
   ASSERT_TRUE(app::save_settings_file(dir / "settings.json", saved));
   // A directory where the temporary file would go makes the write fail.
@@ -214,7 +214,7 @@ TEST_F(SettingsCommands, PreviewLaysOutOnly) {
   EXPECT_EQ(h.app.event_names(), std::vector<std::string>{"layout-changed"});
   // unit 108 × 1.5 = 162 tall; bubble at the default 1.2.
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 342}));
-  EXPECT_EQ(h.call("get_settings").value, json::to_json(app::Settings{}));
+  EXPECT_EQ(h.call("get_settings").value, json::to_json(records::Settings{}));
 }
 
 TEST_F(SettingsCommands, WithoutThePetWindow) {
@@ -234,7 +234,7 @@ TEST(SettingsCommandsNoDirectory, RejectsSaveButStillPreviews) {
   EXPECT_TRUE(h.app.events.empty());
   h.call("preview_size", Json{{"settings", Json::object()}});
   EXPECT_EQ(h.app.event_names(), std::vector<std::string>{"layout-changed"});
-  EXPECT_EQ(h.call("get_settings").value, json::to_json(app::Settings{}));
+  EXPECT_EQ(h.call("get_settings").value, json::to_json(records::Settings{}));
 }
 
 TEST(SizeLimits, FromThePrimaryMonitor) {

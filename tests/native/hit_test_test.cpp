@@ -8,7 +8,7 @@
 
 namespace {
 
-using app::Rect;
+using records::Rect;
 
 TEST(InsideAny, SolidSpanAt144Dpi) {
   const std::vector<Rect> rects{{10, 20, 100, 200}};
@@ -56,11 +56,11 @@ TEST(HitTest, NoDeclarationDecidesNothing) {
 
 TEST(HitTest, RecordsUnforcedTests) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{{10, 20, 100, 200}}, false});
+  cells.hit_config.set(records::HitConfig{{{10, 20, 100, 200}}, false});
   // The client area starts left of and above the primary monitor.
   Pointer pointer{os::PointerReading{-1911, -1056, -1920, -1080}, 1.5};
   EXPECT_EQ(app::hit_test(cells, pointer.source()), false);  // (9, 24): inside
-  app::HitDebug d = cells.hit_debug.get();
+  records::HitDebug d = cells.hit_debug.get();
   EXPECT_EQ(d.cursor_x, -1911);
   EXPECT_EQ(d.origin_y, -1080);
   EXPECT_EQ(d.scale, 1.5);
@@ -77,7 +77,7 @@ TEST(HitTest, RecordsUnforcedTests) {
 
 TEST(HitTest, ScaleZeroCountsAsOne) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{{10, 10, 10, 10}}, false});
+  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
   Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
   EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
   EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
@@ -87,7 +87,7 @@ TEST(HitTest, ScaleZeroCountsAsOne) {
 
 TEST(HitTest, EmptyListPassesEverythingThrough) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{os::PointerReading{5, 5, 0, 0}};
   EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
   EXPECT_EQ(cells.hit_debug.get().rects, 0u);
@@ -96,10 +96,10 @@ TEST(HitTest, EmptyListPassesEverythingThrough) {
 
 TEST(HitTest, ForceTakesInputAndRecordsNothing) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{os::PointerReading{5, 5, 0, 0}};
   ASSERT_TRUE(app::hit_test(cells, pointer.source()));
-  cells.hit_config.set(app::HitConfig{{}, true});
+  cells.hit_config.set(records::HitConfig{{}, true});
   pointer.reading->cursor_x = 99;
   EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
   EXPECT_EQ(cells.hit_debug.get().ticks, 1u);
@@ -108,7 +108,7 @@ TEST(HitTest, ForceTakesInputAndRecordsNothing) {
 
 TEST(HitTest, UnreadablePointerDecidesNothing) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{std::nullopt};
   EXPECT_FALSE(app::hit_test(cells, pointer.source()));
   EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
@@ -163,7 +163,7 @@ TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
 
 TEST(HitPoller, SendsEveryDecisionAndEndsWithoutReceiver) {
   app::Cells cells;
-  cells.hit_config.set(app::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));

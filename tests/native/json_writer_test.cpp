@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/settings.h"
+#include "app/records.h"
 #include "json/records.h"
 #include "json/write.h"
 
@@ -44,7 +44,7 @@ TEST(JsonString, EscapesOnlyWhatJsonNeeds) {
 }
 
 TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
-  const std::string text = json::write_pretty(json::to_json(app::Settings{}));
+  const std::string text = json::write_pretty(json::to_json(records::Settings{}));
   EXPECT_EQ(text,
             "{\n"
             "  \"bubble_style\": \"classic\",\n"
@@ -59,7 +59,7 @@ TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
 }
 
 TEST(SettingsForms, CompactHasNoWhiteSpace) {
-  app::Settings s;
+  records::Settings s;
   s.pet_scale = 2;
   EXPECT_EQ(json::write_compact(json::to_json(s)),
             R"({"bubble_style":"classic","bubble_ms":5000,"sound":true,"pet_scale":2.0,)"
@@ -67,10 +67,10 @@ TEST(SettingsForms, CompactHasNoWhiteSpace) {
 }
 
 TEST(HitDebugForm, ZeroRecordKeepsFloatsAsFloats) {
-  EXPECT_EQ(json::write_compact(json::to_json(app::HitDebug{})),
+  EXPECT_EQ(json::write_compact(json::to_json(records::HitDebug{})),
             R"({"cursor_x":0.0,"cursor_y":0.0,"origin_x":0,"origin_y":0,"scale":0.0,"rects":0,)"
             R"("force":false,"inside":false,"want":false,"applied":0,"ticks":0})");
-  app::HitDebug d;
+  records::HitDebug d;
   d.cursor_x = 812;
   d.origin_x = -1920;
   d.scale = 1;

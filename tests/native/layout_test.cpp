@@ -29,7 +29,7 @@ TEST(Layout, WorkedExamplesWithDefaultScales) {
     EXPECT_EQ(s.headroom, row.r);
     EXPECT_EQ(s.bubble_w, row.b);
     EXPECT_EQ(s.window, (fw::PhysicalSize{row.width, row.height}));
-    const app::InitInfo info = app::make_init_info(row.monitor, s, 1.2);
+    const records::InitInfo info = app::make_init_info(row.monitor, s, 1.2);
     EXPECT_EQ(info.sprite_w, row.sprite_w);
     EXPECT_EQ(info.sprite_h, row.sprite_h);
     EXPECT_DOUBLE_EQ(info.headroom, 180);
@@ -44,7 +44,7 @@ TEST(Layout, ScalesAreBoundedForTheWindowButNotForTheRecord) {
   EXPECT_EQ(low.sprite_h, 54);
   EXPECT_EQ(low.sprite_w, 41);
   EXPECT_EQ(low.window, (fw::PhysicalSize{90, 129}));
-  app::InitInfo low_info = app::make_init_info(m, low, -1);
+  records::InitInfo low_info = app::make_init_info(m, low, -1);
   EXPECT_EQ(low_info.sprite_w, 41);
   EXPECT_EQ(low_info.sprite_h, 54);
   EXPECT_EQ(low_info.headroom, -150);
@@ -54,7 +54,7 @@ TEST(Layout, ScalesAreBoundedForTheWindowButNotForTheRecord) {
   EXPECT_EQ(high.sprite_h, 216);
   EXPECT_EQ(high.sprite_w, 162);
   EXPECT_EQ(high.window, (fw::PhysicalSize{360, 516}));
-  app::InitInfo high_info = app::make_init_info(m, high, 3);
+  records::InitInfo high_info = app::make_init_info(m, high, 3);
   EXPECT_EQ(high_info.headroom, 450);
   EXPECT_EQ(high_info.bubble_max_w, 540);
 }

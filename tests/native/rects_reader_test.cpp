@@ -40,13 +40,13 @@ TEST(RectsReader, ObjectAndArrayFormsAreTheSame) {
   ASSERT_TRUE(object);
   ASSERT_TRUE(array);
   EXPECT_EQ(*object, *array);
-  EXPECT_EQ(object->at(0), (app::Rect{10, 20, 100, 200}));
+  EXPECT_EQ(object->at(0), (records::Rect{10, 20, 100, 200}));
 
   auto values = json::read_rects(fw::Json::parse("[[-1.5,0,0,-7],[]]"));
   EXPECT_FALSE(values);
   auto kept = json::read_rects(fw::Json::parse("[[-1.5,0,0,-7]]"));
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->at(0), (app::Rect{-1.5, 0, 0, -7}));
+  EXPECT_EQ(kept->at(0), (records::Rect{-1.5, 0, 0, -7}));
   EXPECT_TRUE(json::read_rects(fw::Json::array())->empty());
 }
 

@@ -50,7 +50,7 @@ TEST(SettingsReader, AcceptsSubsetsArraysAndUnknownKeys) {
   auto partial = json::read_settings(fw::Json::parse(R"({"pet_scale":2,"theme":"x"})"),
                                      json::MemberOrder::by_name);
   ASSERT_TRUE(partial);
-  app::Settings expected;
+  records::Settings expected;
   expected.pet_scale = 2.0;
   EXPECT_EQ(*partial, expected);
   EXPECT_EQ(json::write_compact(json::to_json(*partial)).find("theme"), std::string::npos);
@@ -63,7 +63,7 @@ TEST(SettingsReader, AcceptsSubsetsArraysAndUnknownKeys) {
 
   auto empty = json::read_settings(fw::Json::array(), json::MemberOrder::by_name);
   ASSERT_TRUE(empty);
-  EXPECT_EQ(*empty, app::Settings{});
+  EXPECT_EQ(*empty, records::Settings{});
 
   auto edges = json::read_settings(
       fw::Json::parse(R"({"bubble_ms":4294967295,"bubble_style":"","balance_threshold":-3})"),
@@ -76,7 +76,7 @@ TEST(SettingsReader, AcceptsSubsetsArraysAndUnknownKeys) {
 TEST(SettingsFile, BadFilesGiveTheWholeDefaultRecord) {
   TempDir dir;
   const auto file = dir / "settings.json";
-  EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << "missing";
+  EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << "missing";
 
   const char* bad[] = {
       "",
@@ -99,18 +99,18 @@ TEST(SettingsFile, BadFilesGiveTheWholeDefaultRecord) {
   };
   for (const char* text : bad) {
     write_file(file, text);
-    EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << text;
+    EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << text;
   }
   std::filesystem::remove(file);
   std::filesystem::create_directory(file);
-  EXPECT_EQ(app::load_settings_file(file), app::Settings{}) << "a directory";
+  EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << "a directory";
 }
 
 TEST(SettingsFile, GoodFilesKeepTheirMembers) {
   TempDir dir;
   const auto file = dir / "settings.json";
   write_file(file, "  {\"bubble_ms\": 8000}\r\n");
-  app::Settings expected;
+  records::Settings expected;
   expected.bubble_ms = 8000;
   EXPECT_EQ(app::load_settings_file(file), expected);
 
@@ -120,7 +120,7 @@ TEST(SettingsFile, GoodFilesKeepTheirMembers) {
 
   // A repeated name inside a value that is not a field is still a repeat.
   write_file(file, "{\"other\":{\"a\":1,\"a\":2}}");
-  EXPECT_EQ(app::load_settings_file(file), app::Settings{});
+  EXPECT_EQ(app::load_settings_file(file), records::Settings{});
   // The same name in two different objects is no repeat.
   write_file(file, "{\"other\":{\"a\":1},\"more\":{\"a\":2},\"lines\":false}");
   EXPECT_FALSE(app::load_settings_file(file).lines);
@@ -131,12 +131,12 @@ TEST(SettingsFile, WrittenRecordsReadBackBitForBit) {
   const auto file = dir / "settings.json";
   const double thresholds[] = {0.1, 1e16, 1e15, 1e-6, 0.00001, -0.0, 1.7976931348623157e308};
   for (double t : thresholds) {
-    app::Settings s;
+    records::Settings s;
     s.balance_threshold = t;
     s.bubble_style = "引号\"和\n换行\\";
     s.bubble_ms = 0;
     ASSERT_TRUE(app::save_settings_file(file, s));
-    const app::Settings back = app::load_settings_file(file);
+    const records::Settings back = app::load_settings_file(file);
     EXPECT_EQ(back.bubble_style, s.bubble_style);
     EXPECT_EQ(std::signbit(back.balance_threshold), std::signbit(t));
     EXPECT_EQ(back, s) << json::float_text(t);
@@ -153,7 +153,7 @@ TEST(SettingsFile, FloatFormsInTheFile) {
       {1e-6, "1e-6"}, {0.00001, "0.00001"}, {-0.0, "-0.0"},
   };
   for (const auto& [value, text] : cases) {
-    app::Settings s;
+    records::Settings s;
     s.balance_threshold = value;
     ASSERT_TRUE(app::save_settings_file(file, s));
     EXPECT_NE(testing_support::read_file(file).find(std::string("\"balance_threshold\": ") + text +

@@ -26,7 +26,7 @@ TEST(Setup, CreatesLocksPublishesAndLaysOutFromTheFile) {
   const auto dir = home / "deep/com.vrek.mochito";
   std::filesystem::create_directories(dir);
   testing_support::write_file(dir / "pet.lock", "left behind");
-  app::Settings stored;
+  records::Settings stored;
   stored.pet_scale = 0.5;
   ASSERT_TRUE(app::save_settings_file(dir / "settings.json", stored));
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace records {
 
 // One host endpoint, built from a descriptor in `plugins`.
 struct PluginInfo {
@@ -13,4 +13,4 @@ struct PluginInfo {
   bool operator==(const PluginInfo&) const = default;
 };
 
-}  // namespace app
+}  // namespace records

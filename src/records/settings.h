@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace app {
+namespace records {
 
 // The user's settings; the file is the only store, every holder owns a copy.
 struct Settings {
@@ -19,4 +19,4 @@ struct Settings {
   bool operator==(const Settings&) const = default;
 };
 
-}  // namespace app
+}  // namespace records

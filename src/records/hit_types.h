@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace app {
+namespace records {
 
 // One solid area of the pet page, CSS pixels from the client area's corner.
 struct Rect {
@@ -35,4 +35,4 @@ struct HitDebug {
   uint64_t ticks = 0;
 };
 
-}  // namespace app
+}  // namespace records

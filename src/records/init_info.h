@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace app {
+namespace records {
 
 // What the pet page needs after each layout; sizes in logical pixels.
 struct InitInfo {
@@ -16,4 +16,4 @@ struct InitInfo {
   bool operator==(const InitInfo&) const = default;
 };
 
-}  // namespace app
+}  // namespace records
