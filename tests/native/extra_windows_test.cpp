@@ -13,20 +13,9 @@ TEST(OpenSettings, BuildsOnceThenBringsForward) {
   auto first = h.call("open_settings", Json{{"anything", 1}});
   EXPECT_EQ(first.value, Json("vrek://localhost/"));
   ASSERT_EQ(h.app.built.size(), 1u);
-  const fw::WindowConfig& c = h.app.built[0];
-  EXPECT_EQ(c.label, "settings");
-  EXPECT_EQ(c.page, "settings.html");
-  EXPECT_EQ(c.title, "vrek-mochito 设置");
-  EXPECT_EQ(c.size.width, 440);
-  EXPECT_EQ(c.size.height, 560);
-  EXPECT_EQ(c.min_size->width, 380);
-  EXPECT_EQ(c.min_size->height, 420);
-  EXPECT_TRUE(c.resizable);
-  EXPECT_FALSE(c.transparent);
-  EXPECT_TRUE(c.decorations);
-  EXPECT_TRUE(c.visible);
-  EXPECT_FALSE(c.always_on_top);
-  EXPECT_FALSE(c.skip_taskbar);
+  EXPECT_EQ(testing_support::describe(h.app.built[0]),
+            "settings settings.html vrek-mochito 设置 440x560 min 380x420 decorated visible "
+            "resizable focus");
 
   auto window = h.app.window("settings");
   window->calls.clear();
@@ -55,14 +44,10 @@ TEST(OpenTest, OneDestroyHandlerThatSwitchesTraceOff) {
   Harness h;
   h.app.add_window("pet");
   EXPECT_EQ(h.call("open_test").value, Json(nullptr));
-  const fw::WindowConfig& c = h.app.built.at(0);
-  EXPECT_EQ(c.label, "test");
-  EXPECT_EQ(c.page, "test.html");
-  EXPECT_EQ(c.title, "vrek-mochito 测试面板");
-  EXPECT_EQ(c.size.width, 460);
-  EXPECT_EQ(c.size.height, 680);
-  EXPECT_EQ(c.min_size->width, 400);
-  EXPECT_EQ(c.min_size->height, 460);
+  ASSERT_EQ(h.app.built.size(), 1u);
+  EXPECT_EQ(testing_support::describe(h.app.built[0]),
+            "test test.html vrek-mochito 测试面板 460x680 min 400x460 decorated visible "
+            "resizable focus");
 
   EXPECT_EQ(h.call("open_test").value, Json(nullptr));
   auto test = h.app.window("test");

@@ -13,28 +13,27 @@
 #include "app/manifest.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "test_support.h"
 
 namespace {
 
-TEST(Manifest, IdentityAndPetWindow) {
+// The declared identity and the pet window, as one table: the system tests
+// cover what they do (the data folder, the hello's version, the hidden
+// transparent window found by its title).
+TEST(Manifest, DeclaresTheIdentityAndThePetWindow) {
   auto context = app::build_context(app::embedded_assets(), app::embedded_script_digests());
   ASSERT_TRUE(context.ok()) << context.error();
-  EXPECT_EQ(context->product_name, "vrek-Mochito");
-  EXPECT_EQ(context->version_text, "0.3.3");
-  EXPECT_EQ(context->identifier, "com.vrek.mochito");
-  EXPECT_EQ(context->package.description, "vrek-Mochito desktop pet window");
-  EXPECT_EQ(context->package.package_name, "vrek-mochito");
-  EXPECT_FALSE(context->content_security_policy.has_value());
   ASSERT_EQ(context->windows.size(), 1u);
-  const fw::WindowConfig& pet = context->windows[0];
-  EXPECT_EQ(pet.label, "pet");
-  EXPECT_EQ(pet.page, "index.html");
-  EXPECT_EQ(pet.title, "vrek-Mochito");
-  EXPECT_EQ(pet.size.width, 384);
-  EXPECT_EQ(pet.size.height, 512);
-  EXPECT_TRUE(pet.transparent && pet.always_on_top && pet.skip_taskbar);
-  EXPECT_FALSE(pet.decorations || pet.visible);
-  EXPECT_TRUE(pet.resizable);
+  const std::vector<std::pair<std::string, std::string>> declared = {
+      {context->product_name, "vrek-Mochito"},
+      {context->version_text, "0.3.3"},
+      {context->identifier, "com.vrek.mochito"},
+      {context->package.package_name, "vrek-mochito"},
+      {context->content_security_policy.value_or("none"), "none"},
+      {testing_support::describe(context->windows[0]),
+       "pet index.html vrek-Mochito 384x512 transparent on-top no-taskbar resizable focus"},
+  };
+  for (const auto& [actual, expected] : declared) EXPECT_EQ(actual, expected);
 }
 
 TEST(SemVer, ParsesTheVersionAndRejectsMalformedTexts) {

@@ -15,6 +15,26 @@
 
 namespace testing_support {
 
+// A window configuration as one line, so a test states it in one place:
+// "label page title WxH [min WxH] flags".
+inline std::string describe(const fw::WindowConfig& w) {
+  const auto size = [](double width, double height) {
+    return std::to_string(static_cast<int>(width)) + "x" + std::to_string(static_cast<int>(height));
+  };
+  std::string out =
+      w.label + " " + w.page + " " + w.title + " " + size(w.size.width, w.size.height);
+  if (w.min_size) out += " min " + size(w.min_size->width, w.min_size->height);
+  for (const auto& [on, name] : {std::pair{w.transparent, "transparent"},
+                                 {w.always_on_top, "on-top"},
+                                 {w.skip_taskbar, "no-taskbar"},
+                                 {w.decorations, "decorated"},
+                                 {w.visible, "visible"},
+                                 {w.resizable, "resizable"},
+                                 {w.focus, "focus"}})
+    if (on) out += std::string(" ") + name;
+  return out;
+}
+
 // A fresh directory under /tmp, removed with the object.
 class TempDir {
  public:
