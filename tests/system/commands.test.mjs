@@ -8,8 +8,8 @@ import { spawn } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { WebSocketServer } from 'ws';
 import { findWindows, makeDataHome, run, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { startFakeHost } from './fake-host.mjs';
 
 const PET_TITLE = 'vrek-Mochito';
 const SETTINGS_TITLE = 'vrek-mochito 设置';
@@ -32,35 +32,6 @@ async function visiblePet(disp = display) {
     { what: 'the pet window to be shown' },
   );
   return id;
-}
-
-// A host endpoint that the pet connects to (VREK_PET_WS_URL) and that speaks
-// the debug requests of the pet page.
-async function startFakeHost() {
-  const server = new WebSocketServer({ host: '127.0.0.1', port: 0 });
-  await new Promise((resolve) => server.on('listening', resolve));
-  const host = { socket: null, infos: [], url: `ws://127.0.0.1:${server.address().port}` };
-  server.on('connection', (socket) => {
-    host.socket = socket;
-    socket.on('message', (data) => {
-      try {
-        const message = JSON.parse(String(data));
-        if (message.type === 'debug-info') host.infos.push(message);
-      } catch {}
-    });
-  });
-  host.connected = () => waitFor(() => host.socket, { what: 'the pet to connect to the fake host' });
-  host.send = (message) => host.socket.send(JSON.stringify(message));
-  // Sends a debug request and waits for the reply that carries `key`.
-  host.ask = async (message, key) => {
-    const seen = host.infos.length;
-    host.send(message);
-    return waitFor(() => host.infos.slice(seen).find((info) => key in info)?.[key], {
-      what: `the pet's ${message.type} reply`,
-    });
-  };
-  host.close = () => new Promise((resolve) => server.close(resolve));
-  return host;
 }
 
 async function startDebugPet(data, host, disp = display) {

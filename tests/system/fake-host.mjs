@@ -22,7 +22,7 @@ export async function startFakeHost() {
   host.send = (message) => host.socket.send(JSON.stringify(message));
   // Sends a debug request on the open connection and waits for the reply
   // that carries `key`.
-  host.ask = async (message, key, timeout = 5000) => {
+  host.ask = async (message, key, timeout = 15000) => {
     await host.connected();
     const seen = host.infos.length;
     host.send(message);

@@ -4,7 +4,6 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { WebSocketServer } from 'ws';
 import { setTimeout as sleep } from 'node:timers/promises';
 import {
   findWindows,
@@ -16,6 +15,7 @@ import {
   waitFor,
   windowInfo,
 } from './lib.mjs';
+import { startFakeHost } from './fake-host.mjs';
 
 // Layout on a 1920 × 1080 monitor at scale 1 with the default settings: a
 // 110 × 146 character in a 216 × 326 window (180 px of bubble headroom).
@@ -23,30 +23,6 @@ const SPRITE = { width: 110, height: 146 };
 const WINDOW = { width: 216, height: 326 };
 const BAND = (WINDOW.width - SPRITE.width) / 2;
 const EDGE_LEAN_MS = 8000;
-
-// A stand-in host on the extra endpoint: in debug mode the pet answers its
-// "debug-layout" request with her display state.
-async function startFakeHost() {
-  const server = new WebSocketServer({ port: 0, host: '127.0.0.1' });
-  await new Promise((ok) => server.on('listening', ok));
-  const host = { server, socket: null, url: `ws://127.0.0.1:${server.address().port}` };
-  server.on('connection', (socket) => {
-    host.socket = socket;
-  });
-  host.layout = async () => {
-    await waitFor(() => host.socket?.readyState === 1, { timeout: 20000, what: 'the pet to connect' });
-    const answer = new Promise((ok) =>
-      host.socket.once('message', function listen(data) {
-        const message = JSON.parse(String(data));
-        if (message.type === 'debug-info' && message.layout) ok(message.layout);
-        else host.socket.once('message', listen);
-      }),
-    );
-    host.socket.send(JSON.stringify({ type: 'debug-layout' }));
-    return answer;
-  };
-  return host;
-}
 
 let display;
 let dataHome;
@@ -59,7 +35,7 @@ before(async () => {
 });
 
 after(async () => {
-  host?.server.close();
+  await host?.close();
   await display?.stop();
   dataHome?.cleanup();
 });
