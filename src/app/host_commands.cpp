@@ -1,9 +1,12 @@
 #include "app/commands.h"
 #include "app/host_endpoints.h"
+#include "app/lines_file.h"
 #include "app/url_check.h"
 #include "framework/utf8.h"
 #include "json/records.h"
 #include "os/files.h"
+
+#include <cstdio>
 
 namespace app {
 
@@ -20,8 +23,20 @@ Answer list_plugins(Call& c) {
 Answer get_lines(Call& c) {
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
   if (dir == nullptr) return fw::Json(nullptr);
-  std::optional<std::string> text = os::read_whole_file(*dir / "lines.json");
-  if (!text || !fw::is_valid_utf8(*text)) return fw::Json(nullptr);
+  const std::filesystem::path file = *dir / "lines.json";
+  // Ignored: the page then uses the built-in lines.
+  const auto ignore = [&file](const std::string& why) {
+    std::fprintf(stderr, "%s ignored: %s; the built-in lines are used\n", file.c_str(),
+                 why.c_str());
+    return fw::Json(nullptr);
+  };
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec) &&
+      std::filesystem::file_size(file, ec) > kMaxLinesFileBytes && !ec)
+    return ignore("it is larger than 4 MiB");
+  std::optional<std::string> text = os::read_whole_file(file, kMaxLinesFileBytes);
+  if (!text) return fw::Json(nullptr);
+  if (auto refusal = lines_file_refusal(*text)) return ignore(*refusal);
   return fw::Json(std::move(*text));
 }
 

@@ -41,7 +41,7 @@ std::vector<PluginInfo> list_descriptors(const std::filesystem::path& plugins_di
     const std::string name = path.filename().string();
     const auto extension = file_extension(name);
     if (!extension || *extension != "json") continue;
-    const std::optional<std::string> text = os::read_whole_file(path);
+    const std::optional<std::string> text = os::read_whole_file(path, kMaxDescriptorBytes);
     if (!text) continue;
     if (auto info = read_descriptor(*text)) found.push_back(std::move(*info));
   }

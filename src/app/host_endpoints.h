@@ -20,6 +20,8 @@ std::optional<PluginInfo> read_descriptor(std::string_view text);
 
 // Every readable descriptor of the directory, in listing order; empty when
 // the directory cannot be listed.
+// Descriptors larger than kMaxDescriptorBytes are skipped without being read.
+inline constexpr size_t kMaxDescriptorBytes = 64 * 1024;
 std::vector<PluginInfo> list_descriptors(const std::filesystem::path& plugins_dir);
 
 }  // namespace app

@@ -11,13 +11,14 @@
 
 namespace os {
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, size_t max_bytes) {
   // Non-blocking so that a FIFO cannot stall the caller; only regular files
   // are read, so a device cannot feed it without end.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      static_cast<uint64_t>(info.st_size) > max_bytes) {
     ::close(fd);
     return std::nullopt;
   }
@@ -31,6 +32,11 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
       return std::nullopt;  // also a directory (EISDIR)
     }
     if (got == 0) break;
+    // The file may have grown since it was measured.
+    if (text.size() + static_cast<size_t>(got) > max_bytes) {
+      ::close(fd);
+      return std::nullopt;
+    }
     text.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);

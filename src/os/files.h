@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -8,8 +9,10 @@
 
 namespace os {
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> read_whole_file(const std::filesystem::path& path);
+// The whole file, or nothing when it cannot be opened or read, or when it
+// holds more than `max_bytes` (a larger file is not read at all).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path,
+                                           size_t max_bytes = SIZE_MAX);
 
 // Writes the text to a temporary file beside the target and renames it over
 // the target, so that a failed write leaves the previous contents in place.

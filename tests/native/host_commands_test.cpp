@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "app/host_endpoints.h"
+#include "app/lines_file.h"
 #include "app/url_check.h"
 #include "test_support.h"
 
@@ -69,6 +72,9 @@ TEST(ListPlugins, ReadsOnlyJsonFilesInListingOrder) {
   // Neither a FIFO nor a device may stall or flood the listing.
   ASSERT_EQ(mkfifo((plugins / "j.json").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", plugins / "k.json");
+  // A valid descriptor just over the limit is skipped unread.
+  write_file(plugins / "l.json", R"({"pid":14,"port":8123,"label":")" +
+                                     std::string(app::kMaxDescriptorBytes, 'x') + "\"}");
 
   const Json answer = *h.call("list_plugins").value;
   std::vector<std::string> names;
@@ -85,18 +91,41 @@ TEST(ListPlugins, ReadsOnlyJsonFilesInListingOrder) {
   EXPECT_EQ(answer, Json(expected));
 }
 
-TEST(GetLines, TextAsReadOrNull) {
+TEST(GetLines, AWellFormedFileAsReadAnythingElseIgnoredWithOneMessage) {
   Harness h;
   EXPECT_EQ(h.call("get_lines").value, Json(nullptr));
   TempDir dir;
   h.cells.rendezvous_dir.set(dir.path());
-  EXPECT_EQ(h.call("get_lines").value, Json(nullptr));
-  write_file(dir / "lines.json", "");
-  EXPECT_EQ(h.call("get_lines").value, Json(""));
-  write_file(dir / "lines.json", "\xEF\xBB\xBF {\"done\":[]}\n");
-  EXPECT_EQ(h.call("get_lines").value, Json("\xEF\xBB\xBF {\"done\":[]}\n"));
-  write_file(dir / "lines.json", "{\"done\":\"\xff\"}");
-  EXPECT_EQ(h.call("get_lines").value, Json(nullptr));
+  EXPECT_EQ(h.call("get_lines").value, Json(nullptr)) << "no file";
+  const std::string big = R"({"done":[)" + std::string(app::kMaxLinesFileBytes, ' ') + "]}";
+  // text, answered with the text itself (true) or null, and the message.
+  const std::vector<std::tuple<std::string, bool, std::string>> cases = {
+      {"", true, ""},
+      {R"({"done":[{"t":"好","face":"开心"}],"_说明":["x"]})", true, ""},
+      {"{}", true, ""},
+      {"null", true, ""},
+      {"false", true, ""},
+      {"true", false, "its top level is not an object of line pools"},
+      {"[]", false, "its top level is not an object of line pools"},
+      {R"({"done": 5})", false, "its pool \"done\" is not a list of lines"},
+      {"{\"done\":\"\xff\"}", false, "it is not UTF-8 text"},
+      {"\xEF\xBB\xBF {\"done\":[]}\n", false, "it is not valid JSON"},
+      {big, false, "it is larger than 4 MiB"},
+  };
+  for (const auto& [text, answered, message] : cases) {
+    SCOPED_TRACE(text.substr(0, 40));
+    write_file(dir / "lines.json", text);
+    testing::internal::CaptureStderr();
+    const auto answer = h.call("get_lines").value;
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, answered ? Json(text) : Json(nullptr));
+    if (message.empty()) {
+      EXPECT_EQ(printed, "");
+    } else {
+      EXPECT_NE(printed.find("lines.json ignored: " + message), std::string::npos) << printed;
+      EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+    }
+  }
 }
 
 TEST(OpenUrl, ChecksInOrder) {
