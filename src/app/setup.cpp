@@ -53,11 +53,13 @@ fw::Status setup_with(fw::App& app, Cells& cells) {
   std::error_code ignored;
   std::filesystem::create_directories(*dir / "plugins", ignored);
 
-  auto lock = os::take_instance_lock(*dir / "pet.lock");
-  // Another instance runs (or the lock cannot be had): leave silently before
-  // the hidden pet window is ever shown.
-  if (!lock) std::_Exit(0);
-  cells.lock_file.set(*lock);
+  const std::filesystem::path lock_path = *dir / "pet.lock";
+  auto lock = os::take_instance_lock(lock_path);
+  if (!lock) return fw::fail("cannot lock " + lock_path.string() + ": " + lock.error());
+  // Another instance runs: leave silently before the hidden pet window is
+  // ever shown.
+  if (!*lock) std::_Exit(0);
+  cells.lock_file.set(**lock);
   cells.rendezvous_dir.set(*dir);
 
   std::shared_ptr<fw::Window> pet = app.get_window(kPetWindow);

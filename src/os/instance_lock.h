@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "framework/result.h"
 
@@ -8,8 +9,9 @@ namespace os {
 
 // Opens (creating it empty when missing) and exclusively locks the file. The
 // descriptor is the lock: it stays open for the life of the process and the
-// kernel releases it however the process ends. Fails while another process
-// holds the lock, or when the file cannot be opened.
-fw::Result<int> take_instance_lock(const std::filesystem::path& path);
+// kernel releases it however the process ends. Nothing while another process
+// holds the lock; fails when the lock cannot be had at all (the file cannot
+// be opened or locked), with the system's text.
+fw::Result<std::optional<int>> take_instance_lock(const std::filesystem::path& path);
 
 }  // namespace os

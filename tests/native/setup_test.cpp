@@ -79,18 +79,25 @@ TEST(SetupDeathTest, SecondInstanceExitsSilentlyWithZero) {
   ::close(held);
 }
 
-TEST(SetupDeathTest, UncreatableDirectoryExitsWithZero) {
+// A lock that cannot be had at all is a failure of the start, not another
+// instance: it is reported, and the framework ends the start with 101.
+TEST(Setup, ALockThatCannotBeHadFailsWithTheSystemsText) {
   TempDir home;
   testing_support::write_file(home / "file", "");
-  EXPECT_EXIT(
-      {
-        fake::App app;
-        app.data_dir = home / "file/com.vrek.mochito";
-        app::Cells cells;
-        (void)app::setup_with(app, cells);
-        std::_Exit(7);
-      },
-      ::testing::ExitedWithCode(0), "^$");
+  const std::vector<std::pair<std::filesystem::path, std::string>> cases = {
+      {home / "file/com.vrek.mochito", "Not a directory (os error 20)"},
+      {home / "pet.lock-is-a-directory", "Is a directory (os error 21)"},
+  };
+  std::filesystem::create_directories(home / "pet.lock-is-a-directory" / "pet.lock");
+  for (const auto& [dir, reason] : cases) {
+    fake::App app;
+    app.data_dir = dir;
+    app::Cells cells;
+    const fw::Status status = app::setup_with(app, cells);
+    ASSERT_FALSE(status.ok()) << dir;
+    EXPECT_EQ(status.error(), "cannot lock " + (dir / "pet.lock").string() + ": " + reason);
+    EXPECT_EQ(cells.lock_file.get(), nullptr);
+  }
 }
 
 }  // namespace
