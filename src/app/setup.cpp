@@ -10,6 +10,7 @@
 #include "app/layout.h"
 #include "app/names.h"
 #include "app/settings_store.h"
+#include "os/files.h"
 #include "os/instance_lock.h"
 #include "os/pointer.h"
 
@@ -61,6 +62,9 @@ fw::Status setup_with(fw::App& app, Cells& cells) {
   if (!*lock) std::_Exit(0);
   cells.lock_file.set(**lock);
   cells.rendezvous_dir.set(*dir);
+  // A save cut short by a crash leaves its temporary file; only this
+  // instance, holding the lock, saves.
+  os::remove_replace_leftover(*dir / kSettingsFile);
 
   std::shared_ptr<fw::Window> pet = app.get_window(kPetWindow);
   if (!pet) return fw::ok_status();

@@ -59,11 +59,34 @@ fw::Status write_all(int fd, const std::string& text) {
   return fw::ok_status();
 }
 
+// The file a path leads to through any symbolic links, even where the last
+// one leads to a file that does not exist yet.
+std::filesystem::path link_target(const std::filesystem::path& path) {
+  std::filesystem::path target = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(target, ec); ++hops) {
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+std::filesystem::path temp_path_for(const std::filesystem::path& path) {
+  std::filesystem::path temp = link_target(path);
+  temp += ".tmp";
+  return temp;
+}
+
 }  // namespace
 
-fw::Status replace_file(const std::filesystem::path& path, const std::string& text) {
-  std::filesystem::path temp = path;
-  temp += ".tmp";
+void remove_replace_leftover(const std::filesystem::path& path) {
+  ::unlink(temp_path_for(path).c_str());
+}
+
+fw::Status replace_file(const std::filesystem::path& link, const std::string& text) {
+  const std::filesystem::path path = link_target(link);
+  const std::filesystem::path temp = temp_path_for(link);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return fw::fail(os_error_text(errno));
   fw::Status written = write_all(fd, text);

@@ -145,6 +145,34 @@ TEST(SettingsFile, WrittenRecordsReadBackBitForBit) {
   EXPECT_NE(text.find("\"bubble_style\": \"引号\\\"和\\n换行\\\\\""), std::string::npos) << text;
 }
 
+// A user who keeps the file elsewhere and links it keeps the link: the save
+// replaces the file the link leads to, through relative links and chains.
+TEST(SettingsFile, SavesWriteThroughSymbolicLinks) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "elsewhere");
+  const auto kept = dir / "elsewhere" / "mine.json";
+  const std::vector<std::vector<std::pair<std::string, std::string>>> chains = {
+      {{"settings.json", (dir / "elsewhere" / "mine.json").string()}},
+      {{"settings.json", "elsewhere/mine.json"}},
+      {{"settings.json", "hop.json"}, {"hop.json", "elsewhere/mine.json"}},
+  };
+  for (const auto& chain : chains) {
+    std::filesystem::remove(kept);
+    for (const auto& [link, target] : chain) {
+      std::filesystem::remove(dir / link);
+      std::filesystem::create_symlink(target, dir / link);
+    }
+    records::Settings s;
+    s.bubble_ms = 1234;
+    ASSERT_TRUE(app::save_settings_file(dir / "settings.json", s));  // the target may not exist yet
+    s.bubble_ms = 4321;
+    ASSERT_TRUE(app::save_settings_file(dir / "settings.json", s));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "settings.json"));
+    EXPECT_EQ(app::load_settings_file(kept).bubble_ms, 4321u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere" / "mine.json.tmp"));
+  }
+}
+
 TEST(SettingsFile, FloatFormsInTheFile) {
   TempDir dir;
   const auto file = dir / "settings.json";

@@ -29,6 +29,7 @@ TEST(Setup, CreatesLocksPublishesAndLaysOutFromTheFile) {
   records::Settings stored;
   stored.pet_scale = 0.5;
   ASSERT_TRUE(app::save_settings_file(dir / "settings.json", stored));
+  testing_support::write_file(dir / "settings.json.tmp", "a save cut short");
 
   fake::App app;
   app.data_dir = dir;
@@ -40,6 +41,7 @@ TEST(Setup, CreatesLocksPublishesAndLaysOutFromTheFile) {
   EXPECT_EQ(*cells.rendezvous_dir.get(), dir);
   ASSERT_NE(cells.lock_file.get(), nullptr);
   EXPECT_EQ(testing_support::read_file(dir / "pet.lock"), "left behind");
+  EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.tmp"));
   // unit 108 × 0.5 = 54 tall, bubble room at the default scale.
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 234}));
   EXPECT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
