@@ -5,15 +5,17 @@
 import { EventEmitter } from 'node:events';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { homedir } from 'node:os';
-import { join } from 'node:path';
+import { isAbsolute, join } from 'node:path';
 import { WebSocketServer } from 'ws';
 
 // The largest message the host accepts from the pet; anything bigger is not
 // the pet speaking.
 const MAX_PAYLOAD = 1 << 20;
 
+// As the pet finds it: a relative or empty XDG_DATA_HOME does not count.
 export function rendezvousDir(env = process.env) {
-  const base = env.XDG_DATA_HOME || join(env.HOME || homedir(), '.local', 'share');
+  const xdg = env.XDG_DATA_HOME;
+  const base = xdg && isAbsolute(xdg) ? xdg : join(env.HOME || homedir(), '.local', 'share');
   return join(base, 'com.vrek.mochito');
 }
 

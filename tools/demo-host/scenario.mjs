@@ -1,13 +1,21 @@
 // What the demo host plays to a connected pet: work with progress of both
 // kinds, a success, two failures in a row, a cancel, its web page and a low
-// balance. One round takes about a minute.
+// balance. One round takes about a minute. A stop hides the bubble at once,
+// so each result comes a moment after its stop, and stays on its own for a
+// few seconds.
+// Waits, or ends early when the signal aborts; leaves no listener behind.
 const sleep = (ms, signal) =>
   new Promise((resolve) => {
-    const timer = setTimeout(resolve, ms);
-    signal?.addEventListener('abort', () => {
+    if (signal?.aborted) return resolve();
+    const onAbort = () => {
       clearTimeout(timer);
       resolve();
-    });
+    };
+    const timer = setTimeout(() => {
+      signal?.removeEventListener('abort', onAbort);
+      resolve();
+    }, ms);
+    signal?.addEventListener('abort', onAbort, { once: true });
   });
 
 export const webPage = 'https://vrek.example/dashboard';
@@ -26,14 +34,16 @@ function steps(host) {
     [1500, tool('搜索 "TODO"', 'grep')],
     [1500, tool('修改 src/main.js', 'edit')],
     [2500, tool('运行单元测试', 'bash')],
-    [2000, done('整理周报', 'success')],
-    [0, working(false)],
+    [2000, working(false)],
+    [300, done('整理周报', 'success')],
     [7000, working(true)],
     [1500, tool('编译项目', 'bash')],
-    [2500, done('部署预览', 'error', 1)],
-    [2000, tool('重新编译', 'bash')],
-    [2000, done('部署预览', 'error', 2)],
-    [0, working(false)],
+    [2500, working(false)],
+    [300, done('部署预览', 'error', 1)],
+    [6000, working(true)],
+    [1500, tool('重新编译', 'bash')],
+    [2000, working(false)],
+    [300, done('部署预览', 'error', 2)],
     [7000, done('批量翻译', 'canceled')],
     [7000, () => (host.balance = 3.2)],
     [0, () => ({ type: 'balance', amount: host.balance, currency: 'CNY', auto: true })],
