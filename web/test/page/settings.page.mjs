@@ -104,6 +104,15 @@ test('a rejected save shows its text in the status line, which clears itself', a
   await page.locator('.card').nth(3).click();
   await page.waitForFunction(() => document.getElementById('status').textContent === '保存失败：会合目录未就绪');
   assert.equal(await page.locator('.card').nth(3).getAttribute('aria-selected'), 'true');
+  // At the window's default size, scrolled to the top or the end, the
+  // failure is in view.
+  await page.setViewportSize({ width: 440, height: 560 });
+  for (const top of [0, 100000]) {
+    await page.evaluate((y) => window.scrollTo(0, y), top);
+    const box = await page.locator('#status').evaluate((el) => el.getBoundingClientRect().toJSON());
+    assert.ok(box.top >= 0 && box.bottom <= 560 && box.height > 0, JSON.stringify(box));
+  }
+  await screenshot(page, 'settings-save-failed.png');
   await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 4000 });
 });
 

@@ -149,6 +149,20 @@ test('the log scrolls, follows its end, stays put when scrolled up and keeps 500
   const { page, trace } = await openPanel(t);
   const batch = (from, n) => Array.from({ length: n }, (_, i) => ({ t: 0, tool: 'x', text: `n${from + i}`, result: '已显示' }));
   await trace(batch(0, 60));
+  // At the window's own size the log shows 15 lines or more, and the page
+  // itself does not scroll to reach it.
+  const view = await page.evaluate(() => {
+    const log = document.getElementById('log').getBoundingClientRect();
+    const line = document.querySelector('#log .line').getBoundingClientRect().height;
+    return {
+      lines: (log.height - 14) / line,
+      inView: log.top >= 0 && log.bottom <= innerHeight,
+      pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
+    };
+  });
+  assert.ok(view.lines >= 15, `the log shows ${view.lines.toFixed(1)} lines`);
+  assert.deepEqual([view.inView, view.pageScrolls], [true, false]);
+  await screenshot(page, 'test-panel-log.png');
   const state = () => page.locator('#log').evaluate((el) => ({ top: el.scrollTop, end: el.scrollHeight - el.clientHeight }));
   let s = await state();
   assert.ok(s.end > 0, 'the log itself scrolls');
