@@ -74,6 +74,16 @@ before(async () => {
   });
   // Her first picture and the motion list are in place shortly after the window.
   await sleep(1500);
+  // One announcement first, so that fetching and decoding the done clip and
+  // its sound for the first time is not what the run measures.
+  host.send({ type: 'task-complete', title: '热身', outcome: 'success' });
+  await waitFor(async () => (await host.within(host.ask({ type: 'debug-layout' }), 5000))?.reply.layout?.action === 'done', {
+    timeout: 15000,
+    interval: 200,
+    what: 'the done clip of the first announcement',
+  });
+  host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
+  await sleep(1000);
 });
 
 after(async () => {
