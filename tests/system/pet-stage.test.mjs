@@ -78,7 +78,8 @@ function xdotool(...args) {
 
 // A plain window below the pet that reports the clicks it receives.
 function startClickWitness(x, y, width, height) {
-  const child = spawn('xev', ['-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
+  // Line-buffered: xev's output to a pipe would otherwise wait in its buffer.
+  const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
     env: display.env,
     stdio: ['ignore', 'pipe', 'ignore'],
   });
