@@ -1,16 +1,17 @@
 // The live log of the pet's trace entries: how one entry reads as a line and
 // how the log keeps its size and its scroll position.
+import { progressResults } from '../shared/trace-results.js';
 
 export const MAX_LOG_LINES = 500;
 // Within this many pixels of the end the log follows new lines.
 export const STICK_SLACK_PX = 8;
 
 export const resultClasses = Object.freeze({
-  已显示: 'ok',
-  '被 todo 遮蔽': 'drop',
-  被新事件覆盖: 'drop',
-  被播报占用: 'drop',
-  任务已结束: 'drop',
+  [progressResults.shown]: 'ok',
+  [progressResults.shadowedByTodo]: 'drop',
+  [progressResults.replaced]: 'drop',
+  [progressResults.announcing]: 'drop',
+  [progressResults.workEnded]: 'drop',
 });
 
 const pad2 = (n) => String(n).padStart(2, '0');

@@ -2,17 +2,14 @@
 // records, against fake sockets, a fake clock and a fake bridge.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { installFakes, sourceUrl, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import * as page from './host-support/fake-page.mjs';
+import * as narration from './host-support/fake-narration.mjs';
 
-installFakes('link');
 const clock = new FakeClock().install();
-globalThis.WebSocket = FakeSocket;
-const page = await import('./host-support/fake-page.mjs');
-const narration = await import('./host-support/fake-narration.mjs');
 
 const A = 'ws://127.0.0.1:9001';
 const B = 'ws://127.0.0.1:9002';
-let instance = 0;
 let plugins = [];
 let current = null;
 
@@ -29,7 +26,7 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
   page.commands.set('list_plugins', () => plugins);
   page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: '0.3.3' });
   const t0 = clock.now;
-  current = await import(sourceUrl('host/connections.js', ++instance));
+  current = makeHostLink({ page, narration, debug: narration });
   current.startConnectionTick();
   await clock.advance(0);
   return { link: current, t0 };

@@ -48,7 +48,7 @@ test('debug-trace replies with the ring, then clears it when asked', () => {
 
 test('debug-settings: at once without set; 250 ms after a rejected set, unchanged', async () => {
   ask({ type: 'debug-settings' });
-  assert.deepEqual(lastReply(a), { type: 'debug-info', settings: page.petSettings });
+  assert.deepEqual(lastReply(a), { type: 'debug-info', settings: page.state.settings });
   page.commands.set('set_settings', () => {
     throw 'bad';
   });

@@ -2,20 +2,18 @@
 // garbage from a host.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { installFakes, sourceUrl, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import * as page from './host-support/fake-page.mjs';
+import * as narration from './host-support/fake-narration.mjs';
 
-installFakes('link');
 const clock = new FakeClock().install();
-globalThis.WebSocket = FakeSocket;
-const page = await import('./host-support/fake-page.mjs');
-const narration = await import('./host-support/fake-narration.mjs');
 
 const A = 'ws://127.0.0.1:9001';
 const B = 'ws://127.0.0.1:9002';
 let plugins = [{ pid: 1, url: A, label: 'L' }];
 page.commands.set('list_plugins', () => plugins);
 FakeSocket.policy = (socket) => socket.accept();
-const link = await import(sourceUrl('host/connections.js', 'messages'));
+const link = makeHostLink({ page, narration, debug: narration });
 link.startConnectionTick();
 await clock.advance(0);
 const host = FakeSocket.latest(A);

@@ -75,7 +75,7 @@ test('an error after a success forces the render, shows the face and drops the r
   announceTask('', 'success', '');
   page.clearCalls();
   announceTask('', 'error', '');
-  assert.equal(announce.announcementOutcome(announce.announcement), 'error');
+  assert.equal(announce.currentOutcome(), 'error');
   assert.deepEqual(renders(), [true]);
   assert.deepEqual(stills(), ['/立绘/表情/哭.webp']);
   assert.deepEqual(page.lastBubble(), ['出错了呜', 5000, undefined], 'no error title, one success');

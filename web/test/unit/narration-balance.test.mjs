@@ -2,9 +2,10 @@
 // presentation, the query schedule.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
+import { initialBalanceState, stepBalanceState } from '../../src/pet/narration/balance.js';
 import { clock, page, balance, announce, addOpenConnection, settle } from './host-support/page-setup.mjs';
 
-const { stepBalanceState, handleBalance, initialBalanceState } = balance;
+const { handleBalance } = balance;
 const A = 'ws://127.0.0.1:9001';
 const B = 'ws://127.0.0.1:9002';
 const auto = (amount, currency = 'CNY') => ({ type: 'balance', amount, currency, auto: true });

@@ -1,14 +1,16 @@
 import assert from 'node:assert/strict';
 import { describe, mock, test } from 'node:test';
+import { createPageState } from '../../src/pet/page-state.js';
+import { createBubble } from '../../src/pet/narration/bubble.js';
+import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
 import { installFakePage } from './stage-fakes.mjs';
 
 mock.timers.enable({ apis: ['setTimeout'] });
 const els = installFakePage({ innerWidth: 300 });
 const layout = await import('../../src/pet/narration/bubble-layout.js');
-const bubble = await import('../../src/pet/narration/bubble.js');
-const display = await import('../../src/pet/stage/display.js');
-const start = await import('../../src/pet/stage/start.js');
 const bubbleEl = els.get('bubble');
+const state = createPageState();
+const bubble = createBubble({ state, bubbleEl, doc: globalThis.document, win: globalThis });
 
 describe('layout arithmetic', () => {
   const cases = [
@@ -39,14 +41,14 @@ describe('layout arithmetic', () => {
 
 describe('the bubble element', () => {
   test('layoutBubble writes max width and both offsets', () => {
-    display.setSpriteGeometry(200, 216);
-    display.stageFlags.edge = 'left';
+    state.layout = { spriteWidth: 200, bubbleMaxWidth: 216 };
+    state.flags.edge = 'left';
     bubbleEl.offsetWidth = 216;
     bubble.layoutBubble();
     assert.equal(bubbleEl.style.maxWidth, '216px');
     assert.equal(bubbleEl.style.getPropertyValue('--shift'), '14.0px');
     assert.equal(bubbleEl.style.getPropertyValue('--tail-shift'), '-14.0px');
-    display.stageFlags.edge = null;
+    state.flags.edge = null;
     bubble.layoutBubble();
     assert.equal(bubbleEl.style.getPropertyValue('--shift'), '0.0px');
   });
@@ -66,11 +68,11 @@ describe('the bubble element', () => {
   });
 
   test('applySettings carries style and scale', () => {
-    start.setPetSettings({ ...start.defaultSettings, bubble_style: 'pixel', bubble_scale: 1.2 });
+    state.settings = { ...DEFAULT_SETTINGS, bubble_style: 'pixel', bubble_scale: 1.2 };
     bubble.applySettings();
     assert.equal(bubbleEl.getAttribute('data-style'), 'pixel');
     assert.equal(bubbleEl.style.getPropertyValue('--bubble-scale'), '1.2');
-    start.setPetSettings({ ...start.defaultSettings, bubble_scale: 0 });
+    state.settings = { ...DEFAULT_SETTINGS, bubble_scale: 0 };
     bubble.applySettings();
     assert.equal(bubbleEl.style.getPropertyValue('--bubble-scale'), '1');
   });

@@ -1,17 +1,20 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, test } from 'node:test';
-import { bridge, fetchBodies, installFakePage, sequence } from './stage-fakes.mjs';
+import { invoke } from '../../src/bridge/core.js';
+import { createLines } from '../../src/pet/narration/lines.js';
+import { createPageState } from '../../src/pet/page-state.js';
+import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
+import { bridge, fetchBodies, installFakePage, sequence, setRandomSource, testRandom } from './stage-fakes.mjs';
 
 installFakePage();
 const builtIn = readFileSync(new URL('../../public/台词.json', import.meta.url), 'utf8');
-const lines = await import('../../src/pet/narration/lines.js');
-const start = await import('../../src/pet/stage/start.js');
-const { setRandomSource } = await import('../../src/pet/stage/random.js');
+const state = createPageState();
+const lines = createLines({ state, invoke, fetchImpl: (path) => fetch(path), random: testRandom });
 
 beforeEach(() => {
   fetchBodies.set('/台词.json', builtIn);
-  start.setPetSettings({ ...start.defaultSettings });
+  state.settings = { ...DEFAULT_SETTINGS };
 });
 afterEach(() => setRandomSource());
 
@@ -61,9 +64,9 @@ describe('pickLine', () => {
     setRandomSource(() => 0);
     const picked = Array.from({ length: 5 }, () => lines.pickLine('done').t);
     assert.ok(picked.every((t, i) => i === 0 || t !== picked[i - 1]), picked.join());
-    start.setPetSettings({ ...start.defaultSettings, lines: false });
+    state.settings = { ...DEFAULT_SETTINGS, lines: false };
     assert.equal(lines.pickLine('done'), null);
-    start.setPetSettings({ ...start.defaultSettings });
+    state.settings = { ...DEFAULT_SETTINGS };
     assert.notEqual(lines.pickLine('done').t, picked[4]);
     assert.equal(lines.pickLine('error').t, 'E');
     assert.equal(lines.pickLine('error').t, 'E', 'a pool of one says it every time');

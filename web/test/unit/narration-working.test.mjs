@@ -2,7 +2,7 @@
 // progress pump's pacing, the todo shadow and the trace entries.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, link, announce, working, settle } from './host-support/page-setup.mjs';
+import { clock, page, link, announce, working, settle, FakeSocket } from './host-support/page-setup.mjs';
 
 const { setWorking, handleProgress } = working;
 
@@ -166,23 +166,18 @@ test('a pending text is dropped when she stops working or an announcement shows'
 });
 
 test('a stop hides the bubble at once and renders', async () => {
-  const bubble = { classList: new Set(['show']) };
-  bubble.classList.remove = bubble.classList.delete;
-  globalThis.document = { getElementById: (id) => (id === 'bubble' ? bubble : null) };
-  try {
-    await startWorking();
-    page.clearCalls();
-    setWorking(false);
-    assert.equal(bubble.classList.has('show'), false);
-    assert.deepEqual(page.callsOf('render'), [[false]]);
-  } finally {
-    delete globalThis.document;
-  }
+  await startWorking();
+  page.clearCalls();
+  setWorking(false);
+  assert.deepEqual(
+    page.calls.filter(([name]) => name === 'hideBubble' || name === 'render'),
+    [['hideBubble'], ['render', false]],
+  );
 });
 
 test('a flood of host progress messages is absorbed in bounded memory', async () => {
   link.openConnection('ws://127.0.0.1:9009', 'flood');
-  const host = globalThis.WebSocket.latest('ws://127.0.0.1:9009');
+  const host = FakeSocket.latest('ws://127.0.0.1:9009');
   host.accept();
   host.deliver({ type: 'working', active: true });
   await clock.advance(800);

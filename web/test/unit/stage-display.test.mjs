@@ -1,7 +1,19 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, mock, test } from 'node:test';
-import { bridge, decoding, fetchBodies, installFakePage, sequence, settle, videoDecoding } from './stage-fakes.mjs';
+import { edgeHoldStill, normalStill, runFrames } from '../../src/pet/assets.js';
+import {
+  bridge,
+  buildStage,
+  decoding,
+  fetchBodies,
+  installFakePage,
+  narrationFake,
+  sequence,
+  setRandomSource,
+  settle,
+  videoDecoding,
+} from './stage-fakes.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
@@ -13,13 +25,11 @@ const motionList = readFileSync(new URL('../../public/动作/index.json', import
 fetchBodies.set('/动作/index.json', motionList);
 for (const entry of JSON.parse(motionList)) fetchBodies.set(`/动作/${entry.id}.webm`, 'clip');
 
-const display = await import('../../src/pet/stage/display.js');
-const player = await import('../../src/pet/stage/player.js');
-const { setRandomSource } = await import('../../src/pet/stage/random.js');
-const announce = await import('../../src/pet/narration/announce.js');
+const { state, player, display } = buildStage();
 await player.loadMotions();
 
-const { stageFlags, render, computeShownState } = display;
+const stageFlags = state.flags;
+const { render, computeShownState } = display;
 const img = els.get('pet-img');
 const layers = [els.get('pet-video'), els.get('pet-video-b')];
 
@@ -57,15 +67,14 @@ describe('computeShownState', () => {
   }
 
   test('an announcement beats work but not docking or dragging', async () => {
-    bridge.on('get_settings', () => ({}));
-    announce.announceTask('任务', 'error', '测试', 0);
+    narrationFake.outcome = 'error';
     stageFlags.working = true;
     assert.equal(computeShownState(), 'announce:error');
     stageFlags.edge = 'left';
     assert.equal(computeShownState(), 'edge:left');
     stageFlags.dragging = true;
     assert.equal(computeShownState(), 'drag');
-    announce.clearAnnouncement();
+    narrationFake.outcome = null;
     resetFlags();
     assert.equal(computeShownState(), 'idle');
   });
@@ -81,7 +90,7 @@ describe('render', () => {
     assert.equal(leftLayer.style.transform, 'scaleX(1)');
     endClip();
     await settle();
-    assert.equal(img.src, display.edgeHoldStill);
+    assert.equal(img.src, edgeHoldStill);
     assert.equal(img.style.transform, 'scaleX(1)');
 
     stageFlags.edge = 'right';
@@ -97,7 +106,7 @@ describe('render', () => {
     render(true);
     await settle();
     assert.equal(display.shownState, 'idle');
-    assert.equal(img.src, player.normalStill);
+    assert.equal(img.src, normalStill);
     assert.equal(player.currentMotion, null);
   });
 
@@ -122,12 +131,12 @@ describe('render', () => {
     assert.equal(player.displayMode, 'running');
     await settle();
     mock.timers.tick(83);
-    assert.equal(img.src, player.runFrames[1]);
+    assert.equal(img.src, runFrames[1]);
     stageFlags.dragging = false;
     render();
     await settle();
     mock.timers.tick(83 * 3);
-    assert.equal(img.src, player.normalStill);
+    assert.equal(img.src, normalStill);
   });
 });
 
@@ -150,7 +159,7 @@ describe('idle program', () => {
     endClip();
     await settle();
     assert.equal(player.currentMotion, null);
-    assert.equal(img.src, player.normalStill);
+    assert.equal(img.src, normalStill);
     mock.timers.tick(69954);
     assert.equal(player.currentMotion, null);
     mock.timers.tick(1);

@@ -1,7 +1,14 @@
 // A small fake page for the stage and narration modules under node: elements
 // with styles, classes and events, media layers whose readiness the test
 // drives, an off-screen image whose decoding the test settles, a scriptable
-// bridge and fetch, and animation frames run on demand.
+// bridge and fetch, and animation frames run on demand; and the stage parts
+// made over them.
+import { invoke } from '../../src/bridge/core.js';
+import { createPageState } from '../../src/pet/page-state.js';
+import { createDisplay } from '../../src/pet/stage/display.js';
+import { findPetElements } from '../../src/pet/stage/elements.js';
+import { createMediaSource } from '../../src/pet/stage/media-source.js';
+import { createPlayer } from '../../src/pet/stage/player.js';
 
 class FakeStyle {
   #props = new Map();
@@ -259,4 +266,55 @@ export async function settle(rounds = 20) {
 export function sequence(...values) {
   let i = 0;
   return () => values[Math.min(i++, values.length - 1)];
+}
+
+// The random source the parts made by buildStage draw from; tests swap it.
+const randomSource = { next: Math.random };
+export function setRandomSource(fn) {
+  randomSource.next = fn ?? Math.random;
+}
+export const testRandom = () => randomSource.next();
+
+// Narration and host link as the display sees them; the test sets their answers.
+export const narrationFake = {
+  outcome: null,
+  alert: false,
+  rendered: [],
+  announcementOutcome() {
+    return this.outcome;
+  },
+  alertPlaying() {
+    return this.alert;
+  },
+  renderAnnouncement() {
+    this.rendered.push('announcement');
+  },
+  renderLowBalance() {
+    this.rendered.push('lowBalance');
+  },
+};
+export const hostFake = { disconnected: false, isDisconnected: () => hostFake.disconnected };
+
+// Fresh stage parts over the fake page (installFakePage first): page state,
+// media source, player and display, with the bridge's real invoke over the
+// fake transport.
+export function buildStage() {
+  const state = createPageState();
+  const doc = globalThis.document;
+  const elements = findPetElements(doc);
+  const fetchImpl = (path) => globalThis.fetch(path);
+  const mediaSource = createMediaSource({
+    fetchImpl,
+    createObjectUrl: (blob) => URL.createObjectURL(blob),
+  });
+  const player = createPlayer({
+    elements,
+    mediaSource,
+    fetchImpl,
+    random: testRandom,
+    requestFrame: (fn) => globalThis.requestAnimationFrame(fn),
+    makeImage: () => new FakeImage(),
+  });
+  const display = createDisplay({ state, player, narration: narrationFake, host: hostFake, invoke });
+  return { state, elements, mediaSource, player, display };
 }

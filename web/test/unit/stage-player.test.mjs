@@ -1,13 +1,16 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { beforeEach, describe, mock, test } from 'node:test';
+import { waitForVideoReady } from '../../src/pet/stage/player.js';
 import {
+  buildStage,
   decodes,
   fetchBodies,
   frames,
   installFakePage,
   runFrame,
   sequence,
+  setRandomSource,
   settle,
   settleDecode,
 } from './stage-fakes.mjs';
@@ -20,9 +23,8 @@ const motionList = readFileSync(new URL('../../public/动作/index.json', import
 fetchBodies.set('/动作/index.json', motionList);
 for (const entry of JSON.parse(motionList)) fetchBodies.set(`/动作/${entry.id}.webm`, 'clip');
 
-const player = await import('../../src/pet/stage/player.js');
-const { setRandomSource } = await import('../../src/pet/stage/random.js');
-const { mediaUrl } = await import('../../src/pet/stage/media-source.js');
+const { player, mediaSource } = buildStage();
+const { mediaUrl } = mediaSource;
 await player.loadMotions();
 
 const img = els.get('pet-img');
@@ -424,7 +426,7 @@ describe('readiness wait', () => {
     const clock = fakeClock();
     const layer = new FakeVideo('w');
     let result;
-    player.waitForVideoReady(layer, () => true, clock).then((r) => (result = r));
+    waitForVideoReady(layer, () => true, clock).then((r) => (result = r));
     layer.readyState = 4;
     layer.videoWidth = 288;
     clock.advance(599);
@@ -438,7 +440,7 @@ describe('readiness wait', () => {
 
     const slow = new FakeVideo('s');
     let late;
-    player.waitForVideoReady(slow, () => true, clock).then((r) => (late = r));
+    waitForVideoReady(slow, () => true, clock).then((r) => (late = r));
     clock.advance(14999);
     await settle();
     assert.equal(late, undefined);
@@ -452,7 +454,7 @@ describe('readiness wait', () => {
     const layer = new FakeVideo('w');
     let current = true;
     let result;
-    player.waitForVideoReady(layer, () => current, fakeClock()).then((r) => (result = r));
+    waitForVideoReady(layer, () => current, fakeClock()).then((r) => (result = r));
     current = false;
     layer.dispatch('playing');
     await settle();

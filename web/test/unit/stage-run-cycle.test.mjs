@@ -1,12 +1,13 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, mock, test } from 'node:test';
-import { decodes, frames, installFakePage, runFrame, settle, settleDecode } from './stage-fakes.mjs';
+import { runFrames } from '../../src/pet/assets.js';
+import { buildStage, decodes, frames, installFakePage, runFrame, settle, settleDecode } from './stage-fakes.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
 mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
 const els = installFakePage();
-const player = await import('../../src/pet/stage/player.js');
+const { player } = buildStage();
 const img = els.get('pet-img');
 const videoA = els.get('pet-video');
 const videoB = els.get('pet-video-b');
@@ -19,21 +20,21 @@ beforeEach(() => {
 describe('run cycle', () => {
   test('right: frame 1 mirrored, then 2..8 and 1 again every 83 ms; a restart begins at 1', async () => {
     player.startRunCycle('right');
-    settleDecode(player.runFrames[0]);
+    settleDecode(runFrames[0]);
     await settle();
-    assert.equal(img.src, player.runFrames[0]);
+    assert.equal(img.src, runFrames[0]);
     assert.equal(img.style.transform, 'scaleX(-1)');
     const seen = [];
     for (let i = 0; i < 8; i += 1) {
       mock.timers.tick(83);
       seen.push(img.src);
     }
-    assert.deepEqual(seen, [...player.runFrames.slice(1), player.runFrames[0]]);
+    assert.deepEqual(seen, [...runFrames.slice(1), runFrames[0]]);
     assert.equal(img.style.transform, 'scaleX(-1)');
     mock.timers.tick(83);
     player.startRunCycle('left');
     assert.equal(player.runFrameIndex, 0);
-    settleDecode(player.runFrames[0]);
+    settleDecode(runFrames[0]);
     await settle();
     assert.equal(img.style.transform, 'scaleX(1)');
     player.stopRunCycle();

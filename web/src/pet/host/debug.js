@@ -1,24 +1,7 @@
 // Debug channel: in debug mode a development tool connected as a host reads
 // and drives the pet's state over the host connections. Every reply goes to
 // every open connection.
-import { invoke } from '../../bridge/core.js';
-import { shownState, spriteWidth, bubbleMaxWidth, stageFlags } from '../stage/display.js';
-import { bubbleEl, menuEl, petImg } from '../stage/elements.js';
-import { petWindow } from '../stage/placement.js';
-import { blankFrames, currentMotion, displayMode, setBlankFrames } from '../stage/player.js';
-import { petSettings, setPetSettings } from '../stage/start.js';
-import { runTestCommand } from '../stage/test-commands.js';
-import { traceRing } from '../stage/trace.js';
-import { applySettings } from '../narration/bubble.js';
-import { doneAudio, doneSoundPath, lowAudio, lowSoundPath } from '../narration/sounds.js';
-import {
-  balanceStates,
-  handleBalance,
-  playingAlert,
-  queuedAlert,
-  resetBalanceWatch,
-} from '../narration/balance.js';
-import { requestHostShutdown, sendToOpenConnections } from './connections.js';
+import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 const SETTINGS_REPLY_DELAY_MS = 250;
 
@@ -39,10 +22,6 @@ const debugTypes = new Set([
 
 export function isDebugRequest(type) {
   return debugTypes.has(type);
-}
-
-function reply(keys) {
-  sendToOpenConnections({ type: 'debug-info', ...keys });
 }
 
 function lastSegment(text) {
@@ -69,169 +48,202 @@ export function audioSnapshot(sound, assetPath) {
   };
 }
 
-function stillName() {
-  const name = lastSegment(petImg?.getAttribute('src') ?? '');
-  return name.endsWith('.webp') ? name.slice(0, -'.webp'.length) : name;
-}
+// state: the page state; invoke: the bridge; timers: setTimeout; win:
+// innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
+// outerPosition(), outerSize(); display: shownState; player: displayMode,
+// currentMotion, blankFrames, setBlankFrames(); sounds: doneAudio, lowAudio;
+// bubble: applySettings(); balance: the balance watch; trace: ring; link:
+// sendToOpenConnections(), requestHostShutdown(); runTestCommand(command).
+export function createDebugChannel({
+  state,
+  invoke,
+  timers = globalThis,
+  win,
+  elements,
+  petWindow,
+  display,
+  player,
+  sounds,
+  bubble,
+  balance,
+  trace,
+  link,
+  runTestCommand,
+}) {
+  const { petImg, bubbleEl, menuEl } = elements;
 
-function bubbleText() {
-  if (!bubbleEl) return { main: '', sub: '' };
-  const first = bubbleEl.firstElementChild;
-  const sub = bubbleEl.querySelector('.sub');
-  return {
-    main: (first ? first.textContent : bubbleEl.textContent) ?? '',
-    sub: sub ? (sub.textContent ?? '') : '',
-  };
-}
-
-export function layoutDump() {
-  const sprite = petImg?.getBoundingClientRect() ?? { left: 0, width: 0, top: 0, height: 0 };
-  return {
-    innerW: globalThis.innerWidth ?? 0,
-    spriteLeft: sprite.left,
-    spriteW: sprite.width,
-    spriteTop: sprite.top,
-    spriteH: sprite.height,
-    shown: shownState ?? '',
-    mode: displayMode,
-    action: currentMotion,
-    edge: stageFlags.edge,
-    working: stageFlags.working,
-    bubbleW: bubbleEl?.offsetWidth ?? 0,
-    bubbleH: bubbleEl?.offsetHeight ?? 0,
-    audio: {
-      done: audioSnapshot(doneAudio, doneSoundPath),
-      low: audioSnapshot(lowAudio, lowSoundPath),
-      sound: petSettings.sound,
-    },
-    bubbleShown: bubbleEl?.classList.contains('show') ?? false,
-    still: stillName(),
-    bubbleText: bubbleText(),
-    bubbleMaxW: bubbleMaxWidth,
-    petScale: petSettings.pet_scale,
-    bubbleScale: petSettings.bubble_scale,
-    menuOpen: menuEl?.classList.contains('open') ?? false,
-    // Tells a tool whether the page has been loaded again since it last asked.
-    timeOrigin: globalThis.performance?.timeOrigin ?? 0,
-  };
-}
-
-export function balanceSnapshot() {
-  const state = {};
-  for (const [key, watch] of balanceStates) {
-    state[key] = { armed: watch.armed, secondArmed: watch.secondArmed };
+  function reply(keys) {
+    link.sendToOpenConnections({ type: 'debug-info', ...keys });
   }
-  return {
-    pending: queuedAlert !== null,
-    playing: playingAlert !== null,
-    action: currentMotion,
-    text: playingAlert ? playingAlert.text : null,
-    sub: playingAlert?.sub ?? null,
-    state,
-  };
-}
 
-function openSettings() {
-  invoke('open_settings').then(
-    (url) => reply({ url: url === null || url === undefined ? '' : String(url) }),
-    (error) => reply({ error: String(error) }),
-  );
-}
-
-function setStyle(message) {
-  const settings = { ...petSettings, bubble_style: message.style };
-  if (message.style === undefined) delete settings.bubble_style;
-  invoke('set_settings', { settings }).catch(() => {});
-}
-
-function traceRequest(message) {
-  reply({ trace: [...traceRing], blankFrames });
-  if (message.clear) {
-    traceRing.splice(0, traceRing.length);
-    setBlankFrames(0);
+  function stillName() {
+    const name = lastSegment(petImg.getAttribute('src') ?? '');
+    return name.endsWith('.webp') ? name.slice(0, -'.webp'.length) : name;
   }
-}
 
-function geometryRequest() {
-  Promise.all([petWindow.outerPosition(), petWindow.outerSize()]).then(
-    ([position, size]) =>
-      reply({
-        geom: {
-          x: position.x,
-          y: position.y,
-          w: size.width,
-          h: size.height,
-          spriteW: spriteWidth,
-          spriteH: petImg?.offsetHeight ?? 0,
-        },
-      }),
-    () => {},
-  );
-}
-
-function settingsRequest(message) {
-  const wanted = message.set;
-  if (!wanted) {
-    reply({ settings: petSettings });
-    return;
+  function bubbleText() {
+    const first = bubbleEl.firstElementChild;
+    const sub = bubbleEl.querySelector('.sub');
+    return {
+      main: (first ? first.textContent : bubbleEl.textContent) ?? '',
+      sub: sub ? (sub.textContent ?? '') : '',
+    };
   }
-  invoke('set_settings', { settings: wanted })
-    .then(
-      () => {
-        setPetSettings(wanted);
-        applySettings();
+
+  function layoutDump() {
+    const sprite = petImg.getBoundingClientRect();
+    return {
+      innerW: win.innerWidth ?? 0,
+      spriteLeft: sprite.left,
+      spriteW: sprite.width,
+      spriteTop: sprite.top,
+      spriteH: sprite.height,
+      shown: display.shownState ?? '',
+      mode: player.displayMode,
+      action: player.currentMotion,
+      edge: state.flags.edge,
+      working: state.flags.working,
+      bubbleW: bubbleEl.offsetWidth ?? 0,
+      bubbleH: bubbleEl.offsetHeight ?? 0,
+      audio: {
+        done: audioSnapshot(sounds.doneAudio, doneSoundPath),
+        low: audioSnapshot(sounds.lowAudio, lowSoundPath),
+        sound: state.settings.sound,
       },
-      () => {},
-    )
-    .finally(() => setTimeout(() => reply({ settings: petSettings }), SETTINGS_REPLY_DELAY_MS));
-}
-
-function balanceRequest(message, connection) {
-  const currency =
-    message.currency === undefined || message.currency === null ? 'CNY' : message.currency;
-  handleBalance({ type: 'balance', currency, amount: message.amount, auto: true }, connection);
-  reply({ balance: balanceSnapshot() });
-}
-
-export function handleDebugRequest(message, connection) {
-  switch (message.type) {
-    case 'debug-open-settings':
-      openSettings();
-      return;
-    case 'debug-set-style':
-      setStyle(message);
-      return;
-    case 'debug-test':
-      runTestCommand(message.payload);
-      return;
-    case 'debug-trace':
-      traceRequest(message);
-      return;
-    case 'debug-layout':
-      reply({ layout: layoutDump() });
-      return;
-    case 'debug-hitstate':
-      invoke('get_hit_debug').then((hit) => reply({ hit }), () => {});
-      return;
-    case 'debug-geom':
-      geometryRequest();
-      return;
-    case 'debug-settings':
-      settingsRequest(message);
-      return;
-    case 'debug-balance':
-      balanceRequest(message, connection);
-      return;
-    case 'debug-shutdown':
-      reply({ shutdown: { sent: requestHostShutdown() } });
-      return;
-    case 'debug-reset-balance':
-      resetBalanceWatch();
-      reply({ balance: { reset: true } });
-      return;
-    case 'debug-hit':
-      invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(() => {});
-      return;
-    default:
+      bubbleShown: bubbleEl.classList.contains('show'),
+      still: stillName(),
+      bubbleText: bubbleText(),
+      bubbleMaxW: state.layout.bubbleMaxWidth,
+      petScale: state.settings.pet_scale,
+      bubbleScale: state.settings.bubble_scale,
+      menuOpen: menuEl.classList.contains('open'),
+      // Tells a tool whether the page has been loaded again since it last asked.
+      timeOrigin: win.performance?.timeOrigin ?? 0,
+    };
   }
+
+  function balanceSnapshot() {
+    const watches = {};
+    for (const [key, watch] of balance.balanceStates) {
+      watches[key] = { armed: watch.armed, secondArmed: watch.secondArmed };
+    }
+    return {
+      pending: balance.queuedAlert !== null,
+      playing: balance.playingAlert !== null,
+      action: player.currentMotion,
+      text: balance.playingAlert ? balance.playingAlert.text : null,
+      sub: balance.playingAlert?.sub ?? null,
+      state: watches,
+    };
+  }
+
+  function openSettings() {
+    invoke('open_settings').then(
+      (url) => reply({ url: url === null || url === undefined ? '' : String(url) }),
+      (error) => reply({ error: String(error) }),
+    );
+  }
+
+  function setStyle(message) {
+    const settings = { ...state.settings, bubble_style: message.style };
+    if (message.style === undefined) delete settings.bubble_style;
+    invoke('set_settings', { settings }).catch(() => {});
+  }
+
+  function traceRequest(message) {
+    reply({ trace: [...trace.ring], blankFrames: player.blankFrames });
+    if (message.clear) {
+      trace.ring.splice(0, trace.ring.length);
+      player.setBlankFrames(0);
+    }
+  }
+
+  function geometryRequest() {
+    Promise.all([petWindow.outerPosition(), petWindow.outerSize()]).then(
+      ([position, size]) =>
+        reply({
+          geom: {
+            x: position.x,
+            y: position.y,
+            w: size.width,
+            h: size.height,
+            spriteW: state.layout.spriteWidth,
+            spriteH: petImg.offsetHeight ?? 0,
+          },
+        }),
+      () => {},
+    );
+  }
+
+  function settingsRequest(message) {
+    const wanted = message.set;
+    if (!wanted) {
+      reply({ settings: state.settings });
+      return;
+    }
+    invoke('set_settings', { settings: wanted })
+      .then(
+        () => {
+          state.settings = wanted;
+          bubble.applySettings();
+        },
+        () => {},
+      )
+      .finally(() => {
+        timers.setTimeout(() => reply({ settings: state.settings }), SETTINGS_REPLY_DELAY_MS);
+      });
+  }
+
+  function balanceRequest(message, connection) {
+    const currency =
+      message.currency === undefined || message.currency === null ? 'CNY' : message.currency;
+    const answer = { type: 'balance', currency, amount: message.amount, auto: true };
+    balance.handleBalance(answer, connection);
+    reply({ balance: balanceSnapshot() });
+  }
+
+  function handleDebugRequest(message, connection) {
+    switch (message.type) {
+      case 'debug-open-settings':
+        openSettings();
+        return;
+      case 'debug-set-style':
+        setStyle(message);
+        return;
+      case 'debug-test':
+        runTestCommand(message.payload);
+        return;
+      case 'debug-trace':
+        traceRequest(message);
+        return;
+      case 'debug-layout':
+        reply({ layout: layoutDump() });
+        return;
+      case 'debug-hitstate':
+        invoke('get_hit_debug').then((hit) => reply({ hit }), () => {});
+        return;
+      case 'debug-geom':
+        geometryRequest();
+        return;
+      case 'debug-settings':
+        settingsRequest(message);
+        return;
+      case 'debug-balance':
+        balanceRequest(message, connection);
+        return;
+      case 'debug-shutdown':
+        reply({ shutdown: { sent: link.requestHostShutdown() } });
+        return;
+      case 'debug-reset-balance':
+        balance.resetBalanceWatch();
+        reply({ balance: { reset: true } });
+        return;
+      case 'debug-hit':
+        invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(() => {});
+        return;
+      default:
+    }
+  }
+
+  return { isDebugRequest, handleDebugRequest, layoutDump, balanceSnapshot };
 }

@@ -1,12 +1,6 @@
 // Task announcements: one announcement covers a burst of completions, shows
 // the worst outcome among them and lasts bubble_ms after the latest.
-import { render } from '../stage/display.js';
-import { playMotion, showStill, normalStill, dizzyStill, sitStill } from '../stage/player.js';
-import { petSettings } from '../stage/start.js';
-import { showBubble } from './bubble.js';
-import { pickLine } from './lines.js';
-import { playDoneSound } from './sounds.js';
-import { takeQueuedAlert, presentAlert, queryBalanceAfterTask } from './balance.js';
+import { dizzyStill, faceStill, normalStill, sitStill } from '../assets.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
 export const doneClipSeconds = 5.17;
@@ -25,15 +19,6 @@ export class Announcement {
     this.line = null;
     this.linePool = null;
   }
-}
-
-export let announcement = null;
-export let announcementGeneration = 0;
-
-// Drops the current announcement at once (test command "reset"); its pending
-// end timer still fires later and then only renders.
-export function clearAnnouncement() {
-  announcement = null;
 }
 
 export function announcementOutcome(current) {
@@ -64,46 +49,6 @@ export function taskName(label, title) {
   return label ? '[' + label + '] ' + name : name;
 }
 
-export function faceStill(face) {
-  return '/立绘/表情/' + face + '.webp';
-}
-
-export function announceTask(title, outcome, label, streak = 0) {
-  const ms = petSettings.bubble_ms;
-  const before = announcement ? announcementOutcome(announcement) : null;
-  if (!announcement) announcement = new Announcement();
-  const current = announcement;
-
-  if (outcome === 'error') {
-    current.errorTitle = title;
-    current.errorLabel = label;
-    current.streak = Math.max(current.streak, streak);
-  } else if (outcome === 'canceled') {
-    current.canceledTitle = title;
-    current.canceledLabel = label;
-  } else {
-    current.successes += 1;
-    current.successTitle = title;
-    current.successLabel = label;
-  }
-
-  const after = announcementOutcome(current);
-  if (!current.soundPlayed && after === 'success') {
-    current.soundPlayed = true;
-    playDoneSound();
-  }
-
-  const pool = linePoolFor(current);
-  if (pool !== current.linePool) {
-    current.linePool = pool;
-    current.line = pickLine(pool);
-  }
-
-  render(before !== null && before !== after);
-  showAnnouncement(current, ms);
-  queryBalanceAfterTask();
-}
-
 function composeReport(current, outcome) {
   const n = current.successes;
   const others = n > 0 ? '（另有 ' + n + ' 个完成）' : '';
@@ -115,38 +60,112 @@ function composeReport(current, outcome) {
   return n > 1 ? name + '等 ' + n + ' 个任务完成' : name + '完成';
 }
 
-function showAnnouncement(current, ms) {
-  const outcome = announcementOutcome(current);
-  const report = composeReport(current, outcome);
-  if (!current.line) {
-    showBubble(report, ms);
-  } else {
-    const showReport = hasTitleFor(current, outcome) || current.successes > 1;
-    showBubble(current.line.t, ms, showReport ? report : undefined);
-  }
-  announcementGeneration += 1;
-  const generation = announcementGeneration;
-  setTimeout(() => endAnnouncement(generation), timerDelay(ms));
-}
+// state: the page state (settings); timers: setTimeout; stage: render(force),
+// playMotion(), showStill(); bubble: showBubble(); lines: pickLine();
+// sounds: playDoneSound(); balance: takeQueuedAlert(), presentAlert(),
+// queryBalanceAfterTask().
+export function createAnnounce({
+  state,
+  timers = globalThis,
+  stage,
+  bubble,
+  lines,
+  sounds,
+  balance,
+}) {
+  let announcement = null;
+  let announcementGeneration = 0;
 
-function endAnnouncement(generation) {
-  if (generation !== announcementGeneration) return;
-  announcement = null;
-  render();
-  const waiting = takeQueuedAlert();
-  if (waiting) presentAlert(waiting);
-}
-
-export function renderAnnouncement() {
-  if (!announcement) return;
-  const outcome = announcementOutcome(announcement);
-  const line = announcement.line;
-  if (outcome === 'error') {
-    showStill(line ? faceStill(line.face) : dizzyStill);
-  } else if (outcome === 'canceled') {
-    showStill(line ? faceStill(line.face) : sitStill);
-  } else {
-    const rate = Math.max(1, (doneClipSeconds * 1000) / Math.max(1, petSettings.bubble_ms));
-    if (!playMotion('done', { rate })) showStill(normalStill);
+  // Drops the current announcement at once (test command "reset"); its pending
+  // end timer still fires later and then only renders.
+  function clearAnnouncement() {
+    announcement = null;
   }
+
+  // The current announcement's outcome, null without one.
+  function currentOutcome() {
+    return announcement ? announcementOutcome(announcement) : null;
+  }
+
+  function announceTask(title, outcome, label, streak = 0) {
+    const ms = state.settings.bubble_ms;
+    const before = currentOutcome();
+    if (!announcement) announcement = new Announcement();
+    const current = announcement;
+
+    if (outcome === 'error') {
+      current.errorTitle = title;
+      current.errorLabel = label;
+      current.streak = Math.max(current.streak, streak);
+    } else if (outcome === 'canceled') {
+      current.canceledTitle = title;
+      current.canceledLabel = label;
+    } else {
+      current.successes += 1;
+      current.successTitle = title;
+      current.successLabel = label;
+    }
+
+    const after = announcementOutcome(current);
+    if (!current.soundPlayed && after === 'success') {
+      current.soundPlayed = true;
+      sounds.playDoneSound();
+    }
+
+    const pool = linePoolFor(current);
+    if (pool !== current.linePool) {
+      current.linePool = pool;
+      current.line = lines.pickLine(pool);
+    }
+
+    stage.render(before !== null && before !== after);
+    showAnnouncement(current, ms);
+    balance.queryBalanceAfterTask();
+  }
+
+  function showAnnouncement(current, ms) {
+    const outcome = announcementOutcome(current);
+    const report = composeReport(current, outcome);
+    if (!current.line) {
+      bubble.showBubble(report, ms);
+    } else {
+      const showReport = hasTitleFor(current, outcome) || current.successes > 1;
+      bubble.showBubble(current.line.t, ms, showReport ? report : undefined);
+    }
+    announcementGeneration += 1;
+    const generation = announcementGeneration;
+    timers.setTimeout(() => endAnnouncement(generation), timerDelay(ms));
+  }
+
+  function endAnnouncement(generation) {
+    if (generation !== announcementGeneration) return;
+    announcement = null;
+    stage.render();
+    const waiting = balance.takeQueuedAlert();
+    if (waiting) balance.presentAlert(waiting);
+  }
+
+  function renderAnnouncement() {
+    if (!announcement) return;
+    const outcome = announcementOutcome(announcement);
+    const line = announcement.line;
+    if (outcome === 'error') {
+      stage.showStill(line ? faceStill(line.face) : dizzyStill);
+    } else if (outcome === 'canceled') {
+      stage.showStill(line ? faceStill(line.face) : sitStill);
+    } else {
+      const rate = Math.max(1, (doneClipSeconds * 1000) / Math.max(1, state.settings.bubble_ms));
+      if (!stage.playMotion('done', { rate })) stage.showStill(normalStill);
+    }
+  }
+
+  return {
+    get announcement() {
+      return announcement;
+    },
+    currentOutcome,
+    clearAnnouncement,
+    announceTask,
+    renderAnnouncement,
+  };
 }

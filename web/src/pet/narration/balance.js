@@ -1,41 +1,21 @@
 // Balance watch and low-balance alert: automatic and manual balance queries,
 // the per-connection watch that raises at most two alerts per fall, and the
 // alert's presentation.
-import { render, stageFlags } from '../stage/display.js';
-import { playMotion, showStill, dizzyStill } from '../stage/player.js';
-import { petSettings } from '../stage/start.js';
-import { recordTrace } from '../stage/trace.js';
-import { showBubble } from './bubble.js';
-import { pickLine } from './lines.js';
-import { playSound } from './sounds.js';
-import { announcement, faceStill } from './announce.js';
-import {
-  connections,
-  openConnectionCount,
-  sendMessage,
-  sendToOpenConnections,
-} from '../host/connections.js';
+import { dizzyStill, faceStill } from '../assets.js';
+import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
+import { textOr } from '../../shared/values.js';
 
 export const rearmFactor = 1.2;
 export const secondAlertFactor = 0.4;
 const ALERT_MIN_MS = 8000;
 const ANSWER_BUBBLE_MS = 5000;
-const NO_HOST_BUBBLE_MS = 3000;
 const STARTUP_QUERY_MS = 15000;
 const STARTUP_EXTRA_ATTEMPTS = 8;
 const TASK_QUERY_GAP_MS = 120000;
 const POLL_MS = 600000;
 
 export const initialBalanceState = Object.freeze({ armed: true, secondArmed: false });
-
-// Watch key (socket URL, else label) → {armed, secondArmed}.
-export const balanceStates = new Map();
-export let playingAlert = null;
-export let queuedAlert = null;
-export let alertGeneration = 0;
-let lastAutoQueryAt = 0;
-let timersArmed = false;
 
 export function stepBalanceState(state, amount, threshold) {
   if (!(threshold > 0) || !Number.isFinite(amount)) return { state, alert: null };
@@ -60,152 +40,200 @@ export function amountNumber(value) {
   return NaN;
 }
 
-function asText(value) {
-  return value === undefined || value === null ? '' : String(value);
-}
-
 export function currencySymbol(currency) {
-  return currency === 'CNY' ? '¥' : asText(currency) + ' ';
+  return currency === 'CNY' ? '¥' : textOr(currency) + ' ';
 }
 
-function connectionLabel(connection) {
-  return typeof connection?.label === 'string' ? connection.label : '';
-}
+// state: the page state (settings, flags); timers: setTimeout; now(): the
+// clock; stage: render(), playMotion(), showStill(); bubble: showBubble();
+// lines: pickLine(); sounds: playSound(); trace: recordTrace(); announce:
+// active(); link: firstOpenConnection(), openConnectionCount(),
+// sendMessage(), sendToOpenConnections().
+export function createBalance({
+  state,
+  timers = globalThis,
+  now = () => Date.now(),
+  stage,
+  bubble,
+  lines,
+  sounds,
+  trace,
+  announce,
+  link,
+}) {
+  // Watch key (socket URL, else label) → {armed, secondArmed}.
+  const balanceStates = new Map();
+  let playingAlert = null;
+  let queuedAlert = null;
+  let alertGeneration = 0;
+  let lastAutoQueryAt = 0;
+  let timersArmed = false;
 
-export function handleBalance(message, connection) {
-  const auto = message.auto === true;
-  if (message.type === 'balance-error') {
-    const reason = asText(message.reason);
-    if (auto) recordTrace('balance', '查询失败', reason, '已静默');
-    else showBubble('余额查询失败：' + reason, ANSWER_BUBBLE_MS);
-    return;
+  function connectionLabel(connection) {
+    return typeof connection?.label === 'string' ? connection.label : '';
   }
-  const amount = amountNumber(message.amount);
-  if (!auto) {
-    showBubble('余额 ' + currencySymbol(message.currency) + asText(message.amount), ANSWER_BUBBLE_MS);
-    return;
-  }
-  if (!petSettings.balance_alert) return;
 
-  const label = connectionLabel(connection);
-  const key = connection?.ws?.url || label;
-  const stored = balanceStates.get(key) ?? initialBalanceState;
-  const { state, alert } = stepBalanceState(stored, amount, petSettings.balance_threshold);
-  balanceStates.set(key, { armed: state.armed, secondArmed: state.secondArmed });
-  const amountText = String(amount);
-  recordTrace('balance', label, amountText, alert ?? '未触发');
-  if (!alert) return;
-
-  if (playingAlert || queuedAlert) {
-    recordTrace('balance', label, amountText, '已有提醒在播，丢弃');
-    return;
-  }
-  let info = '余额 ' + currencySymbol(message.currency) + amountText;
-  if (openConnectionCount() > 1 && label) info += ' · ' + label;
-  const line = pickLine('low-balance');
-  const composed = line ? { text: line.t, sub: info, face: line.face } : { text: info, face: null };
-
-  if (announcement) {
-    queuedAlert = composed;
-    recordTrace('balance', label, composed.text, '排队等播报');
-    return;
-  }
-  presentAlert(composed);
-}
-
-function alertDuration() {
-  return Math.max(petSettings.bubble_ms, ALERT_MIN_MS);
-}
-
-export function presentAlert(alert) {
-  if (stageFlags.working || stageFlags.edge || stageFlags.dragging) {
-    playSound('low');
-    showBubble(alert.text, alertDuration(), alert.sub);
-    recordTrace('balance', '提醒', alert.text, '仅气泡（工作中/贴边/拖拽）');
-    return;
-  }
-  playingAlert = alert;
-  recordTrace('balance', '提醒', alert.text, '全套播报');
-  render();
-}
-
-export function renderLowBalance() {
-  if (!playingAlert) return;
-  const alert = playingAlert;
-  if (!playMotion('low-balance')) showStill(alert.face ? faceStill(alert.face) : dizzyStill);
-  playSound('low');
-  const duration = alertDuration();
-  showBubble(alert.text, duration, alert.sub);
-  alertGeneration += 1;
-  const generation = alertGeneration;
-  setTimeout(() => {
-    if (alertGeneration !== generation) return;
-    playingAlert = null;
-    render();
-  }, timerDelay(duration));
-}
-
-// Empties the waiting slot and hands its alert over (end of an announcement).
-export function takeQueuedAlert() {
-  const waiting = queuedAlert;
-  queuedAlert = null;
-  return waiting;
-}
-
-// Drops the playing and the waiting alert; the playing alert's pending end
-// then does nothing.
-export function clearAlerts() {
-  queuedAlert = null;
-  playingAlert = null;
-  alertGeneration += 1;
-}
-
-export function resetBalanceWatch() {
-  balanceStates.clear();
-  clearAlerts();
-  render();
-}
-
-export function queryBalanceManual() {
-  for (const record of connections.values()) {
-    if (!record.open) continue;
-    sendMessage(record, { type: 'balance' });
-    return;
-  }
-  showBubble('桌宠未连接 VREK', NO_HOST_BUBBLE_MS);
-}
-
-export function queryBalanceAuto(reason) {
-  if (!petSettings.balance_alert) return false;
-  const sent = sendToOpenConnections({ type: 'balance', auto: true });
-  if (sent > 0) lastAutoQueryAt = Date.now();
-  recordTrace('balance', '查询', reason, sent > 0 ? `已发往 ${sent} 条连接` : '无可用连接');
-  return sent > 0;
-}
-
-export function queryBalanceAfterTask() {
-  if (Date.now() - lastAutoQueryAt >= TASK_QUERY_GAP_MS) queryBalanceAuto('任务结束');
-}
-
-function startupBalanceQuery(attempt) {
-  setTimeout(() => {
-    if (!queryBalanceAuto('启动打底') && attempt < STARTUP_EXTRA_ATTEMPTS) {
-      startupBalanceQuery(attempt + 1);
+  function handleBalance(message, connection) {
+    const auto = message.auto === true;
+    if (message.type === 'balance-error') {
+      const reason = textOr(message.reason);
+      if (auto) trace.recordTrace('balance', '查询失败', reason, '已静默');
+      else bubble.showBubble('余额查询失败：' + reason, ANSWER_BUBBLE_MS);
+      return;
     }
-  }, STARTUP_QUERY_MS);
-}
+    const amount = amountNumber(message.amount);
+    if (!auto) {
+      const text = '余额 ' + currencySymbol(message.currency) + textOr(message.amount);
+      bubble.showBubble(text, ANSWER_BUBBLE_MS);
+      return;
+    }
+    if (!state.settings.balance_alert) return;
 
-function balancePoll() {
-  setTimeout(() => {
-    queryBalanceAuto('兜底轮询');
+    const label = connectionLabel(connection);
+    const key = connection?.ws?.url || label;
+    const stored = balanceStates.get(key) ?? initialBalanceState;
+    const threshold = state.settings.balance_threshold;
+    const { state: watch, alert } = stepBalanceState(stored, amount, threshold);
+    balanceStates.set(key, { armed: watch.armed, secondArmed: watch.secondArmed });
+    const amountText = String(amount);
+    trace.recordTrace('balance', label, amountText, alert ?? '未触发');
+    if (!alert) return;
+
+    if (playingAlert || queuedAlert) {
+      trace.recordTrace('balance', label, amountText, '已有提醒在播，丢弃');
+      return;
+    }
+    let info = '余额 ' + currencySymbol(message.currency) + amountText;
+    if (link.openConnectionCount() > 1 && label) info += ' · ' + label;
+    const line = lines.pickLine('low-balance');
+    const composed = line
+      ? { text: line.t, sub: info, face: line.face }
+      : { text: info, face: null };
+
+    if (announce.active()) {
+      queuedAlert = composed;
+      trace.recordTrace('balance', label, composed.text, '排队等播报');
+      return;
+    }
+    presentAlert(composed);
+  }
+
+  function alertDuration() {
+    return Math.max(state.settings.bubble_ms, ALERT_MIN_MS);
+  }
+
+  function presentAlert(alert) {
+    if (state.flags.working || state.flags.edge || state.flags.dragging) {
+      sounds.playSound('low');
+      bubble.showBubble(alert.text, alertDuration(), alert.sub);
+      trace.recordTrace('balance', '提醒', alert.text, '仅气泡（工作中/贴边/拖拽）');
+      return;
+    }
+    playingAlert = alert;
+    trace.recordTrace('balance', '提醒', alert.text, '全套播报');
+    stage.render();
+  }
+
+  function renderLowBalance() {
+    if (!playingAlert) return;
+    const alert = playingAlert;
+    if (!stage.playMotion('low-balance')) {
+      stage.showStill(alert.face ? faceStill(alert.face) : dizzyStill);
+    }
+    sounds.playSound('low');
+    const duration = alertDuration();
+    bubble.showBubble(alert.text, duration, alert.sub);
+    alertGeneration += 1;
+    const generation = alertGeneration;
+    timers.setTimeout(() => {
+      if (alertGeneration !== generation) return;
+      playingAlert = null;
+      stage.render();
+    }, timerDelay(duration));
+  }
+
+  // Empties the waiting slot and hands its alert over (end of an announcement).
+  function takeQueuedAlert() {
+    const waiting = queuedAlert;
+    queuedAlert = null;
+    return waiting;
+  }
+
+  // Drops the playing and the waiting alert; the playing alert's pending end
+  // then does nothing.
+  function clearAlerts() {
+    queuedAlert = null;
+    playingAlert = null;
+    alertGeneration += 1;
+  }
+
+  function resetBalanceWatch() {
+    balanceStates.clear();
+    clearAlerts();
+    stage.render();
+  }
+
+  function queryBalanceManual() {
+    const record = link.firstOpenConnection();
+    if (record) link.sendMessage(record, { type: 'balance' });
+    else bubble.showBubble(noHostText, noHostBubbleMs);
+  }
+
+  function queryBalanceAuto(reason) {
+    if (!state.settings.balance_alert) return false;
+    const sent = link.sendToOpenConnections({ type: 'balance', auto: true });
+    if (sent > 0) lastAutoQueryAt = now();
+    trace.recordTrace('balance', '查询', reason, sentText(sent));
+    return sent > 0;
+  }
+
+  function queryBalanceAfterTask() {
+    if (now() - lastAutoQueryAt >= TASK_QUERY_GAP_MS) queryBalanceAuto('任务结束');
+  }
+
+  function startupBalanceQuery(attempt) {
+    timers.setTimeout(() => {
+      if (!queryBalanceAuto('启动打底') && attempt < STARTUP_EXTRA_ATTEMPTS) {
+        startupBalanceQuery(attempt + 1);
+      }
+    }, STARTUP_QUERY_MS);
+  }
+
+  function balancePoll() {
+    timers.setTimeout(() => {
+      queryBalanceAuto('兜底轮询');
+      balancePoll();
+    }, POLL_MS);
+  }
+
+  // Armed once while the page script loads, before the page start runs.
+  function armBalanceTimers() {
+    if (timersArmed) return;
+    timersArmed = true;
+    startupBalanceQuery(0);
     balancePoll();
-  }, POLL_MS);
-}
+  }
 
-// Armed once while the page script loads, before the page start runs.
-export function armBalanceTimers() {
-  if (timersArmed) return;
-  timersArmed = true;
-  startupBalanceQuery(0);
-  balancePoll();
+  return {
+    balanceStates,
+    get playingAlert() {
+      return playingAlert;
+    },
+    get queuedAlert() {
+      return queuedAlert;
+    },
+    get alertGeneration() {
+      return alertGeneration;
+    },
+    handleBalance,
+    presentAlert,
+    renderLowBalance,
+    takeQueuedAlert,
+    clearAlerts,
+    resetBalanceWatch,
+    queryBalanceManual,
+    queryBalanceAuto,
+    queryBalanceAfterTask,
+    armBalanceTimers,
+  };
 }

@@ -1,17 +1,15 @@
-// Handles on the pet page's elements, taken once when the module loads.
-// Outside a page (unit tests without a document) they are null.
-const doc = globalThis.document;
-
-function byId(id) {
-  return doc ? doc.getElementById(id) : null;
+// Handles on the pet page's elements, taken once from the page's document.
+export function findPetElements(doc) {
+  const byId = (id) => doc.getElementById(id);
+  const petVideo = byId('pet-video');
+  const petVideoB = byId('pet-video-b');
+  return {
+    petImg: byId('pet-img'),
+    bubbleEl: byId('bubble'),
+    menuEl: byId('menu'),
+    menuVrek: byId('menu-vrek'),
+    menuSettings: byId('menu-settings'),
+    menuTest: byId('menu-test'),
+    videoLayers: [petVideo, petVideoB],
+  };
 }
-
-export const petImg = byId('pet-img');
-export const bubbleEl = byId('bubble');
-export const menuEl = byId('menu');
-export const menuVrek = byId('menu-vrek');
-export const menuSettings = byId('menu-settings');
-export const menuTest = byId('menu-test');
-export const petVideo = byId('pet-video');
-export const petVideoB = byId('pet-video-b');
-export const videoLayers = [petVideo, petVideoB];

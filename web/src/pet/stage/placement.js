@@ -1,14 +1,7 @@
 // Placement of the pet window: sprite layout, saved position, docking at a
 // screen edge, dragging, the context menu and the hit-area reports that keep
 // mouse input passing through everywhere but over the character.
-import { invoke } from '../../bridge/core.js';
-import { LogicalPosition, PhysicalPosition, getCurrentWindow } from '../../bridge/window.js';
-import { hostWebUrl } from '../host/connections.js';
-import { queryBalanceManual } from '../narration/balance.js';
-import { layoutBubble, showBubble } from '../narration/bubble.js';
-import { ensureSounds } from '../narration/sounds.js';
-import { render, setSpriteGeometry, spriteWidth, stageFlags } from './display.js';
-import { bubbleEl, menuEl, menuSettings, menuTest, menuVrek, petImg, videoLayers } from './elements.js';
+import { LogicalPosition, PhysicalPosition } from '../../bridge/window.js';
 import {
   defaultPosition,
   dockedX,
@@ -21,337 +14,369 @@ import {
   sideMargin,
   snapTarget,
 } from './geometry.js';
-import { runDirection, startRunCycle } from './player.js';
 
 export const positionKey = 'mochito-position-v2';
 export const edgeKey = 'mochito-edge-v1';
 const dragThreshold = 8;
 const flipThreshold = 16;
 
-export const petWindow = getCurrentWindow();
-export let startScaleFactor = 1;
+// state: the page state (flags, layout); invoke: the bridge; petWindow: the
+// window handle; elements: the page's elements; storage: get/set/remove;
+// win: innerWidth, innerHeight, addEventListener, requestAnimationFrame;
+// display: render(); player: runDirection, startRunCycle(); bubble:
+// layoutBubble(), showBubble(); sounds: ensureSounds(); balance:
+// queryBalanceManual(); host: webUrl().
+export function createPlacement({
+  state,
+  invoke,
+  petWindow,
+  elements,
+  storage,
+  win,
+  display,
+  player,
+  bubble,
+  sounds,
+  balance,
+  host,
+}) {
+  const stageFlags = state.flags;
+  const { bubbleEl, menuEl, menuSettings, menuTest, menuVrek, petImg, videoLayers } = elements;
+  let startScaleFactor = 1;
+  let pointerHeld = false;
+  let dragDistance = 0;
+  let flipAccumulator = 0;
+  let lastPointer = { x: 0, y: 0 };
+  let grabOffset = { x: 0, y: 0 };
+  let grabReady = false;
+  let pendingMoveTarget = null;
+  let moveFramePending = false;
+  let lastHitReport = '';
 
-let pointerHeld = false;
-let dragDistance = 0;
-let flipAccumulator = 0;
-let lastPointer = { x: 0, y: 0 };
-let grabOffset = { x: 0, y: 0 };
-let grabReady = false;
-let pendingMoveTarget = null;
-let moveFramePending = false;
-let lastHitReport = '';
-
-export { sideMargin };
-
-export function storageGet(key) {
-  try {
-    return globalThis.localStorage?.getItem(key) ?? null;
-  } catch {
-    return null;
+  function requestStartScaleFactor() {
+    petWindow
+      .scaleFactor()
+      .then((factor) => {
+        if (Number.isFinite(factor) && factor > 0) startScaleFactor = factor;
+      })
+      .catch(() => {});
   }
-}
 
-export function storageSet(key, value) {
-  try {
-    globalThis.localStorage?.setItem(key, value);
-  } catch {
-    // Storage failures are ignored: the page works without it.
+  function sideMarginFor(windowWidth, scale) {
+    return sideMargin(windowWidth, state.layout.spriteWidth * scale);
   }
-}
 
-export function storageRemove(key) {
-  try {
-    globalThis.localStorage?.removeItem(key);
-  } catch {
-    // As above.
+  function applySpriteLayout(info) {
+    for (const element of [petImg, ...videoLayers]) {
+      element.style.width = `${info.sprite_w}px`;
+      element.style.height = `${info.sprite_h}px`;
+      element.style.marginLeft = `${-info.sprite_w / 2}px`;
+    }
+    state.layout.spriteWidth = info.sprite_w;
+    state.layout.bubbleMaxWidth = info.bubble_max_w;
+    bubbleEl.style.bottom = `${info.sprite_h + 10}px`;
+    bubble.layoutBubble();
+    reportHitArea();
   }
-}
 
-export function requestStartScaleFactor() {
-  petWindow
-    .scaleFactor()
-    .then((factor) => {
-      if (Number.isFinite(factor) && factor > 0) startScaleFactor = factor;
-    })
-    .catch(() => {});
-}
-
-export function sideMarginFor(windowWidth, scale) {
-  return sideMargin(windowWidth, spriteWidth * scale);
-}
-
-export function applySpriteLayout(info) {
-  for (const element of [petImg, ...videoLayers]) {
-    element.style.width = `${info.sprite_w}px`;
-    element.style.height = `${info.sprite_h}px`;
-    element.style.marginLeft = `${-info.sprite_w / 2}px`;
-  }
-  setSpriteGeometry(info.sprite_w, info.bubble_max_w);
-  bubbleEl.style.bottom = `${info.sprite_h + 10}px`;
-  layoutBubble();
-  reportHitArea();
-}
-
-export async function handleLayoutChanged(info) {
-  applySpriteLayout(info);
-  try {
-    if (stageFlags.edge) await dockToEdge(stageFlags.edge);
-    else await keepOnScreen();
-  } catch {
-    return;
-  }
-  layoutBubble();
-  reportHitArea();
-  await savePosition();
-}
-
-export async function restorePosition() {
-  try {
-    const stored = parseStoredPosition(storageGet(positionKey));
-    if (stored) {
-      await petWindow.setPosition(new PhysicalPosition(stored.x, stored.y));
+  async function handleLayoutChanged(info) {
+    applySpriteLayout(info);
+    try {
+      if (stageFlags.edge) await dockToEdge(stageFlags.edge);
+      else await keepOnScreen();
+    } catch {
       return;
     }
-    const monitor = await petWindow.primaryMonitor();
-    if (!monitor) return;
-    const { width, height } = await petWindow.outerSize();
-    const scale = await petWindow.scaleFactor();
-    const target = defaultPosition(monitorBounds(monitor), width, height, scale);
-    await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
-  } catch {
-    // The window stays where it is.
+    bubble.layoutBubble();
+    reportHitArea();
+    await savePosition();
   }
-}
 
-export async function savePosition() {
-  try {
-    const { x, y } = await petWindow.outerPosition();
-    storageSet(positionKey, `${x},${y}`);
-  } catch {
-    // Nothing stored this time.
+  async function restorePosition() {
+    try {
+      const stored = parseStoredPosition(storage.get(positionKey));
+      if (stored) {
+        await petWindow.setPosition(new PhysicalPosition(stored.x, stored.y));
+        return;
+      }
+      const monitor = await petWindow.primaryMonitor();
+      if (!monitor) return;
+      const { width, height } = await petWindow.outerSize();
+      const scale = await petWindow.scaleFactor();
+      const target = defaultPosition(monitorBounds(monitor), width, height, scale);
+      await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
+    } catch {
+      // The window stays where it is.
+    }
   }
-}
 
-// Rejects when a window operation fails; the caller stops there.
-export async function dockToEdge(side) {
-  const monitor = await petWindow.currentMonitor();
-  if (!monitor) return;
-  const { y } = await petWindow.outerPosition();
-  const { width } = await petWindow.outerSize();
-  const scale = await petWindow.scaleFactor();
-  const band = sideMarginFor(width, scale);
-  const x = dockedX(monitorBounds(monitor), side, width, band);
-  await petWindow.setPosition(new PhysicalPosition(roundHalfUp(x), y));
-}
+  async function savePosition() {
+    try {
+      const { x, y } = await petWindow.outerPosition();
+      storage.set(positionKey, `${x},${y}`);
+    } catch {
+      // Nothing stored this time.
+    }
+  }
 
-export async function snapToEdge() {
-  let side = null;
-  try {
+  // Rejects when a window operation fails; the caller stops there.
+  async function dockToEdge(side) {
     const monitor = await petWindow.currentMonitor();
-    if (!monitor) {
-      stageFlags.edge = null;
-      return;
-    }
-    const { x, y } = await petWindow.outerPosition();
+    if (!monitor) return;
+    const { y } = await petWindow.outerPosition();
     const { width } = await petWindow.outerSize();
     const scale = await petWindow.scaleFactor();
     const band = sideMarginFor(width, scale);
-    const target = snapTarget(monitorBounds(monitor), x, width, band, scale);
-    side = target.side;
-    if (side) await petWindow.setPosition(new PhysicalPosition(target.x, y));
-  } catch {
-    stageFlags.edge = null;
-    return;
+    const x = dockedX(monitorBounds(monitor), side, width, band);
+    await petWindow.setPosition(new PhysicalPosition(roundHalfUp(x), y));
   }
-  stageFlags.edge = side;
-  storageSet(edgeKey, side ?? '');
-  layoutBubble();
-}
 
-export async function keepOnScreen() {
-  try {
-    const monitor = await petWindow.currentMonitor();
-    if (!monitor) return;
-    const { x, y } = await petWindow.outerPosition();
-    const { width, height } = await petWindow.outerSize();
-    const scale = await petWindow.scaleFactor();
-    const band = sideMarginFor(width, scale);
-    const target = keepOnScreenTarget(monitorBounds(monitor), x, y, width, height, band);
-    if (target) await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
-  } catch {
-    // The window stays where it is.
+  async function snapToEdge() {
+    let side = null;
+    try {
+      const monitor = await petWindow.currentMonitor();
+      if (!monitor) {
+        stageFlags.edge = null;
+        return;
+      }
+      const { x, y } = await petWindow.outerPosition();
+      const { width } = await petWindow.outerSize();
+      const scale = await petWindow.scaleFactor();
+      const band = sideMarginFor(width, scale);
+      const target = snapTarget(monitorBounds(monitor), x, width, band, scale);
+      side = target.side;
+      if (side) await petWindow.setPosition(new PhysicalPosition(target.x, y));
+    } catch {
+      stageFlags.edge = null;
+      return;
+    }
+    stageFlags.edge = side;
+    storage.set(edgeKey, side ?? '');
+    bubble.layoutBubble();
   }
-}
 
-// At most one set-position per animation frame; the newest target wins.
-export function moveWindowTo(x, y) {
-  pendingMoveTarget = { x, y };
-  if (moveFramePending) return;
-  moveFramePending = true;
-  requestAnimationFrame(() => {
-    moveFramePending = false;
-    const target = pendingMoveTarget;
-    pendingMoveTarget = null;
-    if (target) petWindow.setPosition(new LogicalPosition(target.x, target.y)).catch(() => {});
-  });
-}
+  async function keepOnScreen() {
+    try {
+      const monitor = await petWindow.currentMonitor();
+      if (!monitor) return;
+      const { x, y } = await petWindow.outerPosition();
+      const { width, height } = await petWindow.outerSize();
+      const scale = await petWindow.scaleFactor();
+      const band = sideMarginFor(width, scale);
+      const target = keepOnScreenTarget(monitorBounds(monitor), x, y, width, height, band);
+      if (target) await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
+    } catch {
+      // The window stays where it is.
+    }
+  }
 
-function onPointerDown(event) {
-  if (event.button !== 0) return;
-  pointerHeld = true;
-  try {
-    petImg.setPointerCapture(event.pointerId);
-  } catch {
-    // Without capture the window's own release handlers still end the press.
+  // At most one set-position per animation frame; the newest target wins.
+  function moveWindowTo(x, y) {
+    pendingMoveTarget = { x, y };
+    if (moveFramePending) return;
+    moveFramePending = true;
+    win.requestAnimationFrame(() => {
+      moveFramePending = false;
+      const target = pendingMoveTarget;
+      pendingMoveTarget = null;
+      if (target) petWindow.setPosition(new LogicalPosition(target.x, target.y)).catch(() => {});
+    });
   }
-  reportHitArea();
-  dragDistance = 0;
-  flipAccumulator = 0;
-  grabReady = false;
-  lastPointer = { x: event.screenX, y: event.screenY };
-  ensureSounds();
-  const pressX = event.screenX;
-  const pressY = event.screenY;
-  petWindow
-    .outerPosition()
-    .then(({ x, y }) => {
-      if (!pointerHeld) return;
-      grabOffset = { x: pressX - x / startScaleFactor, y: pressY - y / startScaleFactor };
-      grabReady = true;
-    })
-    .catch(() => {});
-}
 
-function onPointerMove(event) {
-  if (!pointerHeld) return;
-  if (event.buttons === 0) {
-    endDrag();
-    return;
+  function onPointerDown(event) {
+    if (event.button !== 0) return;
+    pointerHeld = true;
+    try {
+      petImg.setPointerCapture(event.pointerId);
+    } catch {
+      // Without capture the window's own release handlers still end the press.
+    }
+    reportHitArea();
+    dragDistance = 0;
+    flipAccumulator = 0;
+    grabReady = false;
+    lastPointer = { x: event.screenX, y: event.screenY };
+    sounds.ensureSounds();
+    const pressX = event.screenX;
+    const pressY = event.screenY;
+    petWindow
+      .outerPosition()
+      .then(({ x, y }) => {
+        if (!pointerHeld) return;
+        grabOffset = { x: pressX - x / startScaleFactor, y: pressY - y / startScaleFactor };
+        grabReady = true;
+      })
+      .catch(() => {});
   }
-  const dx = event.screenX - lastPointer.x;
-  const dy = event.screenY - lastPointer.y;
-  lastPointer = { x: event.screenX, y: event.screenY };
-  dragDistance += Math.abs(dx) + Math.abs(dy);
-  if (dragDistance < dragThreshold) return;
-  if (!stageFlags.dragging) {
-    stageFlags.dragging = true;
-    stageFlags.edge = null;
-    render();
-  }
-  if (grabReady) moveWindowTo(event.screenX - grabOffset.x, event.screenY - grabOffset.y);
-  const direction = dx > 0 ? 'right' : 'left';
-  if (direction !== runDirection) {
-    flipAccumulator += Math.abs(dx);
-    if (flipAccumulator >= flipThreshold) {
-      startRunCycle(direction);
+
+  function onPointerMove(event) {
+    if (!pointerHeld) return;
+    if (event.buttons === 0) {
+      endDrag();
+      return;
+    }
+    const dx = event.screenX - lastPointer.x;
+    const dy = event.screenY - lastPointer.y;
+    lastPointer = { x: event.screenX, y: event.screenY };
+    dragDistance += Math.abs(dx) + Math.abs(dy);
+    if (dragDistance < dragThreshold) return;
+    if (!stageFlags.dragging) {
+      stageFlags.dragging = true;
+      stageFlags.edge = null;
+      display.render();
+    }
+    if (grabReady) moveWindowTo(event.screenX - grabOffset.x, event.screenY - grabOffset.y);
+    const direction = dx > 0 ? 'right' : 'left';
+    if (direction !== player.runDirection) {
+      flipAccumulator += Math.abs(dx);
+      if (flipAccumulator >= flipThreshold) {
+        player.startRunCycle(direction);
+        flipAccumulator = 0;
+      }
+    } else {
       flipAccumulator = 0;
     }
-  } else {
-    flipAccumulator = 0;
   }
-}
 
-export function endDrag() {
-  if (!pointerHeld) return;
-  pointerHeld = false;
-  stageFlags.dragging = false;
-  grabReady = false;
-  reportHitArea();
-  if (dragDistance >= dragThreshold) {
-    snapToEdge().then(() => {
-      render();
-      return savePosition();
-    });
-  } else {
-    render();
-  }
-}
-
-function menuIsOpen() {
-  return menuEl.classList.contains('open');
-}
-
-export function openMenu(x, y) {
-  const { left, top } = menuPosition(
-    x,
-    y,
-    globalThis.innerWidth,
-    globalThis.innerHeight,
-    menuEl.offsetWidth,
-    menuEl.offsetHeight,
-  );
-  menuEl.style.left = `${left}px`;
-  menuEl.style.top = `${top}px`;
-  menuEl.classList.add('open');
-  reportHitArea();
-}
-
-export function closeMenu() {
-  if (!menuIsOpen()) return;
-  menuEl.classList.remove('open');
-  reportHitArea();
-}
-
-export function reportHitArea() {
-  const force = pointerHeld || menuIsOpen();
-  const rects = force
-    ? []
-    : [{ x: petImg.offsetLeft, y: petImg.offsetTop, w: petImg.offsetWidth, h: petImg.offsetHeight }];
-  const key = hitAreaKey(force, rects);
-  if (key === lastHitReport) return;
-  lastHitReport = key;
-  invoke('set_hit', { force, rects }).catch(() => {});
-}
-
-function menuCommand(item, run, failureText) {
-  item.addEventListener('click', () => {
-    closeMenu();
-    const pending = run();
-    if (pending) pending.catch(() => showBubble(failureText, 3000));
-  });
-}
-
-// The handlers on the character and the menu items.
-export function attachPointerHandlers() {
-  petImg.addEventListener('pointerdown', onPointerDown);
-  petImg.addEventListener('pointermove', onPointerMove);
-  for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) {
-    petImg.addEventListener(name, endDrag);
-  }
-  for (const name of ['pointerup', 'pointercancel', 'blur']) {
-    globalThis.addEventListener(name, endDrag);
-  }
-  petImg.addEventListener('dblclick', () => queryBalanceManual());
-  petImg.addEventListener('contextmenu', (event) => {
-    event.preventDefault();
-    openMenu(event.clientX, event.clientY);
-  });
-  menuCommand(
-    menuVrek,
-    () => (hostWebUrl ? invoke('open_url', { url: hostWebUrl }) : null),
-    '打不开 VREK 网页',
-  );
-  menuCommand(menuSettings, () => invoke('open_settings'), '打不开设置窗口');
-  menuCommand(menuTest, () => invoke('open_test'), '打不开测试面板');
-}
-
-// Any click in the window and the window's blur close the menu.
-export function attachMenuCloseHandlers() {
-  globalThis.addEventListener('click', closeMenu);
-  globalThis.addEventListener('blur', closeMenu);
-}
-
-// Shows the menu item that opens the host's web page, once its address is known.
-export function setHostWebUrlShown() {
-  menuVrek.removeAttribute('hidden');
-}
-
-// WebKitGTK gives a hidden window's page its new size only once the window is
-// shown, so the first layout may be measured in the old viewport. A size change
-// of the viewport therefore reports the hit area and lays the bubble out again.
-export function attachViewportHandler() {
-  globalThis.addEventListener('resize', () => {
-    layoutBubble();
+  function endDrag() {
+    if (!pointerHeld) return;
+    pointerHeld = false;
+    stageFlags.dragging = false;
+    grabReady = false;
     reportHitArea();
-  });
+    if (dragDistance >= dragThreshold) {
+      snapToEdge().then(() => {
+        display.render();
+        return savePosition();
+      });
+    } else {
+      display.render();
+    }
+  }
+
+  function menuIsOpen() {
+    return menuEl.classList.contains('open');
+  }
+
+  function openMenu(x, y) {
+    const { left, top } = menuPosition(
+      x,
+      y,
+      win.innerWidth,
+      win.innerHeight,
+      menuEl.offsetWidth,
+      menuEl.offsetHeight,
+    );
+    menuEl.style.left = `${left}px`;
+    menuEl.style.top = `${top}px`;
+    menuEl.classList.add('open');
+    reportHitArea();
+  }
+
+  function closeMenu() {
+    if (!menuIsOpen()) return;
+    menuEl.classList.remove('open');
+    reportHitArea();
+  }
+
+  function reportHitArea() {
+    const force = pointerHeld || menuIsOpen();
+    const rects = force
+      ? []
+      : [{ x: petImg.offsetLeft, y: petImg.offsetTop, w: petImg.offsetWidth, h: petImg.offsetHeight }];
+    const key = hitAreaKey(force, rects);
+    if (key === lastHitReport) return;
+    lastHitReport = key;
+    invoke('set_hit', { force, rects }).catch(() => {});
+  }
+
+  function menuCommand(item, run, failureText) {
+    item.addEventListener('click', () => {
+      closeMenu();
+      const pending = run();
+      if (pending) pending.catch(() => bubble.showBubble(failureText, 3000));
+    });
+  }
+
+  // The handlers on the character and the menu items.
+  function attachPointerHandlers() {
+    petImg.addEventListener('pointerdown', onPointerDown);
+    petImg.addEventListener('pointermove', onPointerMove);
+    for (const name of ['pointerup', 'pointercancel', 'lostpointercapture']) {
+      petImg.addEventListener(name, endDrag);
+    }
+    for (const name of ['pointerup', 'pointercancel', 'blur']) {
+      win.addEventListener(name, endDrag);
+    }
+    petImg.addEventListener('dblclick', () => balance.queryBalanceManual());
+    petImg.addEventListener('contextmenu', (event) => {
+      event.preventDefault();
+      openMenu(event.clientX, event.clientY);
+    });
+    menuCommand(
+      menuVrek,
+      () => (host.webUrl() ? invoke('open_url', { url: host.webUrl() }) : null),
+      '打不开 VREK 网页',
+    );
+    menuCommand(menuSettings, () => invoke('open_settings'), '打不开设置窗口');
+    menuCommand(menuTest, () => invoke('open_test'), '打不开测试面板');
+  }
+
+  // Any click in the window and the window's blur close the menu.
+  function attachMenuCloseHandlers() {
+    win.addEventListener('click', closeMenu);
+    win.addEventListener('blur', closeMenu);
+  }
+
+  // Shows the menu item that opens the host's web page, once its address is known.
+  function setHostWebUrlShown() {
+    menuVrek.removeAttribute('hidden');
+  }
+
+  // WebKitGTK gives a hidden window's page its new size only once the window is
+  // shown, so the first layout may be measured in the old viewport. A size change
+  // of the viewport therefore reports the hit area and lays the bubble out again.
+  function attachViewportHandler() {
+    win.addEventListener('resize', () => {
+      bubble.layoutBubble();
+      reportHitArea();
+    });
+  }
+
+  function forgetPosition() {
+    storage.remove(positionKey);
+  }
+
+  function restoreEdge() {
+    const side = storage.get(edgeKey);
+    if (side) stageFlags.edge = side;
+  }
+
+  return {
+    petWindow,
+    get startScaleFactor() {
+      return startScaleFactor;
+    },
+    requestStartScaleFactor,
+    sideMarginFor,
+    applySpriteLayout,
+    handleLayoutChanged,
+    restorePosition,
+    forgetPosition,
+    restoreEdge,
+    savePosition,
+    dockToEdge,
+    snapToEdge,
+    keepOnScreen,
+    moveWindowTo,
+    endDrag,
+    openMenu,
+    closeMenu,
+    menuIsOpen,
+    reportHitArea,
+    attachPointerHandlers,
+    attachMenuCloseHandlers,
+    setHostWebUrlShown,
+    attachViewportHandler,
+  };
 }

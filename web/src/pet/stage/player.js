@@ -3,87 +3,12 @@
 // request change the picture; clips load in the hidden one of two layers and
 // are revealed only once they have a decoded frame, so nothing flashes blank.
 // A layer that leaves the picture is emptied, never while it prerolls.
-import { petImg, videoLayers } from './elements.js';
-import { setMediaSource } from './media-source.js';
+import { clipPath, motionIndexPath, runFrames } from '../assets.js';
 import { isPrerolling, tearDown, whenSettled } from './video-layer.js';
-import { random } from './random.js';
-
-export const normalStill = '/立绘/表情/平常.webp';
-export const searchingStill = '/立绘/表情/寻找.webp';
-export const dizzyStill = '/立绘/表情/晕.webp';
-export const sitStill = '/立绘/表情/坐下.webp';
-export const runFrames = Array.from(
-  { length: 8 },
-  (_, i) => `/立绘/跑步/跑步_${String(i + 1).padStart(2, '0')}.webp`,
-);
 
 export const fastMs = 600;
 export const hardMs = 15000;
 export const runFramePeriodMs = 83;
-
-// Documents the options of a motion request; every field is optional.
-export const PlayOptions = Object.freeze({
-  loop: undefined,
-  rate: undefined,
-  mirror: false,
-  onEnd: undefined,
-});
-
-export const motionLibrary = { byId: new Map(), byPool: new Map() };
-
-export let playerGeneration = 0;
-export let currentMotion = null;
-export let visibleVideo = null;
-export let blankFrames = 0;
-export let displayMode = 'idle';
-export let runDirection = 'left';
-export let runFrameIndex = 0;
-
-let pendingEnded = null;
-let runTimer = null;
-let firstPictureSeen = false;
-const preloadImage = typeof Image === 'function' ? new Image() : null;
-
-export function setDisplayMode(mode) {
-  displayMode = mode;
-}
-
-export function setBlankFrames(count) {
-  blankFrames = count;
-}
-
-export function clipPath(id) {
-  return `/动作/${id}.webm`;
-}
-
-export async function loadMotions() {
-  try {
-    const response = await fetch('/动作/index.json');
-    const list = await response.json();
-    for (const entry of list) {
-      motionLibrary.byId.set(entry.id, entry);
-      const pool = motionLibrary.byPool.get(entry.pool);
-      if (pool) pool.push(entry);
-      else motionLibrary.byPool.set(entry.pool, [entry]);
-    }
-  } catch {
-    // What loaded before the failure stays; the callers' still fallbacks cover the rest.
-  }
-}
-
-export function pickMotion(pool, avoidId) {
-  let candidates = (motionLibrary.byPool.get(pool) ?? []).filter((e) => e.role !== 'intro');
-  if (candidates.length === 0) return undefined;
-  if (candidates.length > 1 && avoidId != null) {
-    candidates = candidates.filter((e) => e.id !== avoidId);
-  }
-  if (candidates.length === 0) return undefined;
-  return candidates[Math.floor(random() * candidates.length)];
-}
-
-export function randomBetween(min, max) {
-  return min + random() * (max - min);
-}
 
 export function isVideoReady(layer) {
   return Boolean(layer) && layer.readyState >= 2 && layer.videoWidth > 0;
@@ -134,161 +59,278 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
   });
 }
 
-export function detachEnded() {
-  if (!pendingEnded) return;
-  pendingEnded.layer.removeEventListener('ended', pendingEnded.handler);
-  pendingEnded = null;
-}
-
-export function preloadStill(url) {
-  if (!preloadImage) return Promise.resolve();
-  preloadImage.src = url;
-  return preloadImage.decode().catch(() => {});
-}
-
-// The latest request that gave each layer a clip; a layer it still belongs
-// to is not emptied under it.
-const layerClaims = new Map();
-const retiring = new Set();
-
-function isClaimed(layer) {
-  return layerClaims.get(layer) === playerGeneration;
-}
-
-// A layer that leaves the picture is emptied rather than paused, and a layer
-// still prerolling is emptied only once it has settled, unless the current
-// request has claimed it by then.
-function retire(layer) {
-  if (!isPrerolling(layer)) {
-    tearDown(layer);
-    return;
-  }
-  if (retiring.has(layer)) return;
-  retiring.add(layer);
-  whenSettled(layer, hardMs).then(() => {
-    retiring.delete(layer);
-    if (!isClaimed(layer) && layer.style.opacity === '0') tearDown(layer);
-  });
-}
-
-export function hideOtherVideos(keep = null) {
-  for (const layer of videoLayers) {
-    if (layer === keep) continue;
-    layer.style.opacity = '0';
-    retire(layer);
-  }
-}
-
 function mirrorTransform(mirror) {
   return mirror ? 'scaleX(-1)' : 'scaleX(1)';
 }
 
-export function showStill(url, mirror = false) {
-  const generation = ++playerGeneration;
-  currentMotion = null;
-  detachEnded();
-  preloadStill(url).then(() => {
-    if (playerGeneration !== generation) return;
-    petImg.src = url;
-    petImg.style.transform = mirrorTransform(mirror);
-    petImg.style.opacity = '1';
-    hideOtherVideos(null);
-    visibleVideo = null;
-  });
-}
+// elements: {petImg, videoLayers}; mediaSource: {setMediaSource};
+// fetchImpl(path); random() in [0, 1); timers: setTimeout, clearTimeout,
+// setInterval, clearInterval; requestFrame(fn); makeImage() an off-screen
+// image for preloading (null: stills show without waiting for a decode).
+export function createPlayer({
+  elements,
+  mediaSource,
+  fetchImpl,
+  random = Math.random,
+  timers = globalThis,
+  requestFrame,
+  makeImage = null,
+}) {
+  const { petImg, videoLayers } = elements;
+  const motionLibrary = { byId: new Map(), byPool: new Map() };
 
-function setRate(layer, rate) {
-  try {
-    layer.playbackRate = rate;
-  } catch {
-    // A rate the media element refuses plays at the normal speed.
-    layer.playbackRate = 1;
+  let playerGeneration = 0;
+  let currentMotion = null;
+  let visibleVideo = null;
+  let blankFrames = 0;
+  let displayMode = 'idle';
+  let runDirection = 'left';
+  let runFrameIndex = 0;
+
+  let pendingEnded = null;
+  let runTimer = null;
+  let firstPictureSeen = false;
+  const preloadImage = makeImage ? makeImage() : null;
+
+  function setDisplayMode(mode) {
+    displayMode = mode;
   }
-}
 
-export function playMotion(id, options = {}) {
-  const entry = motionLibrary.byId.get(id);
-  if (!entry) return false;
-  const generation = ++playerGeneration;
-  detachEnded();
-  currentMotion = id;
-  const layer = videoLayers.find((l) => l !== visibleVideo);
-  const isCurrent = () => playerGeneration === generation;
-  layerClaims.set(layer, generation);
-  layer.loop = options.loop ?? entry.role === 'loop';
-  layer.style.transform = mirrorTransform(options.mirror);
-  // A stale clip still prerolling in the layer settles before a new source
-  // replaces it.
-  whenSettled(layer, hardMs)
-    .then(() => setMediaSource(layer, clipPath(id), isCurrent))
-    .then((sourceSet) => {
-      if (sourceSet) startClip(layer, options, isCurrent);
-    });
-  return true;
-}
-
-function startClip(layer, options, isCurrent) {
-  // Assigning a source resets the rate, so it is set afterwards.
-  setRate(layer, options.rate ?? 1);
-  if (!layer.loop && typeof options.onEnd === 'function') {
-    const onEnd = options.onEnd;
-    const handler = () => {
-      detachEnded();
-      onEnd();
-    };
-    pendingEnded = { layer, handler };
-    layer.addEventListener('ended', handler);
+  function setBlankFrames(count) {
+    blankFrames = count;
   }
-  try {
-    const started = layer.play();
-    if (started && typeof started.catch === 'function') started.catch(() => {});
-  } catch {
-    // A refused start is ignored; the readiness wait decides.
-  }
-  waitForVideoReady(layer, isCurrent).then((ready) => {
-    if (!ready || !isCurrent()) return;
-    layer.style.opacity = '1';
-    petImg.style.opacity = '0';
-    hideOtherVideos(layer);
-    visibleVideo = layer;
-  });
-}
 
-export function startRunCycle(direction) {
-  runDirection = direction;
-  stopRunCycle();
-  runFrameIndex = 0;
-  showStill(runFrames[0], direction === 'right');
-  runTimer = setInterval(() => {
-    runFrameIndex = (runFrameIndex + 1) % runFrames.length;
-    petImg.src = runFrames[runFrameIndex];
-  }, runFramePeriodMs);
-}
-
-export function stopRunCycle() {
-  if (runTimer === null) return;
-  clearInterval(runTimer);
-  runTimer = null;
-}
-
-export function isBlankFrame() {
-  if (petImg.style.opacity !== '0') return false;
-  return !videoLayers.some(
-    (layer) => layer.style.opacity !== '0' && layer.readyState >= 2 && layer.videoWidth > 0,
-  );
-}
-
-export function startBlankFrameMonitor() {
-  for (const layer of videoLayers) {
-    if (!layer.style.opacity) layer.style.opacity = '0';
-  }
-  const onFrame = () => {
-    if (firstPictureSeen) {
-      if (isBlankFrame()) blankFrames += 1;
-    } else if (!isBlankFrame()) {
-      firstPictureSeen = true;
+  async function loadMotions() {
+    try {
+      const response = await fetchImpl(motionIndexPath);
+      const list = await response.json();
+      for (const entry of list) {
+        motionLibrary.byId.set(entry.id, entry);
+        const pool = motionLibrary.byPool.get(entry.pool);
+        if (pool) pool.push(entry);
+        else motionLibrary.byPool.set(entry.pool, [entry]);
+      }
+    } catch {
+      // What loaded before the failure stays; the callers' still fallbacks cover the rest.
     }
-    requestAnimationFrame(onFrame);
+  }
+
+  function findMotion(id) {
+    return motionLibrary.byId.get(id);
+  }
+
+  function pickMotion(pool, avoidId) {
+    let candidates = (motionLibrary.byPool.get(pool) ?? []).filter((e) => e.role !== 'intro');
+    if (candidates.length === 0) return undefined;
+    if (candidates.length > 1 && avoidId != null) {
+      candidates = candidates.filter((e) => e.id !== avoidId);
+    }
+    if (candidates.length === 0) return undefined;
+    return candidates[Math.floor(random() * candidates.length)];
+  }
+
+  function randomBetween(min, max) {
+    return min + random() * (max - min);
+  }
+
+  function detachEnded() {
+    if (!pendingEnded) return;
+    pendingEnded.layer.removeEventListener('ended', pendingEnded.handler);
+    pendingEnded = null;
+  }
+
+  function preloadStill(url) {
+    if (!preloadImage) return Promise.resolve();
+    preloadImage.src = url;
+    return preloadImage.decode().catch(() => {});
+  }
+
+  // The latest request that gave each layer a clip; a layer it still belongs
+  // to is not emptied under it.
+  const layerClaims = new Map();
+  const retiring = new Set();
+
+  function isClaimed(layer) {
+    return layerClaims.get(layer) === playerGeneration;
+  }
+
+  // A layer that leaves the picture is emptied rather than paused, and a layer
+  // still prerolling is emptied only once it has settled, unless the current
+  // request has claimed it by then.
+  function retire(layer) {
+    if (!isPrerolling(layer)) {
+      tearDown(layer);
+      return;
+    }
+    if (retiring.has(layer)) return;
+    retiring.add(layer);
+    whenSettled(layer, hardMs, timers).then(() => {
+      retiring.delete(layer);
+      if (!isClaimed(layer) && layer.style.opacity === '0') tearDown(layer);
+    });
+  }
+
+  function hideOtherVideos(keep = null) {
+    for (const layer of videoLayers) {
+      if (layer === keep) continue;
+      layer.style.opacity = '0';
+      retire(layer);
+    }
+  }
+
+  function showStill(url, mirror = false) {
+    const generation = ++playerGeneration;
+    currentMotion = null;
+    detachEnded();
+    preloadStill(url).then(() => {
+      if (playerGeneration !== generation) return;
+      petImg.src = url;
+      petImg.style.transform = mirrorTransform(mirror);
+      petImg.style.opacity = '1';
+      hideOtherVideos(null);
+      visibleVideo = null;
+    });
+  }
+
+  function setRate(layer, rate) {
+    try {
+      layer.playbackRate = rate;
+    } catch {
+      // A rate the media element refuses plays at the normal speed.
+      layer.playbackRate = 1;
+    }
+  }
+
+  const readinessTimers = {
+    setTimer: (fn, ms) => timers.setTimeout(fn, ms),
+    clearTimer: (id) => timers.clearTimeout(id),
   };
-  requestAnimationFrame(onFrame);
+
+  // options: loop, rate, mirror, onEnd; all optional.
+  function playMotion(id, options = {}) {
+    const entry = motionLibrary.byId.get(id);
+    if (!entry) return false;
+    const generation = ++playerGeneration;
+    detachEnded();
+    currentMotion = id;
+    const layer = videoLayers.find((l) => l !== visibleVideo);
+    const isCurrent = () => playerGeneration === generation;
+    layerClaims.set(layer, generation);
+    layer.loop = options.loop ?? entry.role === 'loop';
+    layer.style.transform = mirrorTransform(options.mirror);
+    // A stale clip still prerolling in the layer settles before a new source
+    // replaces it.
+    whenSettled(layer, hardMs, timers)
+      .then(() => mediaSource.setMediaSource(layer, clipPath(id), isCurrent))
+      .then((sourceSet) => {
+        if (sourceSet) startClip(layer, options, isCurrent);
+      });
+    return true;
+  }
+
+  function startClip(layer, options, isCurrent) {
+    // Assigning a source resets the rate, so it is set afterwards.
+    setRate(layer, options.rate ?? 1);
+    if (!layer.loop && typeof options.onEnd === 'function') {
+      const onEnd = options.onEnd;
+      const handler = () => {
+        detachEnded();
+        onEnd();
+      };
+      pendingEnded = { layer, handler };
+      layer.addEventListener('ended', handler);
+    }
+    try {
+      const started = layer.play();
+      if (started && typeof started.catch === 'function') started.catch(() => {});
+    } catch {
+      // A refused start is ignored; the readiness wait decides.
+    }
+    waitForVideoReady(layer, isCurrent, readinessTimers).then((ready) => {
+      if (!ready || !isCurrent()) return;
+      layer.style.opacity = '1';
+      petImg.style.opacity = '0';
+      hideOtherVideos(layer);
+      visibleVideo = layer;
+    });
+  }
+
+  function startRunCycle(direction) {
+    runDirection = direction;
+    stopRunCycle();
+    runFrameIndex = 0;
+    showStill(runFrames[0], direction === 'right');
+    runTimer = timers.setInterval(() => {
+      runFrameIndex = (runFrameIndex + 1) % runFrames.length;
+      petImg.src = runFrames[runFrameIndex];
+    }, runFramePeriodMs);
+  }
+
+  function stopRunCycle() {
+    if (runTimer === null) return;
+    timers.clearInterval(runTimer);
+    runTimer = null;
+  }
+
+  function isBlankFrame() {
+    if (petImg.style.opacity !== '0') return false;
+    return !videoLayers.some(
+      (layer) => layer.style.opacity !== '0' && layer.readyState >= 2 && layer.videoWidth > 0,
+    );
+  }
+
+  function startBlankFrameMonitor() {
+    for (const layer of videoLayers) {
+      if (!layer.style.opacity) layer.style.opacity = '0';
+    }
+    const onFrame = () => {
+      if (firstPictureSeen) {
+        if (isBlankFrame()) blankFrames += 1;
+      } else if (!isBlankFrame()) {
+        firstPictureSeen = true;
+      }
+      requestFrame(onFrame);
+    };
+    requestFrame(onFrame);
+  }
+
+  return {
+    motionLibrary,
+    get playerGeneration() {
+      return playerGeneration;
+    },
+    get currentMotion() {
+      return currentMotion;
+    },
+    get visibleVideo() {
+      return visibleVideo;
+    },
+    get blankFrames() {
+      return blankFrames;
+    },
+    get displayMode() {
+      return displayMode;
+    },
+    get runDirection() {
+      return runDirection;
+    },
+    get runFrameIndex() {
+      return runFrameIndex;
+    },
+    setDisplayMode,
+    setBlankFrames,
+    loadMotions,
+    findMotion,
+    pickMotion,
+    randomBetween,
+    detachEnded,
+    preloadStill,
+    hideOtherVideos,
+    showStill,
+    playMotion,
+    startRunCycle,
+    stopRunCycle,
+    isBlankFrame,
+    startBlankFrameMonitor,
+  };
 }

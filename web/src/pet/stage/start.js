@@ -1,103 +1,87 @@
 // The page start: first picture, position, show, then settings, InitInfo and
 // the host link; and the native events the pet page handles.
-import { invoke } from '../../bridge/core.js';
-import { listen } from '../../bridge/event.js';
-import { requestHostShutdown, startConnectionTick } from '../host/connections.js';
-import { applySettings } from '../narration/bubble.js';
-import { loadLines } from '../narration/lines.js';
-import { pollIdle, render, stageFlags } from './display.js';
-import { menuTest } from './elements.js';
-import {
-  applySpriteLayout,
-  edgeKey,
-  handleLayoutChanged,
-  positionKey,
-  restorePosition,
-  storageGet,
-  storageRemove,
-} from './placement.js';
-import { loadMotions, normalStill, dizzyStill, runFrames, searchingStill, sitStill, startBlankFrameMonitor } from './player.js';
-import { setTraceForwarding } from './trace.js';
-import { DEFAULT_SETTINGS } from '../../shared/settings-record.js';
+import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '../assets.js';
 
-export const defaultSettings = DEFAULT_SETTINGS;
-
-export let petSettings = { ...defaultSettings };
-export let debugMode = false;
-export let appVersion = '';
-export let extraWsUrl = '';
-
-// Replaces the whole copy, never single fields.
-export function setPetSettings(settings) {
-  petSettings = settings;
-}
-
-export function preloadPictures() {
-  for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
-    const image = new Image();
-    image.src = path;
-    image.decode().catch(() => {});
+// state: the page state; invoke, listen: the bridge; elements: the page's
+// elements; makeImage(): an image element; player, display, placement,
+// bubble, lines, link, trace: the page's parts; runTestCommand(command).
+export function createStart({
+  state,
+  invoke,
+  listen,
+  elements,
+  makeImage,
+  player,
+  display,
+  placement,
+  bubble,
+  lines,
+  link,
+  trace,
+  runTestCommand,
+}) {
+  function preloadPictures() {
+    for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
+      const image = makeImage();
+      image.src = path;
+      image.decode().catch(() => {});
+    }
   }
-}
 
-export async function loadInit() {
-  try {
+  async function loadInit() {
     try {
-      petSettings = await invoke('get_settings');
+      try {
+        state.settings = await invoke('get_settings');
+      } catch {
+        // The copy held so far stays.
+      }
+      bubble.applySettings();
+      const info = await invoke('get_init');
+      state.debugMode = Boolean(info.debug);
+      if (state.debugMode) {
+        elements.menuTest.removeAttribute('hidden');
+        player.startBlankFrameMonitor();
+      }
+      state.appVersion = info.version;
+      state.extraWsUrl = info.ws_url;
+      placement.applySpriteLayout(info);
     } catch {
-      // The copy held so far stays.
+      // The host link starts all the same.
     }
-    applySettings();
-    const info = await invoke('get_init');
-    debugMode = Boolean(info.debug);
-    if (debugMode) {
-      menuTest.removeAttribute('hidden');
-      startBlankFrameMonitor();
-    }
-    appVersion = info.version;
-    extraWsUrl = info.ws_url;
-    applySpriteLayout(info);
-  } catch {
-    // The host link starts all the same.
+    link.startConnectionTick();
   }
-  startConnectionTick();
-}
 
-function restoreEdge() {
-  const side = storageGet(edgeKey);
-  if (side) stageFlags.edge = side;
-}
+  async function startPet() {
+    preloadPictures();
+    await Promise.all([player.loadMotions(), lines.loadLines()]);
+    placement.restoreEdge();
+    display.render(true);
+    placement.restorePosition().then(() => invoke('show_pet').catch(() => {}));
+    loadInit();
+    display.pollIdle();
+  }
 
-export async function startPet() {
-  preloadPictures();
-  await Promise.all([loadMotions(), loadLines()]);
-  restoreEdge();
-  render(true);
-  restorePosition().then(() => invoke('show_pet').catch(() => {}));
-  loadInit();
-  pollIdle();
-}
+  function subscribe(event, handler) {
+    listen(event, ({ payload }) => handler(payload)).catch(() => {});
+  }
 
-function subscribe(event, handler) {
-  listen(event, ({ payload }) => handler(payload)).catch(() => {});
-}
+  function subscribeLayoutEvents() {
+    subscribe('settings-changed', (settings) => {
+      state.settings = settings;
+      bubble.applySettings();
+    });
+    subscribe('layout-changed', (info) => placement.handleLayoutChanged(info));
+    subscribe('reset-position', () => {
+      placement.forgetPosition();
+      placement.restorePosition();
+    });
+  }
 
-export function subscribeLayoutEvents() {
-  subscribe('settings-changed', (settings) => {
-    petSettings = settings;
-    applySettings();
-  });
-  subscribe('layout-changed', (info) => handleLayoutChanged(info));
-  subscribe('reset-position', () => {
-    storageRemove(positionKey);
-    restorePosition();
-  });
-}
+  function subscribeControlEvents() {
+    subscribe('vrek-shutdown', () => link.requestHostShutdown());
+    subscribe('trace-enabled', (on) => trace.setForwarding(Boolean(on)));
+    subscribe('pet-test', (command) => runTestCommand(command));
+  }
 
-// runTestCommand comes from the caller: the test commands bind page state
-// when they load, so they load after the stage (see main.js).
-export function subscribeControlEvents(runTestCommand) {
-  subscribe('vrek-shutdown', () => requestHostShutdown());
-  subscribe('trace-enabled', (on) => setTraceForwarding(Boolean(on)));
-  subscribe('pet-test', (command) => runTestCommand(command));
+  return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
 }

@@ -1,16 +1,15 @@
-// Carries out test commands with the operations the real events use. Kept
-// free of page imports so it runs with fakes; test-commands.js binds it to
-// the page's modules.
+// Carries out test commands with the operations the real events use; main.js
+// hands it the page's parts.
+import { isEmptyValue, textOr } from '../../shared/values.js';
+import { normalStill } from '../assets.js';
 
-export const defaultStill = '/立绘/表情/平常.webp';
+export const defaultStill = normalStill;
 
 // Member conversions of a test command.
-export function asText(value, fallback) {
-  return value === undefined || value === null ? fallback : String(value);
-}
+export const asText = textOr;
 
 export function asFlag(value) {
-  return !(value === undefined || value === false || value === null || value === 0 || value === '');
+  return !isEmptyValue(value);
 }
 
 export function asNumber(value) {

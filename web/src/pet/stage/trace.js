@@ -1,23 +1,33 @@
 // Trace entries: what became of progress messages, lines, balance events and
 // shutdown requests. Kept in a ring in debug mode and forwarded to the test
 // panel while it asks for them.
-import { invoke } from '../../bridge/core.js';
-import { debugMode } from './start.js';
-
 export const traceRingSize = 50;
-export const traceRing = [];
-export let traceForwarding = false;
 
-export function setTraceForwarding(on) {
-  traceForwarding = Boolean(on);
-}
+// state: the page state (debugMode); invoke: the bridge; now(): the clock.
+export function createTrace({ state, invoke, now = () => Date.now() }) {
+  const ring = [];
+  let forwarding = false;
 
-export function recordTrace(type, tool, text, result) {
-  if (!traceForwarding && !debugMode) return;
-  const entry = { t: Date.now(), type, tool, text, result };
-  if (debugMode) {
-    traceRing.push(entry);
-    if (traceRing.length > traceRingSize) traceRing.shift();
+  function setForwarding(on) {
+    forwarding = Boolean(on);
   }
-  if (traceForwarding) invoke('pet_trace', { entry }).catch(() => {});
+
+  function recordTrace(type, tool, text, result) {
+    if (!forwarding && !state.debugMode) return;
+    const entry = { t: now(), type, tool, text, result };
+    if (state.debugMode) {
+      ring.push(entry);
+      if (ring.length > traceRingSize) ring.shift();
+    }
+    if (forwarding) invoke('pet_trace', { entry }).catch(() => {});
+  }
+
+  return {
+    ring,
+    get forwarding() {
+      return forwarding;
+    },
+    setForwarding,
+    recordTrace,
+  };
 }

@@ -11,18 +11,18 @@ export function isPrerolling(layer) {
   return layer.hasAttribute('src') && layer.readyState < 2 && !layer.error;
 }
 
-// Resolves once the layer is not prerolling, or after hardMs (a pipeline that
-// never prerolls must not hold the stage for ever).
-export function whenSettled(layer, hardMs) {
+// Resolves once the layer is not prerolling, or after hardMs on the given
+// timers (a pipeline that never prerolls must not hold the stage for ever).
+export function whenSettled(layer, hardMs, timers) {
   if (!isPrerolling(layer)) return Promise.resolve();
   return new Promise((resolve) => {
     const check = () => {
       if (isPrerolling(layer)) return;
       finish();
     };
-    const timer = setTimeout(finish, hardMs);
+    const timer = timers.setTimeout(finish, hardMs);
     function finish() {
-      clearTimeout(timer);
+      timers.clearTimeout(timer);
       for (const name of settleEvents) layer.removeEventListener(name, check);
       resolve();
     }

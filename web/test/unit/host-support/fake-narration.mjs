@@ -7,12 +7,6 @@ function note(name, ...args) {
   received.push([name, ...args]);
 }
 
-export let announcement = null;
-export function announcementOutcome() {
-  return 'success';
-}
-export function renderAnnouncement() {}
-export function clearAnnouncement() {}
 export function announceTask(title, outcome, label, streak) {
   note('announceTask', title, outcome, label, streak);
 }
@@ -22,17 +16,9 @@ export function setWorking(active) {
 export function handleProgress(text, kind, tool) {
   note('handleProgress', text, kind, tool);
 }
-export function sayLine() {
-  return false;
-}
-export let playingAlert = null;
-export function renderLowBalance() {}
 export function handleBalance(message, connection) {
   note('handleBalance', message, connection.label);
 }
-export function queryBalanceManual() {}
-export function clearAlerts() {}
-export function armBalanceTimers() {}
 export function isDebugRequest(type) {
   return typeof type === 'string' && type.startsWith('debug-');
 }

@@ -1,5 +1,7 @@
-// Fake of the pet stage, bubble, lines, sounds and the bridge: records every
-// call the host link and narration make, with settings the test controls.
+// Fake of the pet stage, bubble, lines, sounds, trace and the bridge: records
+// every call the host link and narration make, with a page state the test
+// controls. The module's namespace serves as each of those parts' interface.
+import { createPageState } from '../../../src/pet/page-state.js';
 import { DEFAULT_SETTINGS } from '../../../src/shared/settings-record.js';
 
 export const calls = [];
@@ -25,38 +27,23 @@ export function invoke(cmd, args = {}) {
     return Promise.reject(error);
   }
 }
-export async function listen() {
-  return () => {};
-}
-export function getCurrentWindow() {
-  return petWindow;
-}
-export class PhysicalPosition {}
-export class LogicalPosition {}
-
-// Start facts and settings.
-export const defaultSettings = DEFAULT_SETTINGS;
-export let petSettings = { ...defaultSettings };
-export let debugMode = false;
-export let appVersion = '0.3.3';
-export let extraWsUrl = '';
-export function setPetSettings(settings) {
-  petSettings = settings;
-}
+// The page state: start facts, settings copy, sprite geometry, stage flags.
+export const state = createPageState();
+state.appVersion = '0.3.3';
+state.layout.spriteWidth = 200;
+state.layout.bubbleMaxWidth = 216;
+export const stageFlags = state.flags;
 export function useSettings(changes) {
-  petSettings = { ...defaultSettings, ...changes };
+  state.settings = { ...DEFAULT_SETTINGS, ...changes };
 }
 export function setStartFacts(facts) {
-  if ('debugMode' in facts) debugMode = facts.debugMode;
-  if ('appVersion' in facts) appVersion = facts.appVersion;
-  if ('extraWsUrl' in facts) extraWsUrl = facts.extraWsUrl;
+  if ('debugMode' in facts) state.debugMode = facts.debugMode;
+  if ('appVersion' in facts) state.appVersion = facts.appVersion;
+  if ('extraWsUrl' in facts) state.extraWsUrl = facts.extraWsUrl;
 }
 
 // Display state machine: the test may plug in a renderer of its own.
-export const stageFlags = { dragging: false, working: false, longIdle: false, edge: null };
 export let shownState = '';
-export let spriteWidth = 200;
-export let bubbleMaxWidth = 216;
 export const display = { renderImpl: null };
 export function render(force = false) {
   note('render', force);
@@ -77,11 +64,14 @@ export const petWindow = {
   outerPosition: () => Promise.resolve({ x: 10, y: 20 }),
   outerSize: () => Promise.resolve({ width: 300, height: 400 }),
 };
+export function forgetPosition() {
+  storageRemove(positionKey);
+}
 export function restorePosition() {
   note('restorePosition');
   return Promise.resolve();
 }
-export function setHostWebUrlShown() {
+export function showWebUrlItem() {
   note('setHostWebUrlShown');
 }
 export function storageRemove(key) {
@@ -89,10 +79,6 @@ export function storageRemove(key) {
 }
 
 // Player.
-export const normalStill = '/立绘/表情/平常.webp';
-export const searchingStill = '/立绘/表情/寻找.webp';
-export const dizzyStill = '/立绘/表情/晕.webp';
-export const sitStill = '/立绘/表情/坐下.webp';
 export const motions = new Set(['done', 'low-balance']);
 export let currentMotion = null;
 export let displayMode = 'idle';
@@ -111,13 +97,27 @@ export function showStill(url, mirror = false) {
   currentMotion = null;
 }
 
-// Elements: absent outside a page.
-export const petImg = null;
-export const bubbleEl = null;
-export const menuEl = null;
+// Elements: a picture, a bubble and a menu that were never laid out or opened.
+export const elements = {
+  petImg: {
+    offsetHeight: 0,
+    getAttribute: () => null,
+    getBoundingClientRect: () => ({ left: 0, width: 0, top: 0, height: 0 }),
+  },
+  bubbleEl: {
+    offsetWidth: 0,
+    offsetHeight: 0,
+    textContent: '',
+    firstElementChild: null,
+    querySelector: () => null,
+    classList: { contains: () => false },
+  },
+  menuEl: { classList: { contains: () => false } },
+};
 
 // Trace.
 export const traceRing = [];
+export const ring = traceRing;
 export function recordTrace(type, tool, text, result) {
   note('trace', type, tool, text, result);
   traceRing.push({ t: Date.now(), type, tool, text, result });
@@ -141,7 +141,9 @@ export function showBubble(text, ms, sub) {
 export function applySettings() {
   note('applySettings');
 }
-export function layoutBubble() {}
+export function hideBubble() {
+  note('hideBubble');
+}
 export function lastBubble() {
   return callsOf('showBubble').at(-1);
 }
@@ -155,7 +157,7 @@ export function clearLines() {
 }
 export function pickLine(pool) {
   note('pickLine', pool);
-  if (petSettings.lines === false) return null;
+  if (state.settings.lines === false) return null;
   const entries = linePools.get(pool);
   if (!entries || entries.length === 0) return null;
   const turn = turns.get(pool) ?? 0;
@@ -164,14 +166,11 @@ export function pickLine(pool) {
 }
 
 // Sounds.
-export const doneSoundPath = '/音效/任务完成.mp3';
-export const lowSoundPath = '/音效/余额快用光了.mp3';
 export let doneAudio = null;
 export let lowAudio = null;
 export function playSound(kind) {
-  note('playSound', kind, petSettings.sound !== false);
+  note('playSound', kind, state.settings.sound !== false);
 }
 export function playDoneSound() {
   playSound('done');
 }
-export function ensureSounds() {}

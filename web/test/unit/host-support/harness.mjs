@@ -1,49 +1,21 @@
-// Test harness of the host link and narration: fake clock, fake sockets and
-// module redirection, installed before the modules under test load.
-import { register } from 'node:module';
+// Test harness of the host link and narration: fake clock and fake sockets,
+// and the host link made over the fakes the test hands in.
+import { createHostLink } from '../../../src/pet/host/connections.js';
 
-const src = new URL('../../../src/pet/', import.meta.url);
-const here = import.meta.url;
-
-const pageModules = [
-  'stage/display.js',
-  'stage/placement.js',
-  'stage/start.js',
-  'stage/trace.js',
-  'stage/player.js',
-  'stage/elements.js',
-  'stage/test-commands.js',
-  'narration/bubble.js',
-  'narration/lines.js',
-  'narration/sounds.js',
-  '../bridge/core.js',
-  '../bridge/event.js',
-  '../bridge/window.js',
-];
-const narrationModules = [
-  'narration/announce.js',
-  'narration/working.js',
-  'narration/balance.js',
-  'host/debug.js',
-];
-
-// mode "page": the stage and the bridge are fakes, the host link and the
-// narration modules under test are real. mode "link": narration is faked too,
-// so that the host link's calls into it can be observed.
-export function installFakes(mode) {
-  const fakePage = new URL('./fake-page.mjs', here).href;
-  const fakeNarration = new URL('./fake-narration.mjs', here).href;
-  const redirects = pageModules.map((p) => [new URL(p, src).href, fakePage]);
-  if (mode === 'link') {
-    for (const p of narrationModules) redirects.push([new URL(p, src).href, fakeNarration]);
-  }
-  register('./hooks.mjs', here, { data: { redirects } });
-}
-
-export function sourceUrl(path, fresh) {
-  const url = new URL(path, src);
-  if (fresh !== undefined) url.search = `?instance=${fresh}`;
-  return url.href;
+// A host link over the fake page; narration and debug are the parts it
+// routes messages to (fakes or real parts).
+export function makeHostLink({ page, narration, debug }) {
+  return createHostLink({
+    state: page.state,
+    invoke: page.invoke,
+    makeSocket: (url) => new FakeSocket(url),
+    petWindow: page.petWindow,
+    stage: page,
+    bubble: page,
+    trace: page,
+    narration,
+    debug,
+  });
 }
 
 export const flush = () => new Promise((resolve) => setImmediate(resolve));
