@@ -14,7 +14,9 @@ export async function startFakeHost() {
       try {
         const message = JSON.parse(String(data));
         if (message.type === 'debug-info') host.infos.push(message);
-      } catch {}
+      } catch {
+        // Not JSON: not an answer the test waits for.
+      }
     });
   });
   const open = () => host.socket?.readyState === 1;

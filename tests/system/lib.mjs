@@ -17,7 +17,9 @@ process.on('exit', () => {
   for (const child of children) {
     try {
       process.kill(-child.pid, 'SIGKILL');
-    } catch {}
+    } catch {
+      // Gone already.
+    }
   }
 });
 
@@ -76,7 +78,9 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
       for (const child of helpers.reverse()) {
         try {
           process.kill(-child.pid, 'SIGTERM');
-        } catch {}
+        } catch {
+          // Gone already.
+        }
       }
       await sleep(200);
     },
@@ -130,7 +134,9 @@ export function startPet(display, { dataHome, env = {}, program = PROGRAM, args 
     if (pet.exitCode === undefined) {
       try {
         process.kill(-child.pid, signal);
-      } catch {}
+      } catch {
+        // Gone already.
+      }
     }
     await pet.exited;
   };

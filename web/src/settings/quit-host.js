@@ -28,7 +28,7 @@ export function createQuitHost({ invoke, view, restingText, showStatus, timers =
   async function arm() {
     armed = true;
     const mine = ++generation;
-    let working = false;
+    let working;
     try {
       working = (await invoke('is_working')) === true;
     } catch {

@@ -35,7 +35,7 @@ export function startServer(root = distDir) {
     }
     if (path === '/') path = '/index.html';
     const file = normalize(join(root, path));
-    let isFile = false;
+    let isFile;
     try {
       isFile = file.startsWith(root + sep) && statSync(file).isFile();
     } catch {

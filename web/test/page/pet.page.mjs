@@ -11,7 +11,6 @@ import {
   openPage,
   petAnswers,
   screenshot,
-  setAnswer,
   startServer,
 } from './lib.mjs';
 

@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { mock, test } from 'node:test';
+import { test } from 'node:test';
 import { createSettingsPage } from '../../src/settings/settings-page.js';
 
 // Just enough of the DOM for the settings page, with range inputs that clamp
@@ -362,7 +362,7 @@ test('reset position reports success even when the command fails; quit ignores f
   assert.equal(bridge.of('quit_pet').length, 1);
 });
 
-test('host shutdown needs two clicks; the armed text depends on is_working', async (t) => {
+test('host shutdown needs two clicks; the armed text depends on is_working', async () => {
   for (const [working, text] of [
     [true, '有任务在跑，确认退出？'],
     [false, '再点一次确认退出'],

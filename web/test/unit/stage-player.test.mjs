@@ -8,7 +8,6 @@ import {
   fetchBodies,
   frames,
   installFakePage,
-  runFrame,
   sequence,
   setRandomSource,
   settle,

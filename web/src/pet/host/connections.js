@@ -130,7 +130,7 @@ export function createHostLink({
 
   async function readEndpoints() {
     const endpoints = new Map();
-    let plugins = [];
+    let plugins;
     try {
       plugins = await invoke('list_plugins');
     } catch {

@@ -132,7 +132,7 @@ export function createPlacement({
   }
 
   async function snapToEdge() {
-    let side = null;
+    let side;
     try {
       const monitor = await petWindow.currentMonitor();
       if (!monitor) {
