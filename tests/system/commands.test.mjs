@@ -240,4 +240,42 @@ test('the pet window closed under an open settings window: the hit test survives
   }
 });
 
-test('closing the test window sends "trace-enabled" false to the pet page', { todo: 'the pet page does not expose its trace forwarding state yet' }, async () => {});
+// The pet page's trace forwarding state, from its debug-trace reply.
+async function traceForwarding(host) {
+  const seen = host.infos.length;
+  await host.ask({ type: 'debug-trace' }, 'trace');
+  return host.infos.slice(seen).find((info) => 'trace' in info).forwarding;
+}
+
+test('closing the test window sends "trace-enabled" false to the pet page', async () => {
+  const data = makeDataHome();
+  const host = await startFakeHost();
+  const pet = await startDebugPet(data, host);
+  try {
+    await visiblePet();
+    assert.equal(await traceForwarding(host), false);
+    host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
+    const [testId] = await waitFor(
+      () => {
+        const ids = findWindows(display, TEST_TITLE, { onlyVisible: true });
+        return ids.length > 0 && ids;
+      },
+      { what: 'the test window' },
+    );
+    // The panel asks for the trace once its page has loaded.
+    await waitFor(async () => (await traceForwarding(host)) === true, {
+      timeout: 20000,
+      what: 'the pet page to forward its trace to the panel',
+    });
+    run('wmctrl', ['-i', '-c', testId], display.env);
+    await waitFor(() => findWindows(display, TEST_TITLE).length === 0, { what: 'the test window to close' });
+    await waitFor(async () => (await traceForwarding(host)) === false, {
+      what: 'the pet page to stop forwarding its trace',
+    });
+    assert.equal(pet.exitCode, undefined, pet.stderr);
+  } finally {
+    await pet.kill();
+    await host.close();
+    data.cleanup();
+  }
+});

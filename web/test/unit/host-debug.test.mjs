@@ -36,14 +36,18 @@ test('a request on one connection brings the reply to both', () => {
   assert.deepEqual(reply.layout.bubbleText, { main: '', sub: '' });
 });
 
-test('debug-trace replies with the ring, then clears it when asked', () => {
+test('debug-trace replies with the ring and the forwarding state, then clears the ring when asked', () => {
   page.recordTrace('line', 'start', 'x', '已显示');
   page.setBlankFrames(2);
   ask({ type: 'debug-trace', clear: 1 });
   assert.equal(lastReply(a).trace.length, 1);
   assert.equal(lastReply(a).blankFrames, 2);
+  assert.equal(lastReply(a).forwarding, false);
+  page.setForwarding(true);
   ask({ type: 'debug-trace' });
-  assert.deepEqual([lastReply(a).trace, lastReply(a).blankFrames], [[], 0]);
+  const { trace, blankFrames, forwarding } = lastReply(a);
+  assert.deepEqual({ trace, blankFrames, forwarding }, { trace: [], blankFrames: 0, forwarding: true });
+  page.setForwarding(false);
 });
 
 test('debug-settings: at once without set; 250 ms after a rejected set, unchanged', async () => {

@@ -52,8 +52,9 @@ export function audioSnapshot(sound, assetPath) {
 // innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
 // outerPosition(), outerSize(); display: shownState; player: displayMode,
 // currentMotion, blankFrames, setBlankFrames(); sounds: doneAudio, lowAudio;
-// bubble: applySettings(); balance: the balance watch; trace: ring; link:
-// sendToOpenConnections(), requestHostShutdown(); runTestCommand(command).
+// bubble: applySettings(); balance: the balance watch; trace: ring,
+// forwarding; link: sendToOpenConnections(), requestHostShutdown();
+// runTestCommand(command).
 export function createDebugChannel({
   state,
   invoke,
@@ -151,7 +152,7 @@ export function createDebugChannel({
   }
 
   function traceRequest(message) {
-    reply({ trace: [...trace.ring], blankFrames: player.blankFrames });
+    reply({ trace: [...trace.ring], blankFrames: player.blankFrames, forwarding: trace.forwarding });
     if (message.clear) {
       trace.ring.splice(0, trace.ring.length);
       player.setBlankFrames(0);

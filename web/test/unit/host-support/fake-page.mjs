@@ -118,6 +118,10 @@ export const elements = {
 // Trace.
 export const traceRing = [];
 export const ring = traceRing;
+export let forwarding = false;
+export function setForwarding(on) {
+  forwarding = Boolean(on);
+}
 export function recordTrace(type, tool, text, result) {
   note('trace', type, tool, text, result);
   traceRing.push({ t: Date.now(), type, tool, text, result });
