@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/layout_anchor.h"
 #include "app/records.h"
 
 namespace app {
@@ -66,6 +67,7 @@ struct Cells {
   SetOnce<std::filesystem::path> rendezvous_dir;
   SetOnce<int> lock_file;  // the descriptor that holds the single-instance lock
   Guarded<bool> working{false};
+  Guarded<std::optional<LayoutAnchor>> layout_anchor;  // the run of layouts going on, if any
 };
 
 Cells& process_cells();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/identity.h"
+#include "app/layout_anchor.h"
 #include "app/names.h"
 #include "framework/env.h"
 #include "json/records.h"
@@ -68,13 +69,7 @@ LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double 
 
 fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
                                         fw::PhysicalSize old_size, fw::PhysicalSize new_size) {
-  const double x = round_half_away(
-      static_cast<double>(old_position.x) +
-      (static_cast<double>(old_size.width) - static_cast<double>(new_size.width)) * 0.5);
-  const double y =
-      round_half_away(static_cast<double>(old_position.y) + (static_cast<double>(old_size.height) -
-                                                             static_cast<double>(new_size.height)));
-  return {saturate_i32(x), saturate_i32(y)};
+  return place_at(anchor_of(old_position, old_size), new_size);
 }
 
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale) {
@@ -100,9 +95,16 @@ void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
   auto old_position = pet.outer_position();
   auto old_size = pet.outer_size();
   (void)pet.set_size(sizes.window);
+  std::optional<LayoutAnchor> run;
   if (old_position && old_size) {
-    (void)pet.set_position(keep_bottom_centre(*old_position, *old_size, sizes.window));
+    const LayoutAnchor anchor = continue_run(cells.layout_anchor.get(), *old_position, *old_size);
+    (void)pet.set_position(place_at(anchor, sizes.window));
+    // The position the window reports, not the one asked for, is what the
+    // next layout compares with: a window may only take whole logical pixels.
+    if (auto placed = pet.outer_position())
+      run = LayoutAnchor{anchor.centre_x, anchor.bottom_y, *placed};
   }
+  cells.layout_anchor.set(run);
 
   InitInfo info = make_init_info(primary, sizes, bubble_scale);
   cells.init_info.set(info);

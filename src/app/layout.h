@@ -39,8 +39,9 @@ fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale);
 
 // Sizes and places the pet window from the primary monitor, stores the new
-// InitInfo and emits "layout-changed". Never fails: without a primary monitor
-// nothing changes.
+// InitInfo and emits "layout-changed". Layouts in a row keep one exact
+// bottom-centre point until something else moves the window. Never fails:
+// without a primary monitor nothing changes.
 void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
                   double bubble_scale);
 

@@ -36,6 +36,7 @@ class Window : public fw::Window {
   bool primary_fails = false;
   fw::PhysicalPosition position{100, 200};
   fw::PhysicalSize size{384, 512};
+  int32_t position_step = 1;  // the window stands only on multiples, as at a scale factor
   bool position_fails = false;
   bool size_fails = false;
   bool operations_fail = false;  // show, unminimize, focus, set size/position
@@ -79,7 +80,9 @@ class Window : public fw::Window {
     return op("set_size_logical", [] {});
   }
   fw::Status set_position(fw::PhysicalPosition p) override {
-    return op("set_position", [&] { position = p; });
+    return op("set_position", [&] {
+      position = {p.x / position_step * position_step, p.y / position_step * position_step};
+    });
   }
   fw::Status set_position(fw::LogicalPosition) override {
     return op("set_position_logical", [] {});

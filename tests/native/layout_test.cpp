@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "app/layout.h"
+#include "app/layout_anchor.h"
 #include "fake_framework.h"
 
 namespace {
@@ -100,6 +104,50 @@ TEST(Layout, BottomCentreStaysPut) {
   EXPECT_EQ(app::keep_bottom_centre({7, 9}, {216, 326}, {216, 326}), (fw::PhysicalPosition{7, 9}));
 }
 
+TEST(LayoutAnchor, ARunGoesOnWhileTheWindowStandsWhereItWasPut) {
+  const app::LayoutAnchor run{800.5, 626, {692, 300}};
+  struct Case {
+    const char* what;
+    std::optional<app::LayoutAnchor> run;
+    fw::PhysicalPosition window;
+    fw::PhysicalSize size;
+    app::LayoutAnchor expected;
+  };
+  const Case cases[] = {
+      {"no run yet", std::nullopt, {692, 300}, {217, 326}, {800.5, 626, {692, 300}}},
+      {"where the run put it", run, {692, 300}, {216, 326}, run},
+      // The window's own size does not matter while the run goes on: the
+      // centre stays on its half pixel.
+      {"resized elsewhere", run, {692, 300}, {300, 400}, run},
+      {"moved one pixel", run, {693, 300}, {216, 326}, {801, 626, {693, 300}}},
+      {"moved up", run, {692, 299}, {216, 326}, {800, 625, {692, 299}}},
+      {"dragged far", run, {-1500, 40}, {213, 326}, {-1393.5, 366, {-1500, 40}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::continue_run(c.run, c.window, c.size), c.expected) << c.what;
+  }
+}
+
+TEST(LayoutAnchor, PlacingRoundsOnceHalvesAwayFromZero) {
+  struct Case {
+    app::LayoutAnchor anchor;
+    fw::PhysicalSize size;
+    fw::PhysicalPosition expected;
+  };
+  const Case cases[] = {
+      {{800.5, 626, {}}, {217, 326}, {692, 300}},
+      {{800.5, 626, {}}, {216, 326}, {693, 300}},  // 692.5
+      {{800, 626, {}}, {217, 326}, {692, 300}},    // 691.5
+      {{-892, 0, {}}, {213, 326}, {-999, -326}},   // -998.5
+      {{0, 0, {}}, {1, 1}, {-1, -1}},              // -0.5
+      {{3e10, -3e10, {}}, {2, 2}, {2147483647, -2147483647 - 1}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::place_at(c.anchor, c.size), c.expected)
+        << c.anchor.centre_x << " " << c.size.width;
+  }
+}
+
 class ApplyLayout : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -128,6 +176,71 @@ TEST_F(ApplyLayout, ResizesMovesStoresAndEmits) {
   EXPECT_EQ(pet->position, (fw::PhysicalPosition{184, 386}));
   EXPECT_EQ(app.events.size(), 2u);
   EXPECT_EQ(app.events[1].payload, app.events[0].payload);
+}
+
+// Bubble scales one pixel of window width apart, so that every second
+// layout puts the centre on a half pixel.
+std::vector<double> slider_drag(int steps) {
+  std::vector<double> scales;
+  for (int i = 1; i <= steps; ++i) scales.push_back(1.2 + (i % 2) / 180.0 + i / 90.0 * 0.01);
+  for (int i = steps; i >= 1; --i) scales.push_back(1.2 + (i % 2) / 180.0 + i / 90.0 * 0.01);
+  scales.push_back(1.2);
+  return scales;
+}
+
+TEST_F(ApplyLayout, ASliderDragAndBackLeavesTheBottomCentreWhereItWas) {
+  struct Case {
+    const char* what;
+    fw::PhysicalPosition start;
+    int32_t step;
+  };
+  const Case cases[] = {
+      {"whole pixels", {800, 300}, 1},
+      {"left of the primary monitor", {-1917, 300}, 1},
+      {"a window on even pixels only", {800, 300}, 2},
+      {"even pixels, negative", {-1918, 300}, 2},
+  };
+  for (const Case& c : cases) {
+    pet->position = c.start;
+    pet->size = {216, 326};
+    pet->position_step = c.step;
+    cells.layout_anchor.set(std::nullopt);
+    const app::LayoutAnchor start = app::anchor_of(pet->position, pet->size);
+    double furthest = 0;
+    for (double bubble : slider_drag(30)) {
+      app::apply_layout(app, cells, *pet, 1.35, bubble);
+      const app::LayoutAnchor now = app::anchor_of(pet->position, pet->size);
+      furthest = std::max(furthest, std::abs(now.centre_x - start.centre_x));
+      EXPECT_LE(std::abs(now.bottom_y - start.bottom_y), c.step - 1) << c.what;
+    }
+    // Each placement is off by at most its own rounding, never by the
+    // earlier ones'.
+    EXPECT_LE(furthest, c.step == 1 ? 0.5 : 1.5) << c.what;
+    EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 326})) << c.what;
+    EXPECT_EQ(pet->position, c.start) << c.what;
+  }
+}
+
+TEST_F(ApplyLayout, AMoveBetweenLayoutsStartsANewRun) {
+  pet->position = {800, 300};
+  pet->size = {216, 326};
+  app::apply_layout(app, cells, *pet, 1.35, 1.203);            // 217 wide: centre 908
+  EXPECT_EQ(pet->position, (fw::PhysicalPosition{800, 300}));  // 799.5 rounds away
+  // The page docks her, the user drags her: the run's half pixel is gone.
+  pet->position = {1000, 200};
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_EQ(pet->position, (fw::PhysicalPosition{1001, 200}));  // 1000.5
+  EXPECT_EQ(cells.layout_anchor.get(), (app::LayoutAnchor{1108.5, 526, {1001, 200}}));
+  app::apply_layout(app, cells, *pet, 1.35, 1.203);
+  EXPECT_EQ(pet->position, (fw::PhysicalPosition{1000, 200}));
+}
+
+TEST_F(ApplyLayout, UnreadablePositionEndsTheRun) {
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  ASSERT_TRUE(cells.layout_anchor.get());
+  pet->position_fails = true;
+  app::apply_layout(app, cells, *pet, 1.35, 1.2);
+  EXPECT_FALSE(cells.layout_anchor.get());
 }
 
 TEST_F(ApplyLayout, NoPrimaryMonitorChangesNothing) {
