@@ -187,8 +187,11 @@ Status GtkWindowImpl::set_size(LogicalSize size) {
 Status GtkWindowImpl::set_position(PhysicalPosition position) {
   return on_ui([this, position] {
     const int s = scale();
-    pending_.ask_position(position, PendingGeometry::Clock::now());
-    gtk_window_move(GTK_WINDOW(window_), position.x / s, position.y / s);
+    // The window takes whole logical pixels; what stands meanwhile is where it
+    // will really be, so that its report matches.
+    const int x = position.x / s, y = position.y / s;
+    pending_.ask_position(PhysicalPosition{x * s, y * s}, PendingGeometry::Clock::now());
+    gtk_window_move(GTK_WINDOW(window_), x, y);
     return ok_status();
   });
 }
