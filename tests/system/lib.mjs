@@ -1,7 +1,7 @@
 // Helpers for system tests: a private X display with a window manager and a
 // compositor, the real program with a temporary data directory, and X queries.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -46,20 +46,77 @@ function freeDisplayNumber() {
   throw new Error('no free X display number');
 }
 
-// Starts Xvfb (and, unless told otherwise, openbox and xcompmgr).
-export async function startDisplay({ width = 1920, height = 1080, wm = true, compositor = true } = {}) {
+// The dummy video driver's X server, for several monitors: Xvfb has a
+// single output, and toolkits see one monitor per output.
+function dummyServerConfig(width, height) {
+  return `Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+  Option "AllowMouseOpenFail" "true"
+  Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+  Identifier "card"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0 - 1000.0
+  VertRefresh 5.0 - 200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "card"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual ${width} ${height}
+  EndSubSection
+EndSection
+`;
+}
+
+// Starts Xvfb (and, unless told otherwise, openbox and xcompmgr). With
+// `monitors` ([{ width, height }, ...]) the screen is those monitors side by
+// side, top-aligned, the first one primary, on the dummy driver's server.
+export async function startDisplay({ width = 1920, height = 1080, wm = true, compositor = true, monitors } = {}) {
   const number = freeDisplayNumber();
   const display = `:${number}`;
-  const xvfb = track(
-    spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], {
+  let serverDir;
+  let server;
+  if (monitors) {
+    width = monitors.reduce((sum, m) => sum + m.width, 0);
+    height = Math.max(...monitors.map((m) => m.height));
+    serverDir = mkdtempSync(join(tmpdir(), 'vrek-xorg-'));
+    // The framebuffer must also hold the driver's start-up mode.
+    writeFileSync(join(serverDir, 'xorg.conf'), dummyServerConfig(Math.max(width, 2048), Math.max(height, 1536)));
+    server = spawn(
+      'Xorg',
+      [display, '-config', join(serverDir, 'xorg.conf'), '-logfile', join(serverDir, 'Xorg.log'), '-noreset', '-nolisten', 'tcp', '-novtswitch', '-sharevts'],
+      { stdio: 'ignore', detached: true },
+    );
+  } else {
+    server = spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], {
       stdio: 'ignore',
       detached: true,
-    }),
-  );
+    });
+  }
+  const xvfb = track(server);
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
   await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), { what: 'Xvfb' });
   await waitFor(() => run('xdpyinfo', [], env, true) !== null, { what: 'X server answering' });
+  if (monitors) {
+    let x = 0;
+    const layout = monitors.map((m) => {
+      const spec = `${m.width}x${m.height}+${x}+0`;
+      x += m.width;
+      return spec;
+    });
+    run(join(BUILD, 'x-monitors'), layout, env);
+  }
   const helpers = [xvfb];
   if (wm) {
     helpers.push(track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true })));
@@ -83,6 +140,7 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
         }
       }
       await sleep(200);
+      if (serverDir) rmSync(serverDir, { recursive: true, force: true });
     },
   };
 }
