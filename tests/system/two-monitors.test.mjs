@@ -1,0 +1,157 @@
+// Two monitors of different sizes side by side: a 1920 × 1080 primary on the
+// left and a 1280 × 1024 one on its right. The window is laid out from the
+// primary; placing, docking and keeping her on screen go by the monitor she
+// stands on; a restart brings her back to the second one.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { dragPointer, findWindows, makeDataHome, run, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { startFakeHost } from './fake-host.mjs';
+
+const PRIMARY = { left: 0, right: 1920, top: 0, bottom: 1080 };
+const SECOND = { left: 1920, right: 3200, top: 0, bottom: 1024 };
+// Laid out from the primary's 1080 rows at the default scales.
+const SPRITE = { width: 110, height: 146 };
+const WINDOW = { width: 216, height: 326 };
+const BAND = (WINDOW.width - SPRITE.width) / 2;
+
+let display;
+let host;
+before(async () => {
+  display = await startDisplay({ monitors: [{ width: 1920, height: 1080 }, { width: 1280, height: 1024 }] });
+  host = await startFakeHost();
+});
+after(async () => {
+  await host?.close();
+  await display?.stop();
+});
+
+async function launch(data) {
+  host.socket = null;
+  const pet = startPet(display, { dataHome: data.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
+  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+    timeout: 30000,
+    what: 'the pet window to be shown',
+  });
+  await host.connected();
+  await sleep(1500);
+  return { pet, id };
+}
+
+function spriteCentre(win) {
+  return { x: Math.round(win.x + win.width / 2), y: Math.round(win.y + win.height - SPRITE.height / 2) };
+}
+
+// A layout with the settings as they are, as a save from the settings page.
+async function relayout() {
+  const settings = await host.ask({ type: 'debug-settings' }, 'settings');
+  await host.ask({ type: 'debug-settings', set: settings }, 'settings');
+  await sleep(1000);
+}
+
+test('the display has the two monitors the tests need', () => {
+  assert.match(run('xdpyinfo', [], display.env), /dimensions:\s+3200x1080 pixels/);
+  // The server's Xinerama view follows its RandR monitors.
+  const heads = run('xdpyinfo', ['-ext', 'XINERAMA'], display.env).match(/head #\d+: \S+ @ \S+/g);
+  assert.deepEqual(heads, ['head #0: 1920x1080 @ 0,0', 'head #1: 1280x1024 @ 1920,0']);
+});
+
+test('she starts in the primary corner, docks at the second monitor’s outer edge, and comes back there after a restart', async (t) => {
+  const data = makeDataHome();
+  t.after(data.cleanup);
+  let { pet, id } = await launch(data);
+  t.after(() => pet.kill());
+
+  const first = windowInfo(display, id);
+  screenshot(display, 'two-monitors-default-corner');
+  assert.deepEqual([first.width, first.height], [WINDOW.width, WINDOW.height], 'laid out from the primary');
+  assert.ok(Math.abs(first.x + first.width - (PRIMARY.right - 24)) <= 1, `right edge ${first.x + first.width}`);
+  assert.ok(Math.abs(first.y + first.height - (PRIMARY.bottom - 24)) <= 1, `bottom ${first.y + first.height}`);
+
+  // Drag her by the body onto the second monitor, up a little so that she
+  // stands on it whole, and let go 10 px short of its outer edge.
+  const from = spriteCentre(first);
+  const to = { x: SECOND.right - SPRITE.width / 2 - 10, y: from.y - 200 };
+  await dragPointer(display, from, to);
+  const dockedX = SECOND.right - WINDOW.width + BAND;
+  const docked = await waitFor(
+    () => {
+      const g = windowInfo(display, id);
+      return g.x === dockedX ? g : null;
+    },
+    { timeout: 5000, what: `docking at x ${dockedX}` },
+  ).catch(() => windowInfo(display, id));
+  screenshot(display, 'two-monitors-docked-right');
+  assert.equal(docked.x, dockedX, `docked at the second monitor's right edge (x ${docked.x})`);
+  assert.equal((await host.layout()).edge, 'right');
+
+  // A layout keeps her docked there.
+  await relayout();
+  assert.equal(windowInfo(display, id).x, dockedX, 'still docked after a layout');
+
+  await sleep(1000);
+  await pet.kill('SIGTERM');
+  ({ pet, id } = await launch(data));
+  const restarted = windowInfo(display, id);
+  screenshot(display, 'two-monitors-after-restart');
+  assert.equal(restarted.x, dockedX, `back on the second monitor (x ${restarted.x})`);
+  assert.equal(restarted.y, docked.y);
+  assert.equal((await host.layout()).edge, 'right');
+});
+
+test('a layout keeps her on the second monitor by its own bounds', async (t) => {
+  const data = makeDataHome();
+  t.after(data.cleanup);
+  const { pet, id } = await launch(data);
+  t.after(() => pet.kill());
+
+  // Off the second monitor's bottom, which lies 56 px above the primary's:
+  // only the second monitor's bounds bring her back up.
+  const x = 2400;
+  run('xdotool', ['windowmove', id, String(x), String(SECOND.bottom - WINDOW.height + 40)], display.env);
+  await sleep(1000);
+  await relayout();
+  const kept = windowInfo(display, id);
+  screenshot(display, 'two-monitors-kept-on-second');
+  assert.equal(kept.x, x);
+  assert.equal(kept.y + kept.height, SECOND.bottom, `bottom ${kept.y + kept.height}`);
+
+  // Past the second monitor's outer edge: the sprite comes back inside it.
+  run('xdotool', ['windowmove', id, String(SECOND.right - WINDOW.width + BAND + 60), '300'], display.env);
+  await sleep(1000);
+  await relayout();
+  const inside = windowInfo(display, id);
+  assert.equal(inside.x + inside.width - BAND, SECOND.right, `sprite's right edge ${inside.x + inside.width - BAND}`);
+});
+
+// The page restores the stored position as it is and only a later layout
+// pulls her back, so a monitor unplugged between two runs leaves her where
+// no monitor shows her.
+test(
+  'after the second monitor is gone, a restart shows her on the primary',
+  { todo: 'the stored position is restored unchecked: she starts off-screen' },
+  async (t) => {
+    const data = makeDataHome();
+    t.after(data.cleanup);
+    let { pet, id } = await launch(data);
+    run('xdotool', ['windowmove', id, '2400', '500'], display.env);
+    await sleep(1000);
+    await relayout(); // saves the position
+    await pet.kill('SIGTERM');
+
+    const single = await startDisplay({ width: 1920, height: 1080 });
+    t.after(() => single.stop());
+    host.socket = null;
+    pet = startPet(single, { dataHome: data.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
+    t.after(() => pet.kill());
+    id = await waitFor(() => findWindows(single, 'vrek-Mochito', { onlyVisible: true })[0], {
+      timeout: 30000,
+      what: 'the pet window to be shown',
+    });
+    await host.connected();
+    await sleep(1500);
+    const shown = windowInfo(single, id);
+    screenshot(single, 'two-monitors-restart-on-one');
+    assert.ok(shown.x + shown.width - BAND <= PRIMARY.right, `sprite's right edge ${shown.x + shown.width - BAND}`);
+  },
+);
