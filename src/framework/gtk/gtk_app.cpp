@@ -22,11 +22,18 @@ GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
 
 Status GtkAppImpl::init() {
   enable_x11_threads();
+  // The windows' class (WM_CLASS, and the app id elsewhere) is the
+  // application's identifier, the name of its desktop entry: docks and
+  // switchers then show that entry's icon and name for her windows. The name
+  // is set before GTK starts, which takes it then; GTK's start sets the class
+  // from it, capitalised, so the class is set after.
+  if (!context_.identifier.empty()) g_set_prgname(context_.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
     const auto name = env_value("DISPLAY");
     if (!name || name->empty()) return fail("failed to open the display: DISPLAY is not set");
     return fail("failed to open the display \"" + *name + "\"");
   }
+  if (!context_.identifier.empty()) gdk_set_program_class(context_.identifier.c_str());
   if (!context_.assets) return fail("the application has no asset table");
   debug_console_ = context_.debug;
 
