@@ -1,9 +1,13 @@
 # `make run` runs the pet, `make test` builds and runs every test. Both install
-# what is missing first.
+# what is missing first. `make install` puts the program, its desktop entry,
+# icons and metainfo under PREFIX (staged under DESTDIR when given); `make
+# uninstall` removes what the last install wrote.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+INSTALL_MANIFEST ?= $(BUILD_DIR)/install_manifest.txt
 
-.PHONY: all deps web native build run test clean format
+.PHONY: all deps web native build run test install uninstall clean format
 
 all: build
 
@@ -24,6 +28,15 @@ run: build
 
 test: build
 	@tools/run-tests
+
+install: build
+	DESTDIR='$(DESTDIR)' cmake --install $(BUILD_DIR) --prefix '$(PREFIX)'
+
+# The manifest lists the installed files without DESTDIR: give the same
+# DESTDIR as to the install.
+uninstall:
+	@test -f '$(INSTALL_MANIFEST)' || { echo 'nothing to uninstall: no $(INSTALL_MANIFEST)'; exit 1; }
+	sed 's|^|$(DESTDIR)|' '$(INSTALL_MANIFEST)' | xargs -r -d '\n' rm -f --
 
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'benchmarks/*.cpp')
