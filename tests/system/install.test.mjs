@@ -1,0 +1,174 @@
+// The program as `make install` lays it out: files under a staged prefix that
+// the desktop's own validators accept, theme icons at every size, and the
+// installed program, run from there, showing her in windows whose class is
+// the one its desktop entry names. Then `make uninstall` takes it all away.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, relative } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startFakeHost } from './fake-host.mjs';
+import {
+  BUILD,
+  IDENTIFIER,
+  ROOT,
+  findWindows,
+  grabRegion,
+  makeDataHome,
+  run,
+  startDisplay,
+  startPet,
+  waitFor,
+  windowInfo,
+} from './lib.mjs';
+
+const PREFIX = '/opt/vrek-mochito';
+const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
+const WINDOW_TITLES = { pet: 'vrek-Mochito', settings: 'vrek-mochito 设置', test: 'vrek-mochito 测试面板' };
+// A component of its own name keeps the user's install_manifest.txt (that of
+// a real `make install`) as it is; every install rule is in this component.
+const COMPONENT = 'Unspecified';
+const MANIFEST = join(BUILD, `install_manifest_${COMPONENT}.txt`);
+
+let destdir;
+let root; // the prefix inside destdir
+let display;
+
+const entry = () => readFileSync(join(root, 'share/applications', `${IDENTIFIER}.desktop`), 'utf8');
+const entryKey = (key) => entry().match(new RegExp(`^${key}=(.*)$`, 'm'))?.[1];
+
+function filesUnder(dir) {
+  const found = [];
+  for (const item of readdirSync(dir, { withFileTypes: true, recursive: true }))
+    if (!item.isDirectory()) found.push(relative(dir, join(item.parentPath ?? item.path, item.name)));
+  return found.sort();
+}
+
+function runTool(command, args, env = process.env) {
+  const result = spawnSync(command, args, { cwd: ROOT, env, encoding: 'utf8' });
+  return { status: result.status, output: `${result.stdout}${result.stderr}` };
+}
+
+before(async () => {
+  destdir = mkdtempSync(join(tmpdir(), 'vrek-install-'));
+  root = join(destdir, PREFIX);
+  const installed = runTool('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
+    ...process.env,
+    DESTDIR: destdir,
+  });
+  assert.equal(installed.status, 0, installed.output);
+  display = await startDisplay();
+});
+
+after(async () => {
+  await display?.stop();
+  rmSync(destdir, { recursive: true, force: true });
+});
+
+test('the install puts the program, desktop entry, metainfo and icons under the prefix, all valid', () => {
+  assert.deepEqual(
+    filesUnder(destdir),
+    [
+      'bin/vrek-mochito',
+      `share/applications/${IDENTIFIER}.desktop`,
+      ...ICON_SIZES.map((n) => `share/icons/hicolor/${n}x${n}/apps/${IDENTIFIER}.png`),
+      `share/metainfo/${IDENTIFIER}.metainfo.xml`,
+    ]
+      .map((file) => join(PREFIX.slice(1), file))
+      .sort(),
+  );
+
+  const desktop = runTool('desktop-file-validate', [join(root, 'share/applications', `${IDENTIFIER}.desktop`)]);
+  assert.deepEqual(desktop, { status: 0, output: '' });
+  const metainfo = join(root, 'share/metainfo', `${IDENTIFIER}.metainfo.xml`);
+  const appstream = runTool('appstreamcli', ['validate', '--no-net', '--pedantic', '--explain', metainfo]);
+  assert.equal(appstream.status, 0, appstream.output);
+  assert.doesNotMatch(appstream.output, /^[EWIP]: /m);
+
+  // What ties the three together: the entry's name, icon and window class are
+  // the identifier, and the metainfo's release is the version being built.
+  assert.equal(entryKey('Name'), 'vrek-Mochito');
+  assert.equal(entryKey('Exec'), 'vrek-mochito');
+  assert.equal(entryKey('Icon'), IDENTIFIER);
+  assert.equal(entryKey('StartupWMClass'), IDENTIFIER);
+  const xml = readFileSync(metainfo, 'utf8');
+  assert.match(xml, new RegExp(`<id>${IDENTIFIER}</id>`));
+  assert.match(xml, new RegExp(`<launchable type="desktop-id">${IDENTIFIER}.desktop</launchable>`));
+  const version = readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(\S+ VERSION (\S+)/)[1];
+  assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], version);
+});
+
+test('each theme icon is a PNG of its directory size with an alpha channel', () => {
+  const icons = join(root, 'share/icons/hicolor');
+  const found = ICON_SIZES.map((n) => run('identify', ['-format', '%m %wx%h %A', join(icons, `${n}x${n}/apps/${IDENTIFIER}.png`)]));
+  assert.deepEqual(
+    found,
+    ICON_SIZES.map((n) => `PNG ${n}x${n} True`),
+  );
+});
+
+// Pixels of a window's rectangle that differ from the same rectangle a moment
+// later, once the window is gone.
+function changedPixels(before, after) {
+  let changed = 0;
+  for (let i = 0; i < before.length; i += 3)
+    if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) changed += 1;
+  return changed;
+}
+
+const wmClass = (id) => run('xprop', ['-id', id, 'WM_CLASS'], display.env).trim();
+
+test('the installed program, run from the prefix, shows her; her windows carry the entry’s class', async () => {
+  const data = makeDataHome();
+  const host = await startFakeHost();
+  // Out of the source tree: the installed program carries its own assets.
+  const pet = startPet(display, {
+    dataHome: data.dir,
+    program: join(root, 'bin/vrek-mochito'),
+    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
+  });
+  try {
+    const petId = await waitFor(() => findWindows(display, WINDOW_TITLES.pet, { onlyVisible: true })[0], {
+      timeout: 30000,
+      what: 'the installed pet to show her window',
+    });
+    await host.connected();
+    const rect = windowInfo(display, petId);
+    await sleep(1500);
+    const shown = grabRegion(display, rect);
+
+    host.send({ type: 'debug-open-settings' });
+    host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
+    const ids = { pet: petId };
+    for (const label of ['settings', 'test'])
+      ids[label] = await waitFor(() => findWindows(display, WINDOW_TITLES[label], { onlyVisible: true })[0], {
+        what: `the ${label} window`,
+      });
+    const expected = `WM_CLASS(STRING) = "${IDENTIFIER}", "${entryKey('StartupWMClass')}"`;
+    assert.deepEqual(
+      Object.fromEntries(Object.entries(ids).map(([label, id]) => [label, wmClass(id)])),
+      { pet: expected, settings: expected, test: expected },
+    );
+    assert.equal(pet.exitCode, undefined, pet.stderr);
+
+    await pet.kill();
+    await waitFor(() => findWindows(display, WINDOW_TITLES.pet).length === 0, { what: 'the pet window to go' });
+    await sleep(500);
+    // She stands in the lower part of her window, on a few per cent of it;
+    // the rest of the transparent window shows the desktop.
+    const share = changedPixels(shown, grabRegion(display, rect)) / (rect.width * rect.height);
+    assert.ok(share > 0.03 && share < 0.5, `${(share * 100).toFixed(1)} % of her window was hers`);
+  } finally {
+    await pet.kill();
+    await host.close();
+    data.cleanup();
+  }
+});
+
+test('make uninstall removes every installed file', () => {
+  const removed = runTool('make', ['-s', 'uninstall', `INSTALL_MANIFEST=${MANIFEST}`, `DESTDIR=${destdir}`]);
+  assert.equal(removed.status, 0, removed.output);
+  assert.deepEqual(filesUnder(destdir), []);
+});
