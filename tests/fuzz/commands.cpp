@@ -1,0 +1,118 @@
+// The 22 commands on the fake framework, driven as a local page drives them:
+// one bridge message per line, with lines that change the fake windows in
+// between ("!as <label>", "!destroy <label>", "!fail", "!monitor W H S",
+// "!nomonitor"). Each call the handler takes is answered exactly once, and
+// the answer encodes to an ASCII reply.
+#include <algorithm>
+#include <sstream>
+
+#include "app/manifest.h"
+#include "app/names.h"
+#include "app/settings_store.h"
+#include "framework/bridge_protocol.h"
+#include "fuzz_support.h"
+#include "test_support.h"
+
+namespace {
+
+using fuzz_support::require;
+
+constexpr std::string_view kCommands[] = {
+    "show_pet",      "get_init",     "get_settings",   "set_settings",  "preview_size",
+    "size_limits",   "list_plugins", "get_lines",      "open_url",      "system_idle_ms",
+    "set_working",   "is_working",   "set_hit",        "get_hit_debug", "pet_trace",
+    "open_settings", "open_test",    "reset_position", "quit_pet",      "request_vrek_shutdown",
+    "pet_test",      "set_trace",
+};
+
+// The rendezvous directory the commands read: one host descriptor, lines.
+struct Rendezvous {
+  testing_support::TempDir dir;
+  Rendezvous() {
+    std::filesystem::create_directory(dir / "plugins");
+    testing_support::write_file(dir.path() / "plugins" / "host.json",
+                                R"({"pid":42,"port":8123,"label":"VREK"})");
+    testing_support::write_file(dir / "lines.json", R"({"idle":["…"]})");
+  }
+};
+
+const testing_support::TempDir& rendezvous() {
+  static const Rendezvous made;
+  return made.dir;
+}
+
+class Session {
+ public:
+  Session() {
+    h_.cells.rendezvous_dir.set(rendezvous().path());
+    caller_ = h_.app.add_window(app::kPetWindow);
+  }
+
+  void run(std::string_view line) {
+    if (line.starts_with("!")) return change_windows(std::string(line.substr(1)));
+    const auto message = fw::parse_bridge_message(line);
+    if (!message) return;
+    const std::string label = caller_ ? caller_->label() : "";
+    if (fw::route_call(permissions(), message->cmd, label, fw::Origin::local) !=
+        fw::CallRoute::invoke_handler)
+      return;
+    const auto outcome = h_.call(message->cmd, message->args, caller_);
+    const bool known =
+        std::find(std::begin(kCommands), std::end(kCommands), message->cmd) != std::end(kCommands);
+    require(outcome.handled == known, "the handler takes exactly the 22 commands");
+    require(outcome.answers == (known ? 1 : 0), "a taken call is answered once");
+    if (!known) return;
+    const fw::Result<fw::Json> answer =
+        outcome.value ? fw::Result<fw::Json>(*outcome.value) : fw::fail<fw::Json>(*outcome.error);
+    require(fuzz_support::is_ascii(fw::encode_reply(answer)), "replies are ASCII");
+  }
+
+ private:
+  static const fw::PermissionTable& permissions() {
+    static const fw::PermissionTable table = app::window_permissions();
+    return table;
+  }
+
+  void change_windows(const std::string& change) {
+    std::istringstream words(change);
+    std::string verb, label;
+    words >> verb;
+    auto pet = h_.app.window(app::kPetWindow);
+    if (verb == "as") {
+      words >> label;
+      caller_ = h_.app.window(label);
+    } else if (verb == "destroy") {
+      words >> label;
+      h_.app.destroy_window(label);
+      if (caller_ && caller_->label() == label) caller_ = nullptr;
+    } else if (verb == "fail" && pet) {
+      pet->operations_fail = !pet->operations_fail;
+    } else if (verb == "monitor" && pet) {
+      uint32_t width = 0, height = 0;
+      double scale = 1;
+      words >> width >> height >> scale;
+      pet->primary = fake::monitor(width, height, scale);
+      pet->scale = scale;
+    } else if (verb == "nomonitor" && pet) {
+      pet->primary.reset();
+    }
+  }
+
+  testing_support::Harness h_;
+  std::shared_ptr<fake::Window> caller_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::error_code ignored;
+  std::filesystem::remove(rendezvous() / app::kSettingsFile, ignored);
+  Session session;
+  std::string_view rest = fuzz_support::text_of(data, size);
+  for (int calls = 0; !rest.empty() && calls < 32; ++calls) {
+    const size_t end = std::min(rest.find('\n'), rest.size());
+    session.run(rest.substr(0, end));
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+  }
+  return 0;
+}
