@@ -1,13 +1,14 @@
 # `make run` runs the pet, `make test` builds and runs every test. Both install
 # what is missing first. `make install` puts the program, its desktop entry,
 # icons and metainfo under PREFIX (staged under DESTDIR when given); `make
-# uninstall` removes what the last install wrote.
+# uninstall` removes what the last install wrote. `make fuzz` runs the fuzz
+# harnesses for FUZZ_SECONDS each (60 unless set).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 INSTALL_MANIFEST ?= $(BUILD_DIR)/install_manifest.txt
 
-.PHONY: all deps web native build run test install uninstall clean format
+.PHONY: all deps web native build run test install uninstall fuzz clean format
 
 all: build
 
@@ -38,8 +39,11 @@ uninstall:
 	@test -f '$(INSTALL_MANIFEST)' || { echo 'nothing to uninstall: no $(INSTALL_MANIFEST)'; exit 1; }
 	sed 's|^|$(DESTDIR)|' '$(INSTALL_MANIFEST)' | xargs -r -d '\n' rm -f --
 
+fuzz: web
+	@tools/run-fuzz
+
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'benchmarks/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) dist
+	rm -rf $(BUILD_DIR) build-sanitize dist
