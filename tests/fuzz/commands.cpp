@@ -27,7 +27,7 @@ constexpr std::string_view kCommands[] = {
 
 // The rendezvous directory the commands read: one host descriptor, lines.
 struct Rendezvous {
-  testing_support::TempDir dir;
+  testing_support::TempDir dir{fuzz_support::scratch_base()};
   Rendezvous() {
     std::filesystem::create_directory(dir / "plugins");
     testing_support::write_file(dir.path() / "plugins" / "host.json",

@@ -26,7 +26,7 @@ void check_reading(std::string_view text, const std::optional<app::PluginInfo>& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const testing_support::TempDir plugins;
+  static const testing_support::TempDir plugins(fuzz_support::scratch_base());
   const std::string_view text = fuzz_support::text_of(data, size);
   const std::optional<app::PluginInfo> info = app::read_descriptor(text);
   check_reading(text, info);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 namespace fuzz_support {
@@ -16,6 +17,13 @@ inline void require(bool holds, const char* what) {
   if (holds) return;
   std::fprintf(stderr, "property broken: %s\n", what);
   std::abort();
+}
+
+// Where the harnesses keep their files: in memory when the machine has a
+// tmpfs there, since the store syncs every file it writes.
+inline std::filesystem::path scratch_base() {
+  std::error_code ignored;
+  return std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm" : "/tmp";
 }
 
 inline bool is_ascii(std::string_view text) {

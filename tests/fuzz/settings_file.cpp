@@ -46,7 +46,7 @@ void check_round_trip(const std::filesystem::path& file, const app::Settings& se
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const testing_support::TempDir dir;
+  static const testing_support::TempDir dir(fuzz_support::scratch_base());
   const std::filesystem::path file = dir / app::kSettingsFile;
   const std::string_view text = fuzz_support::text_of(data, size);
   testing_support::write_file(file, std::string(text));

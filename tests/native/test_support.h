@@ -35,12 +35,12 @@ inline std::string describe(const fw::WindowConfig& w) {
   return out;
 }
 
-// A fresh directory under /tmp, removed with the object.
+// A fresh directory under /tmp (or under `base`), removed with the object.
 class TempDir {
  public:
-  TempDir() {
-    char pattern[] = "/tmp/vrek-native-XXXXXX";
-    path_ = mkdtemp(pattern);
+  explicit TempDir(const std::filesystem::path& base = "/tmp") {
+    std::string pattern = (base / "vrek-native-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
   }
   ~TempDir() {
     std::error_code ignored;
