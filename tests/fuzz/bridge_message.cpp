@@ -1,6 +1,8 @@
 // Bridge messages and their routing: a remote page reaches nothing, a local
 // page reaches the system's commands and exactly the built-in operations the
 // window's permissions name; replies are ASCII and read back equal.
+#include <algorithm>
+
 #include "app/manifest.h"
 #include "app/names.h"
 #include "framework/bridge_protocol.h"
@@ -17,6 +19,13 @@ void check_reply(const fw::Result<fw::Json>& answer) {
   require(!back.is_discarded() && back.is_object(), "a reply is a JSON object");
   require(back["ok"] == answer.ok(), "the reply says whether the call succeeded");
   if (answer) require(back["value"] == answer.value(), "the value reads back equal");
+}
+
+size_t nesting_of(const fw::Json& value) {
+  if (!value.is_structured()) return 0;
+  size_t deepest = 0;
+  for (const fw::Json& element : value) deepest = std::max(deepest, nesting_of(element));
+  return deepest + 1;
 }
 
 void check_routes(const fw::PermissionTable& permissions, const std::string& cmd) {
@@ -46,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_reply(fw::fail<fw::Json>(message.error()));
     return 0;
   }
-  require(fw::json_nesting_depth(text) <= fw::kMaxBridgeNesting, "deep messages are refused");
+  // The envelope is one level.
+  require(nesting_of(message->args) < fw::kMaxBridgeNesting, "deep messages are refused");
   check_routes(permissions, message->cmd);
   check_reply(message->args);
   check_reply(fw::Json(message->cmd));
