@@ -2,7 +2,8 @@
 // one bridge message per line, with lines that change the fake windows in
 // between ("!as <label>", "!destroy <label>", "!fail", "!monitor W H S",
 // "!nomonitor"). Each call the handler takes is answered exactly once, and
-// the answer encodes to an ASCII reply.
+// the answer encodes to an ASCII reply; settings and the working flag read
+// back as they were set.
 #include <algorithm>
 #include <sstream>
 
@@ -11,6 +12,8 @@
 #include "app/settings_store.h"
 #include "framework/bridge_protocol.h"
 #include "fuzz_support.h"
+#include "json/args.h"
+#include "json/records.h"
 #include "test_support.h"
 
 namespace {
@@ -65,9 +68,26 @@ class Session {
     const fw::Result<fw::Json> answer =
         outcome.value ? fw::Result<fw::Json>(*outcome.value) : fw::fail<fw::Json>(*outcome.error);
     require(fuzz_support::is_ascii(fw::encode_reply(answer)), "replies are ASCII");
+    check_state(message->cmd, message->args, answer);
   }
 
  private:
+  // What one command stores, the next one reads back: settings through the
+  // file, the working flag through its cell.
+  void check_state(const std::string& cmd, const fw::Json& args,
+                   const fw::Result<fw::Json>& answer) {
+    const json::Args named(args, cmd);
+    if (cmd == "set_settings" && answer) {
+      saved_ = *named.settings("settings");
+    } else if (cmd == "get_settings") {
+      require(answer && *answer == json::to_json(saved_), "the settings read are the ones set");
+    } else if (cmd == "set_working" && answer) {
+      working_ = *named.boolean("active");
+    } else if (cmd == "is_working") {
+      require(answer && *answer == fw::Json(working_), "the working flag reads as set");
+    }
+  }
+
   static const fw::PermissionTable& permissions() {
     static const fw::PermissionTable table = app::window_permissions();
     return table;
@@ -100,6 +120,8 @@ class Session {
 
   testing_support::Harness h_;
   std::shared_ptr<fake::Window> caller_;
+  app::Settings saved_;
+  bool working_ = false;
 };
 
 }  // namespace
