@@ -304,13 +304,8 @@ Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
   // Posted without waiting: the caller learns only that the change is queued.
   auto apply = [self = shared_from_this(), ignore] {
     if (self->destroyed_ || !self->window_) return;
-    if (ignore) {
-      cairo_region_t* empty = cairo_region_create();
-      gtk_widget_input_shape_combine_region(self->window_, empty);
-      cairo_region_destroy(empty);
-    } else {
-      gtk_widget_input_shape_combine_region(self->window_, nullptr);
-    }
+    self->ignore_cursor_events_ = ignore;
+    self->apply_input_shape();
   };
   if (app_.ui().on_ui_thread()) {
     apply();
@@ -428,8 +423,22 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
   return FALSE;
 }
 
+void GtkWindowImpl::apply_input_shape() {
+  if (ignore_cursor_events_) {
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(window_, empty);
+    cairo_region_destroy(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(window_, nullptr);
+  }
+}
+
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
+  // A window manager that frames the window copies its input shape to the
+  // frame when told of a change; a change made before it managed the window
+  // can be missed, and the frame then catches the clicks meant to pass.
+  if (w->ignore_cursor_events_) w->apply_input_shape();
   if (auto position = w->pending_.take_position_after_map()) {
     const int s = w->scale();
     gtk_window_move(GTK_WINDOW(widget), position->x / s, position->y / s);

@@ -63,6 +63,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   int scale() const;
   void resize(int width, int height);
   void handle_destroy();
+  void apply_input_shape();
   void content_process_lost(const std::string& reason);
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
@@ -80,6 +81,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};
+  bool ignore_cursor_events_ = false;  // UI thread
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
   PendingGeometry pending_;
