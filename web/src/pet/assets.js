@@ -13,8 +13,20 @@ export const linesPath = '/台词.json';
 export const doneSoundPath = '/音效/任务完成.mp3';
 export const lowSoundPath = '/音效/余额快用光了.mp3';
 
+// The faces a line may name: the stills that exist.
+export const stillFaces = new Set([
+  'bingo', '可怜兮兮', '哇', '哼', '哼哼', '坐下', '大哭', '害羞', '寻找', '平常', '开心', '怒',
+  '惊吓', '扭捏', '晕', '比耶', '爱心', '睡眼惺忪', '瞌睡', '祈求', '祈求哭', '耶', '震惊',
+]);
+
 export function faceStill(face) {
   return '/立绘/表情/' + face + '.webp';
+}
+
+// The still of a line's face, or `fallback` (the picture for no face) when
+// the line names none or one that does not exist.
+export function lineStill(line, fallback) {
+  return line && stillFaces.has(line.face) ? faceStill(line.face) : fallback;
 }
 
 export function clipPath(id) {

@@ -9,3 +9,16 @@ export function textOr(value, fallback = '') {
 export function isEmptyValue(value) {
   return value === undefined || value === null || value === false || value === 0 || value === '';
 }
+
+// The text cut to at most `max` characters (code points, so no character is
+// split), ending in "…" when it was cut. Looks at no more of the text than it
+// keeps, however long the text is.
+export function capText(text, max) {
+  let end = 0;
+  for (let count = 0; count < max; count += 1) {
+    if (end >= text.length) return text;
+    const code = text.charCodeAt(end);
+    end += code >= 0xd800 && code <= 0xdbff && end + 1 < text.length ? 2 : 1;
+  }
+  return end >= text.length ? text : text.slice(0, end) + '…';
+}

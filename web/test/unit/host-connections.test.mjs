@@ -203,3 +203,20 @@ test('the tick starts once however often it is asked to', async () => {
   await clock.advanceTo(t0 + 1500);
   assert.equal(page.callsOf('invoke').filter(([cmd]) => cmd === 'list_plugins').length, 2);
 });
+
+test('a handshake that never completes is closed after 10 s and counts as a failed attempt', async () => {
+  const t0 = clock.now;
+  await startLink({ list: [plugin(A, 'a')], policy: () => {} }); // the host never answers
+  await clock.advanceTo(t0 + 9999);
+  assert.equal(FakeSocket.all.length, 1);
+  assert.equal(FakeSocket.all[0].closeCalls, 0);
+  await clock.advanceTo(t0 + 10000);
+  assert.equal(FakeSocket.all[0].closeCalls, 1, 'closed at 10 s');
+  assert.equal(current.connections.has(A), false);
+  // The back-off of a failed attempt: the next try comes 1500 ms later, at a tick.
+  await clock.advanceTo(t0 + 13500);
+  assert.deepEqual(
+    FakeSocket.all.map((s) => s.createdAt - t0),
+    [0, 12000],
+  );
+});

@@ -162,3 +162,34 @@ test('requestHostShutdown: one "shutdown" per open connection, else a bubble', a
   assert.deepEqual(page.traces('shutdown'), [['', '', '无可用连接']]);
   assert.deepEqual(page.callsOf('showBubble'), [['桌宠未连接 VREK', 3000, undefined]]);
 });
+
+test('host texts are cut to their caps at a character boundary, ending in "…"', () => {
+  const huge = '题'.repeat(200000);
+  host.deliver({ type: 'task-complete', title: huge, label: '😀'.repeat(30) });
+  const [title, , label] = narration.receivedOf('announceTask').at(-1);
+  assert.equal(title, '题'.repeat(60) + '…');
+  assert.equal(label, '😀'.repeat(20) + '…', 'no surrogate pair is split');
+  host.deliver({ type: 'progress', text: 'x'.repeat(61), tool: 't'.repeat(21), kind: 'tool' });
+  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['x'.repeat(60) + '…', 'tool', 't'.repeat(20) + '…']);
+  host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(9), reason: 'r' });
+  const [balance] = narration.receivedOf('handleBalance').at(-1);
+  assert.deepEqual([balance.amount, balance.currency], ['9'.repeat(20) + '…', 'C'.repeat(8) + '…']);
+  host.deliver({ type: 'balance', amount: 12.5, currency: 'CNY' });
+  assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0].amount, 12.5, 'numbers stay numbers');
+  host.deliver({ type: 'task-complete', title: '刚好'.repeat(30) });
+  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(30), 'a text at its cap stays whole');
+});
+
+test('a host message over 1 MiB is dropped before it is parsed, with a trace entry', () => {
+  const before = narration.receivedOf('announceTask').length;
+  host.deliver(JSON.stringify({ type: 'task-complete', title: 'x'.repeat(1024 * 1024) }));
+  // Under a million code units but over 1 MiB as UTF-8.
+  host.deliver(JSON.stringify({ type: 'task-complete', title: '题'.repeat(400000) }));
+  assert.equal(narration.receivedOf('announceTask').length, before);
+  assert.deepEqual(page.traces('message'), [
+    ['', '', '消息超过 1 MiB，丢弃'],
+    ['', '', '消息超过 1 MiB，丢弃'],
+  ]);
+  host.deliver({ type: 'task-complete', title: '题'.repeat(300000) });
+  assert.equal(narration.receivedOf('announceTask').length, before + 1, 'just under the limit is read');
+});

@@ -7,10 +7,10 @@ import { clock, page, announce, balance, addOpenConnection, settle } from './hos
 const { announceTask } = announce;
 const lines = {
   done: [{ t: '搞定啦', face: '开心' }],
-  error: [{ t: '出错了呜', face: '哭' }, { t: '又错了', face: '生气' }],
-  streak: [{ t: '连续失败', face: '崩溃' }],
+  error: [{ t: '出错了呜', face: '大哭' }, { t: '又错了', face: '怒' }],
+  streak: [{ t: '连续失败', face: '震惊' }],
   canceled: [{ t: '停下了', face: '坐下' }],
-  'low-balance': [{ t: '没钱了', face: '担心' }],
+  'low-balance': [{ t: '没钱了', face: '可怜兮兮' }],
 };
 
 beforeEach(async () => {
@@ -77,7 +77,7 @@ test('an error after a success forces the render, shows the face and drops the r
   announceTask('', 'error', '');
   assert.equal(announce.currentOutcome(), 'error');
   assert.deepEqual(renders(), [true]);
-  assert.deepEqual(stills(), ['/立绘/表情/哭.webp']);
+  assert.deepEqual(stills(), ['/立绘/表情/大哭.webp']);
   assert.deepEqual(page.lastBubble(), ['出错了呜', 5000, undefined], 'no error title, one success');
   announceTask('x', 'success', '');
   assert.equal(page.callsOf('playSound').length, 0, 'a success after an error plays nothing');
@@ -89,7 +89,7 @@ test('streaks: the pool moves to "streak" but the picture keeps the first face',
   announceTask('b', 'error', '', 2);
   assert.equal(announce.announcement.linePool, 'streak');
   assert.deepEqual(page.lastBubble(), ['连续失败', 5000, '「b」出错了']);
-  assert.deepEqual(stills(), ['/立绘/表情/哭.webp'], 'the outcome stayed "error": no new render');
+  assert.deepEqual(stills(), ['/立绘/表情/大哭.webp'], 'the outcome stayed "error": no new render');
   announce.clearAnnouncement();
   page.clearCalls();
   announceTask('c', 'error', '', 3);
@@ -100,6 +100,16 @@ test('streaks: the pool moves to "streak" but the picture keeps the first face',
 
 test('without lines an error shows 晕 and a cancel 坐下', () => {
   page.useSettings({ lines: false });
+  announceTask('', 'error', '');
+  announce.clearAnnouncement();
+  page.render();
+  announceTask('', 'canceled', '');
+  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', '/立绘/表情/坐下.webp']);
+});
+
+test('a line naming a face that is no still shows the picture for no face, never a broken one', () => {
+  page.linePools.set('error', [{ t: '出错了', face: '不存在' }]);
+  page.linePools.set('canceled', [{ t: '停了', face: '../平常' }]);
   announceTask('', 'error', '');
   announce.clearAnnouncement();
   page.render();

@@ -58,3 +58,17 @@ test('threshold entries: finite and not negative are taken, else the old value s
   ];
   for (const [text, expected] of cases) assert.equal(parseThreshold(text, 7), expected, text);
 });
+
+test('capText cuts at a character boundary and ends with "…" only when it cut', async () => {
+  const { capText } = await import('../../src/shared/values.js');
+  const cases = [
+    ['', 3, ''],
+    ['abc', 3, 'abc'],
+    ['abcd', 3, 'abc…'],
+    ['平常心态', 2, '平常…'],
+    ['😀😀😀', 2, '😀😀…'],
+    ['a😀', 1, 'a…'],
+    ['\ud83d', 1, '\ud83d'], // a lone surrogate counts as one character
+  ];
+  for (const [text, max, expected] of cases) assert.equal(capText(text, max), expected, JSON.stringify(text));
+});

@@ -2,7 +2,7 @@
 // with back-off, routes the host's messages to narration and the stage, and
 // closes the pet when no host is left.
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
-import { textOr } from '../../shared/values.js';
+import { capText, textOr } from '../../shared/values.js';
 
 const TICK_MS = 1500;
 const BACKOFF_BASE_MS = 1500;
@@ -10,6 +10,33 @@ const MAX_COUNTED_FAILURES = 4;
 const ALONE_LIMIT_MS = 30000;
 const WEB_URL_MAX_LENGTH = 2048;
 const SOCKET_OPEN = 1;
+// A handshake that has not completed by then counts as a failed attempt.
+const CONNECT_TIMEOUT_MS = 10000;
+// A host message larger than this is dropped before it is parsed.
+const MAX_MESSAGE_BYTES = 1024 * 1024;
+// Host texts are cut to what the bubble holds at its largest scale.
+export const hostTextCaps = { title: 60, label: 20, text: 60, tool: 20, amount: 20, currency: 8 };
+
+// The text cut to its cap, for host values that are text; others as they are.
+function capped(value, cap) {
+  return typeof value === 'string' ? capText(value, cap) : value;
+}
+
+const balanceCaps = { amount: hostTextCaps.amount, currency: hostTextCaps.currency, reason: hostTextCaps.text };
+
+// A copy of the message with its text fields cut to their caps.
+function cappedFields(message, caps) {
+  const copy = { ...message };
+  for (const [key, cap] of Object.entries(caps)) if (key in copy) copy[key] = capped(copy[key], cap);
+  return copy;
+}
+
+// Whether the UTF-8 form of the text is larger than `limit` bytes.
+function utf8Larger(text, limit) {
+  if (text.length > limit) return true; // at least one byte a code unit
+  if (text.length * 3 <= limit) return false;
+  return new TextEncoder().encode(text).length > limit;
+}
 
 export class HostConnection {
   constructor(ws, label) {
@@ -139,7 +166,7 @@ export function createHostLink({
     if (Array.isArray(plugins)) {
       for (const plugin of plugins) {
         if (typeof plugin?.url !== 'string') continue;
-        endpoints.set(plugin.url, typeof plugin.label === 'string' ? plugin.label : '');
+        endpoints.set(plugin.url, typeof plugin.label === 'string' ? capText(plugin.label, hostTextCaps.label) : '');
       }
     }
     if (state.extraWsUrl && !endpoints.has(state.extraWsUrl)) endpoints.set(state.extraWsUrl, '');
@@ -204,9 +231,20 @@ export function createHostLink({
     }
     const record = new HostConnection(ws, label);
     connections.set(url, record);
-    ws.onopen = () => onOpen(url, record);
+    // A host that never completes the handshake would keep its socket
+    // waiting for ever; closing it counts as a failed attempt.
+    const handshake = timers.setTimeout(() => {
+      if (!record.open) closeQuietly(ws);
+    }, CONNECT_TIMEOUT_MS);
+    ws.onopen = () => {
+      timers.clearTimeout(handshake);
+      onOpen(url, record);
+    };
     ws.onmessage = (event) => onMessage(record, event);
-    ws.onclose = () => onClose(url, record);
+    ws.onclose = () => {
+      timers.clearTimeout(handshake);
+      onClose(url, record);
+    };
     ws.onerror = () => closeQuietly(ws);
   }
 
@@ -222,6 +260,10 @@ export function createHostLink({
 
   function onMessage(record, event) {
     if (typeof event.data !== 'string') return;
+    if (utf8Larger(event.data, MAX_MESSAGE_BYTES)) {
+      trace.recordTrace('message', '', '', '消息超过 1 MiB，丢弃');
+      return;
+    }
     let value;
     try {
       value = JSON.parse(event.data);
@@ -257,9 +299,9 @@ export function createHostLink({
     switch (message.type) {
       case 'task-complete':
         narration.announceTask(
-          textOr(message.title, ''),
+          capText(textOr(message.title, ''), hostTextCaps.title),
           message.outcome ?? 'success',
-          textOr(message.label, connection.label),
+          capText(textOr(message.label, connection.label), hostTextCaps.label),
           streakNumber(message.streak),
         );
         return;
@@ -268,11 +310,15 @@ export function createHostLink({
         narration.setWorking(anyConnectionWorking());
         return;
       case 'progress':
-        narration.handleProgress(textOr(message.text, ''), message.kind, message.tool);
+        narration.handleProgress(
+          capText(textOr(message.text, ''), hostTextCaps.text),
+          message.kind,
+          capped(message.tool, hostTextCaps.tool),
+        );
         return;
       case 'balance':
       case 'balance-error':
-        narration.handleBalance(message, connection);
+        narration.handleBalance(cappedFields(message, balanceCaps), connection);
         return;
       case 'web-url': {
         const url = textOr(message.url, '');

@@ -1,6 +1,6 @@
 // Task announcements: one announcement covers a burst of completions, shows
 // the worst outcome among them and lasts bubble_ms after the latest.
-import { dizzyStill, faceStill, normalStill, sitStill } from '../assets.js';
+import { dizzyStill, lineStill, normalStill, sitStill } from '../assets.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
 export const doneClipSeconds = 5.17;
@@ -150,9 +150,9 @@ export function createAnnounce({
     const outcome = announcementOutcome(announcement);
     const line = announcement.line;
     if (outcome === 'error') {
-      stage.showStill(line ? faceStill(line.face) : dizzyStill);
+      stage.showStill(lineStill(line, dizzyStill));
     } else if (outcome === 'canceled') {
-      stage.showStill(line ? faceStill(line.face) : sitStill);
+      stage.showStill(lineStill(line, sitStill));
     } else {
       const rate = Math.max(1, (doneClipSeconds * 1000) / Math.max(1, state.settings.bubble_ms));
       if (!stage.playMotion('done', { rate })) stage.showStill(normalStill);

@@ -1,7 +1,7 @@
 // Balance watch and low-balance alert: automatic and manual balance queries,
 // the per-connection watch that raises at most two alerts per fall, and the
 // alert's presentation.
-import { dizzyStill, faceStill } from '../assets.js';
+import { dizzyStill, lineStill } from '../assets.js';
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 import { textOr } from '../../shared/values.js';
@@ -138,7 +138,7 @@ export function createBalance({
     if (!playingAlert) return;
     const alert = playingAlert;
     if (!stage.playMotion('low-balance')) {
-      stage.showStill(alert.face ? faceStill(alert.face) : dizzyStill);
+      stage.showStill(lineStill(alert, dizzyStill));
     }
     sounds.playSound('low');
     const duration = alertDuration();
