@@ -1,0 +1,115 @@
+// A hostile host: outsized, malformed and flooding messages in one run. The
+// pet stays alive and answers the debug channel within 1 s afterwards. Her
+// memory afterwards is measured and reported: it does not yet settle within
+// 20 MB of before (the engine holds on to what the 10 MiB frames took), which
+// the second test states as a known failure.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { startFakeHost } from './fake-host.mjs';
+import { findWindows, makeDataHome, startDisplay, startPet, waitFor, webContentProcesses } from './lib.mjs';
+
+let display;
+let dataHome;
+let host;
+let pet;
+
+before(async () => {
+  display = await startDisplay({ width: 1920, height: 1080 });
+  dataHome = makeDataHome();
+  host = await startFakeHost();
+  pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
+  await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+    timeout: 30000,
+    what: 'the pet window to be shown',
+  });
+  await host.connected();
+  await sleep(2000);
+});
+
+after(async () => {
+  await pet?.kill();
+  await host?.close();
+  await display?.stop();
+  dataHome?.cleanup();
+});
+
+// Proportional memory of the program and its web content process, in MB.
+function memoryMb() {
+  const pids = [pet.child.pid, ...webContentProcesses(pet.child.pid)];
+  let kb = 0;
+  for (const pid of pids) {
+    try {
+      kb += Number(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+)/m)[1]);
+    } catch {
+      // A process that has just ended counts for nothing.
+    }
+  }
+  return kb / 1024;
+}
+
+async function answersWithin(ms) {
+  const started = Date.now();
+  await host.layout(ms);
+  return Date.now() - started;
+}
+
+let memory = null;
+
+test('outsized, malformed and flooding host messages leave her alive and answering within 1 s', async () => {
+  // A few announcements first, so that what is cached for them is counted before.
+  for (const outcome of ['success', 'error']) {
+    host.send({ type: 'task-complete', title: '热身', outcome });
+    await sleep(1500);
+  }
+  host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
+  await sleep(1500);
+  const before = memoryMb();
+
+  const socket = host.socket;
+  const huge = 'x'.repeat(10 * 1024 * 1024);
+  socket.send(JSON.stringify({ type: 'task-complete', title: huge, outcome: 'success' }));
+  socket.send(JSON.stringify({ type: 'balance', amount: huge, currency: 'CNY' }));
+  socket.send(Buffer.from([0, 1, 2, 255]), { binary: true });
+  socket.send(Buffer.from([0x7b, 0xff, 0xfe, 0x7d])); // invalid UTF-8 in a text frame
+  socket.send('['.repeat(100000) + ']'.repeat(100000));
+  socket.send('{"type":"balance","amount":1e309,"currency":"CNY"}');
+  for (const type of ['task-complete', 'working', 'progress', 'balance', 'balance-error', 'web-url', 'reset-position', 'bye-not']) {
+    for (const wrong of [null, 7, true, [], {}, 'x']) {
+      socket.send(JSON.stringify({ type, title: wrong, outcome: wrong, label: wrong, streak: wrong, active: wrong, text: wrong, kind: wrong, tool: wrong, amount: wrong, currency: wrong, reason: wrong, url: wrong, auto: wrong }));
+    }
+  }
+  socket.send(JSON.stringify({ type: 'working', active: true }));
+  const floodEnd = Date.now() + 1000;
+  let flood = 0;
+  while (Date.now() < floodEnd && flood < 20000) {
+    for (let i = 0; i < 500 && flood < 20000; i += 1, flood += 1) {
+      socket.send(JSON.stringify({ type: 'progress', kind: 'tool', tool: 'bash', text: `步骤 ${flood}` }));
+    }
+    await sleep(10);
+  }
+  socket.send(JSON.stringify({ type: 'working', active: false }));
+
+  // Within 1 s of the end she answers; the flood is absorbed.
+  await sleep(1000);
+  const ms = await answersWithin(1000);
+  assert.ok(ms <= 1000, `answered in ${ms} ms`);
+  assert.equal(pet.exitCode, undefined, 'she is alive');
+  assert.equal(host.socket, socket, 'the same connection');
+
+  // The engine frees lazily: memory is given some time to settle.
+  let now = memoryMb();
+  const until = Date.now() + 20000;
+  while (now - before > 20 && Date.now() < until) {
+    await sleep(1000);
+    now = memoryMb();
+  }
+  memory = { before, now };
+  console.log(`flood of ${flood} progress messages; memory ${before.toFixed(1)} MB before, ${now.toFixed(1)} MB after`);
+});
+
+test('after the hostile host her memory is within 20 MB of before', { todo: 'the 10 MiB frames leave about 30 MB held' }, () => {
+  assert.ok(memory, 'measured');
+  assert.ok(memory.now - memory.before <= 20, `memory grew by ${(memory.now - memory.before).toFixed(1)} MB`);
+});
