@@ -55,7 +55,7 @@ TEST(SemVer, ParsesTheVersionAndRejectsMalformedTexts) {
 
 TEST(DefaultIcon, EqualsTheDecodedFirstImageOfTheIconFile) {
   const auto ico = std::filesystem::path(VREK_SOURCE_DIR) / "icons" / "icon.ico";
-  if (!std::filesystem::exists(ico)) GTEST_SKIP() << "no icon file yet";
+  ASSERT_TRUE(std::filesystem::exists(ico)) << ico;
   // ImageMagick decodes independently of the build's own decoder.
   const std::string command = "convert '" + ico.string() + "[0]' -depth 8 rgba:- 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");

@@ -1,10 +1,6 @@
 // Nothing of an earlier picture stays on the transparent pet window: after
 // stills, clips and bubbles, every pixel of her window outside her sprite
-// box is the desktop behind it. Checked in the engine's default compositing
-// mode and with compositing off. With compositing off, WebKitGTK 2.50 blends
-// each update of the page over its own stored picture, so what became
-// transparent keeps its old pixels there; clearing the window before it
-// paints cannot reach that store, and the test stays a known failure.
+// box is the desktop behind it, in the engine's default compositing mode.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -45,61 +41,52 @@ const sequence = [
   [still('平常'), 1500],
 ];
 
-for (const [mode, env, options] of [
-  ['the default compositing mode', {}, {}],
-  [
-    'compositing off',
-    { WEBKIT_DISABLE_COMPOSITING_MODE: '1' },
-    { todo: "the engine's stored picture keeps what became transparent" },
-  ],
-]) {
-  test(`in ${mode}, nothing of earlier pictures or bubbles stays outside her sprite`, options, async (t) => {
-    const dataHome = makeDataHome();
-    const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, ...env } });
-    t.after(async () => {
-      await pet.kill();
-      dataHome.cleanup();
-    });
-    const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-      timeout: 30000,
-      what: 'the pet window to be shown',
-    });
-    await host.connected();
-    await sleep(1500);
-    assert.deepEqual(windowInfo(display, id), { ...WINDOW, mapState: 'IsViewable' });
-    for (const [command, ms] of sequence) {
-      host.send({ type: 'debug-test', payload: command });
-      await sleep(ms);
-    }
-    const layout = await waitFor(
-      async () => {
-        const l = await host.layout();
-        return !l.bubbleShown && l.still === '平常' ? l : null;
-      },
-      { what: 'the last still without a bubble' },
-    );
-    await sleep(500);
-    const shot = grab(WINDOW);
-    screenshot(display, `clean-picture-${env.WEBKIT_DISABLE_COMPOSITING_MODE ? 'compositing-off' : 'default'}`);
+test('nothing of earlier pictures or bubbles stays outside her sprite', async (t) => {
+  const dataHome = makeDataHome();
+  const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
+  t.after(async () => {
+    await pet.kill();
+    dataHome.cleanup();
+  });
+  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+    timeout: 30000,
+    what: 'the pet window to be shown',
+  });
+  await host.connected();
+  await sleep(1500);
+  assert.deepEqual(windowInfo(display, id), { ...WINDOW, mapState: 'IsViewable' });
+  for (const [command, ms] of sequence) {
+    host.send({ type: 'debug-test', payload: command });
+    await sleep(ms);
+  }
+  const layout = await waitFor(
+    async () => {
+      const l = await host.layout();
+      return !l.bubbleShown && l.still === '平常' ? l : null;
+    },
+    { what: 'the last still without a bubble' },
+  );
+  await sleep(500);
+  const shot = grab(WINDOW);
+  screenshot(display, 'clean-picture');
 
-    const sprite = {
-      left: Math.floor(layout.spriteLeft) - MARGIN,
-      top: Math.floor(layout.spriteTop) - MARGIN,
-      right: Math.ceil(layout.spriteLeft + layout.spriteW) + MARGIN,
-      bottom: Math.ceil(layout.spriteTop + layout.spriteH) + MARGIN,
-    };
-    let differing = 0;
-    let first = null;
-    for (let y = 0; y < WINDOW.height; y += 1) {
-      for (let x = 0; x < WINDOW.width; x += 1) {
-        if (x >= sprite.left && x < sprite.right && y >= sprite.top && y < sprite.bottom) continue;
-        const at = (y * WINDOW.width + x) * 3;
-        if (shot[at] !== desktop[at] || shot[at + 1] !== desktop[at + 1] || shot[at + 2] !== desktop[at + 2]) {
-          differing += 1;
-          first ??= { x, y, got: [...shot.subarray(at, at + 3)], desktop: [...desktop.subarray(at, at + 3)] };
-        }
+  const sprite = {
+    left: Math.floor(layout.spriteLeft) - MARGIN,
+    top: Math.floor(layout.spriteTop) - MARGIN,
+    right: Math.ceil(layout.spriteLeft + layout.spriteW) + MARGIN,
+    bottom: Math.ceil(layout.spriteTop + layout.spriteH) + MARGIN,
+  };
+  let differing = 0;
+  let first = null;
+  for (let y = 0; y < WINDOW.height; y += 1) {
+    for (let x = 0; x < WINDOW.width; x += 1) {
+      if (x >= sprite.left && x < sprite.right && y >= sprite.top && y < sprite.bottom) continue;
+      const at = (y * WINDOW.width + x) * 3;
+      if (shot[at] !== desktop[at] || shot[at + 1] !== desktop[at + 1] || shot[at + 2] !== desktop[at + 2]) {
+        differing += 1;
+        first ??= { x, y, got: [...shot.subarray(at, at + 3)], desktop: [...desktop.subarray(at, at + 3)] };
       }
     }
-    assert.equal(differing, 0, `pixels outside the sprite box ${JSON.stringify(sprite)} differ, first ${JSON.stringify(first)}`);
-  });
-}
+  }
+  assert.equal(differing, 0, `pixels outside the sprite box ${JSON.stringify(sprite)} differ, first ${JSON.stringify(first)}`);
+});

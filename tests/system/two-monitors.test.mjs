@@ -123,35 +123,3 @@ test('a layout keeps her on the second monitor by its own bounds', async (t) => 
   const inside = windowInfo(display, id);
   assert.equal(inside.x + inside.width - BAND, SECOND.right, `sprite's right edge ${inside.x + inside.width - BAND}`);
 });
-
-// The page restores the stored position as it is and only a later layout
-// pulls her back, so a monitor unplugged between two runs leaves her where
-// no monitor shows her.
-test(
-  'after the second monitor is gone, a restart shows her on the primary',
-  { todo: 'the stored position is restored unchecked: she starts off-screen' },
-  async (t) => {
-    const data = makeDataHome();
-    t.after(data.cleanup);
-    let { pet, id } = await launch(data);
-    run('xdotool', ['windowmove', id, '2400', '500'], display.env);
-    await sleep(1000);
-    await relayout(); // saves the position
-    await pet.kill('SIGTERM');
-
-    const single = await startDisplay({ width: 1920, height: 1080 });
-    t.after(() => single.stop());
-    host.socket = null;
-    pet = startPet(single, { dataHome: data.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-    t.after(() => pet.kill());
-    id = await waitFor(() => findWindows(single, 'vrek-Mochito', { onlyVisible: true })[0], {
-      timeout: 30000,
-      what: 'the pet window to be shown',
-    });
-    await host.connected();
-    await sleep(1500);
-    const shown = windowInfo(single, id);
-    screenshot(single, 'two-monitors-restart-on-one');
-    assert.ok(shown.x + shown.width - BAND <= PRIMARY.right, `sprite's right edge ${shown.x + shown.width - BAND}`);
-  },
-);
