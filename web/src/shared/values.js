@@ -22,3 +22,26 @@ export function capText(text, max) {
   }
   return end >= text.length ? text : text.slice(0, end) + '…';
 }
+
+// Whether the JSON text nests arrays and objects deeper than `limit` levels.
+// A scan of the text, so a deep message is refused before the parser builds
+// every level of it.
+export function jsonNestsDeeperThan(text, limit) {
+  let depth = 0;
+  let inString = false;
+  for (let i = 0; i < text.length; i += 1) {
+    const code = text.charCodeAt(i);
+    if (inString) {
+      if (code === 0x5c) i += 1; // backslash: the next character is escaped
+      else if (code === 0x22) inString = false;
+    } else if (code === 0x22) {
+      inString = true;
+    } else if (code === 0x5b || code === 0x7b) {
+      depth += 1;
+      if (depth > limit) return true;
+    } else if (code === 0x5d || code === 0x7d) {
+      depth -= 1;
+    }
+  }
+  return false;
+}

@@ -193,3 +193,15 @@ test('a host message over 1 MiB is dropped before it is parsed, with a trace ent
   host.deliver({ type: 'task-complete', title: '题'.repeat(300000) });
   assert.equal(narration.receivedOf('announceTask').length, before + 1, 'just under the limit is read');
 });
+
+test('a host message nested deeper than 32 levels is dropped before it is parsed, with a trace entry', () => {
+  const before = narration.receivedOf('announceTask').length;
+  const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
+  host.deliver(`{"type":"task-complete","title":"t","extra":${nested(100000)}}`);
+  host.deliver(`{"type":"task-complete","title":"t","extra":${nested(32)}}`);
+  assert.deepEqual(page.traces('message').at(-1), ['', '', '消息嵌套超过 32 层，丢弃']);
+  // Brackets inside texts, escaped quotes included, are not levels.
+  host.deliver(JSON.stringify({ type: 'task-complete', title: `\\"${'['.repeat(40)}` }));
+  host.deliver(`{"type":"task-complete","title":"t","extra":${nested(31)}}`);
+  assert.equal(narration.receivedOf('announceTask').length, before + 2);
+});

@@ -2,7 +2,7 @@
 // with back-off, routes the host's messages to narration and the stage, and
 // closes the pet when no host is left.
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
-import { capText, textOr } from '../../shared/values.js';
+import { capText, jsonNestsDeeperThan, textOr } from '../../shared/values.js';
 
 const TICK_MS = 1500;
 const BACKOFF_BASE_MS = 1500;
@@ -14,6 +14,9 @@ const SOCKET_OPEN = 1;
 const CONNECT_TIMEOUT_MS = 10000;
 // A host message larger than this is dropped before it is parsed.
 const MAX_MESSAGE_BYTES = 1024 * 1024;
+// Host messages are flat; a deeper one is dropped before the parser builds
+// every level of it.
+const MAX_MESSAGE_NESTING = 32;
 // Host texts are cut to what the bubble holds at its largest scale.
 export const hostTextCaps = { title: 60, label: 20, text: 60, tool: 20, amount: 20, currency: 8 };
 
@@ -262,6 +265,10 @@ export function createHostLink({
     if (typeof event.data !== 'string') return;
     if (utf8Larger(event.data, MAX_MESSAGE_BYTES)) {
       trace.recordTrace('message', '', '', '消息超过 1 MiB，丢弃');
+      return;
+    }
+    if (jsonNestsDeeperThan(event.data, MAX_MESSAGE_NESTING)) {
+      trace.recordTrace('message', '', '', '消息嵌套超过 32 层，丢弃');
       return;
     }
     let value;
