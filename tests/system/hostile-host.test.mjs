@@ -1,6 +1,6 @@
 // A hostile host: outsized, malformed and flooding messages in one run. The
-// pet stays alive and answers the debug channel within 1 s afterwards; her
-// memory before and after is reported.
+// pet stays alive and answers the debug channel within 1 s afterwards, and
+// keeps none of it; the longest texts a host can send fit in her bubble.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -53,6 +53,58 @@ async function answersWithin(ms) {
   return Date.now() - started;
 }
 
+// The longest bubble of each kind, in wide characters: the cut texts fit.
+const longest = '很长的任务标题'.repeat(29).slice(0, 200);
+const longestBubbles = [
+  {
+    what: 'an error after ten successes, with a label and a line',
+    messages: [
+      ...Array.from({ length: 10 }, () => ({ type: 'task-complete', title: longest, outcome: 'success' })),
+      { type: 'task-complete', title: longest, label: longest, outcome: 'error' },
+    ],
+  },
+  {
+    what: 'a progress text',
+    messages: [
+      { type: 'working', active: true },
+      { wait: 2000 }, // after the line she says as work starts
+      { type: 'progress', kind: 'tool', tool: longest, text: longest },
+    ],
+  },
+  { what: 'a failed balance query', messages: [{ type: 'balance-error', reason: longest }] },
+  { what: 'a balance', messages: [{ type: 'balance', amount: longest, currency: longest }] },
+];
+
+test('the longest host texts fit inside her window at the largest bubble scale', async () => {
+  host.send({ type: 'debug-settings', set: { bubble_scale: 2, bubble_ms: 60000 } });
+  await sleep(1500);
+  for (const { what, messages } of longestBubbles) {
+    for (const message of messages) {
+      if (message.wait) await sleep(message.wait);
+      else host.send(message);
+      await sleep(400);
+    }
+    // Shown as soon as the page lets it: a progress waits for its turn.
+    let layout;
+    const until = Date.now() + 8000;
+    do {
+      await sleep(300);
+      layout = await host.layout();
+    } while (!(layout.bubbleShown && /…/.test(layout.bubbleText.main + layout.bubbleText.sub)) && Date.now() < until);
+    await sleep(400); // the bubble's entrance
+    layout = await host.layout();
+    assert.equal(layout.bubbleScale, 2);
+    assert.ok(layout.bubbleShown, `${what}: the bubble is shown`);
+    assert.match(layout.bubbleText.main + layout.bubbleText.sub, /…/, `${what}: the text was cut`);
+    assert.ok(layout.bubbleTop >= 0, `${what}: the bubble starts ${layout.bubbleTop} px from the window's top`);
+    host.send({ type: 'working', active: false });
+    host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
+    await sleep(500);
+  }
+  host.send({ type: 'debug-settings', set: { bubble_scale: 1.2, bubble_ms: 5000 } });
+  await sleep(1500);
+});
+
 test('outsized, malformed and flooding host messages leave her alive and answering within 1 s', async () => {
   // A few announcements first, so that what is cached for them is counted before.
   for (const outcome of ['success', 'error']) {
@@ -94,7 +146,10 @@ test('outsized, malformed and flooding host messages leave her alive and answeri
   assert.equal(pet.exitCode, undefined, 'she is alive');
   assert.equal(host.socket, socket, 'the same connection');
 
-  // The engine frees lazily: memory is given some time to settle.
+  // What the run left is garbage that the engine's collector frees when it
+  // next runs, which an idle page may not make it do for minutes: measured
+  // after it had 20 s to settle, it is 15 to 55 MB, and repeated runs do not
+  // add up. A text that was kept or laid out whole costs hundreds of MB.
   let now = memoryMb();
   const until = Date.now() + 20000;
   while (now - before > 20 && Date.now() < until) {
@@ -102,4 +157,5 @@ test('outsized, malformed and flooding host messages leave her alive and answeri
     now = memoryMb();
   }
   console.log(`flood of ${flood} progress messages; memory ${before.toFixed(1)} MB before, ${now.toFixed(1)} MB after`);
+  assert.ok(now - before <= 80, `memory ${before.toFixed(1)} MB before, ${now.toFixed(1)} MB after`);
 });

@@ -27,7 +27,7 @@ test('a request on one connection brings the reply to both', () => {
   assert.deepEqual(lastReply(a), reply);
   assert.deepEqual(Object.keys(reply.layout), [
     'innerW', 'spriteLeft', 'spriteW', 'spriteTop', 'spriteH', 'shown', 'mode', 'action', 'edge',
-    'working', 'bubbleW', 'bubbleH', 'audio', 'bubbleShown', 'still', 'bubbleText', 'bubbleMaxW',
+    'working', 'bubbleW', 'bubbleH', 'bubbleTop', 'audio', 'bubbleShown', 'still', 'bubbleText', 'bubbleMaxW',
     'petScale', 'bubbleScale', 'menuOpen', 'timeOrigin',
   ]);
   assert.equal(reply.layout.menuOpen, false);

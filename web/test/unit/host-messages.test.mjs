@@ -167,17 +167,19 @@ test('host texts are cut to their caps at a character boundary, ending in "…"'
   const huge = '题'.repeat(200000);
   host.deliver({ type: 'task-complete', title: huge, label: '😀'.repeat(30) });
   const [title, , label] = narration.receivedOf('announceTask').at(-1);
-  assert.equal(title, '题'.repeat(60) + '…');
-  assert.equal(label, '😀'.repeat(20) + '…', 'no surrogate pair is split');
+  assert.equal(title, '题'.repeat(28) + '…');
+  assert.equal(label, '😀'.repeat(10) + '…', 'no surrogate pair is split');
   host.deliver({ type: 'progress', text: 'x'.repeat(61), tool: 't'.repeat(21), kind: 'tool' });
   assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['x'.repeat(60) + '…', 'tool', 't'.repeat(20) + '…']);
-  host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(9), reason: 'r' });
+  host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(9) });
   const [balance] = narration.receivedOf('handleBalance').at(-1);
   assert.deepEqual([balance.amount, balance.currency], ['9'.repeat(20) + '…', 'C'.repeat(8) + '…']);
+  host.deliver({ type: 'balance-error', reason: 'r'.repeat(51) });
+  assert.equal(narration.receivedOf('handleBalance').at(-1)[0].reason, 'r'.repeat(50) + '…');
   host.deliver({ type: 'balance', amount: 12.5, currency: 'CNY' });
   assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0].amount, 12.5, 'numbers stay numbers');
-  host.deliver({ type: 'task-complete', title: '刚好'.repeat(30) });
-  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(30), 'a text at its cap stays whole');
+  host.deliver({ type: 'task-complete', title: '刚好'.repeat(14) });
+  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(14), 'a text at its cap stays whole');
 });
 
 test('a host message over 1 MiB is dropped before it is parsed, with a trace entry', () => {

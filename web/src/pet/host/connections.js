@@ -17,15 +17,17 @@ const MAX_MESSAGE_BYTES = 1024 * 1024;
 // Host messages are flat; a deeper one is dropped before the parser builds
 // every level of it.
 const MAX_MESSAGE_NESTING = 32;
-// Host texts are cut to what the bubble holds at its largest scale.
-export const hostTextCaps = { title: 60, label: 20, text: 60, tool: 20, amount: 20, currency: 8 };
+// Host texts are cut to what the bubble holds at its largest scale, in wide
+// characters: a title and a label share a bubble with a line and the
+// announcement's own words, and a failure's reason follows "余额查询失败：".
+export const hostTextCaps = { title: 28, label: 10, text: 60, tool: 20, amount: 20, currency: 8, reason: 50 };
 
 // The text cut to its cap, for host values that are text; others as they are.
 function capped(value, cap) {
   return typeof value === 'string' ? capText(value, cap) : value;
 }
 
-const balanceCaps = { amount: hostTextCaps.amount, currency: hostTextCaps.currency, reason: hostTextCaps.text };
+const balanceCaps = { amount: hostTextCaps.amount, currency: hostTextCaps.currency, reason: hostTextCaps.reason };
 
 // A copy of the message with its text fields cut to their caps.
 function cappedFields(message, caps) {

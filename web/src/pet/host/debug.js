@@ -106,6 +106,8 @@ export function createDebugChannel({
       working: state.flags.working,
       bubbleW: bubbleEl.offsetWidth ?? 0,
       bubbleH: bubbleEl.offsetHeight ?? 0,
+      // Where the bubble's box, tilt and tail included, starts in the window.
+      bubbleTop: bubbleEl.getBoundingClientRect().top,
       audio: {
         done: audioSnapshot(sounds.doneAudio, doneSoundPath),
         low: audioSnapshot(sounds.lowAudio, lowSoundPath),

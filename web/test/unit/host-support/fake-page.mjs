@@ -107,6 +107,7 @@ export const elements = {
   bubbleEl: {
     offsetWidth: 0,
     offsetHeight: 0,
+    getBoundingClientRect: () => ({ left: 0, width: 0, top: 0, height: 0 }),
     textContent: '',
     firstElementChild: null,
     querySelector: () => null,
