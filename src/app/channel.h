@@ -33,6 +33,10 @@ class Channel {
       shared_->sender_alive = false;
       shared_->ready.notify_all();
     }
+    bool receiver_alive() const {
+      std::lock_guard lock(shared_->mutex);
+      return shared_->receiver_alive;
+    }
     // Never blocks; false once the receiver is gone.
     bool send(T value) {
       std::lock_guard lock(shared_->mutex);
@@ -56,6 +60,10 @@ class Channel {
       std::lock_guard lock(shared_->mutex);
       shared_->receiver_alive = false;
       shared_->queue.clear();
+    }
+    size_t waiting() const {
+      std::lock_guard lock(shared_->mutex);
+      return shared_->queue.size();
     }
     // Blocks for the next value, then takes every value already waiting and
     // answers the newest; nothing once the sender is gone and the queue empty.

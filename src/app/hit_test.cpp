@@ -20,9 +20,14 @@ bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double s) 
 }
 
 std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
-  const std::optional<HitConfig> config = cells.hit_config.get();
-  if (!config) return std::nullopt;
-  if (config->force) return false;
+  // Read in place, without copying the rectangles: this runs every 30 ms.
+  const std::optional<bool> forced = cells.hit_config.with(
+      [](const std::optional<HitConfig>& config) -> std::optional<bool> {
+        if (!config) return std::nullopt;
+        return config->force;
+      });
+  if (!forced) return std::nullopt;
+  if (*forced) return false;
 
   double s = source.scale ? source.scale() : 1.0;
   if (!(s > 0)) s = 1.0;
@@ -33,7 +38,18 @@ std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
   const double cy = static_cast<double>(pointer->cursor_y);
   const double dx = cx - static_cast<double>(pointer->origin_x);
   const double dy = cy - static_cast<double>(pointer->origin_y);
-  const bool inside = inside_any(config->rects, dx, dy, s);
+  // The declaration may have changed while the pointer was read.
+  size_t rect_count = 0;
+  bool forced_now = false;
+  const std::optional<bool> inside = cells.hit_config.with(
+      [&](const std::optional<HitConfig>& config) -> std::optional<bool> {
+        if (!config) return std::nullopt;
+        forced_now = config->force;
+        rect_count = config->rects.size();
+        return inside_any(config->rects, dx, dy, s);
+      });
+  if (!inside) return std::nullopt;
+  if (forced_now) return false;
 
   cells.hit_debug.with([&](HitDebug& d) {
     d.cursor_x = cx;
@@ -41,21 +57,25 @@ std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
     d.origin_x = pointer->origin_x;
     d.origin_y = pointer->origin_y;
     d.scale = s;
-    d.rects = config->rects.size();
+    d.rects = rect_count;
     d.force = false;
-    d.inside = inside;
-    d.want = !inside;
+    d.inside = *inside;
+    d.want = !*inside;
     d.ticks += 1;
   });
-  return !inside;
+  return !*inside;
 }
 
 void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions) {
-  for (;;) {
+  // Only a change is handed over, so the applier sleeps while the pointer
+  // stays on one side of her outline.
+  std::optional<bool> sent;
+  while (decisions.receiver_alive()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const std::optional<bool> decision = hit_test(cells, source);
-    if (!decision) continue;
+    if (!decision || decision == sent) continue;
     if (!decisions.send(*decision)) return;
+    sent = decision;
   }
 }
 

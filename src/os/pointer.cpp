@@ -29,28 +29,23 @@ class XPointerQuery final : public PointerQuery {
   explicit XPointerQuery(Display* display) : display_(display) {}
   ~XPointerQuery() override { XCloseDisplay(display_); }
 
+  // One round trip: the pointer relative to the root and to the window,
+  // whose difference is where the window's client area begins.
   std::optional<PointerReading> read(uint64_t x11_window) override {
-    const Window root = DefaultRootWindow(display_);
     error_seen = false;
+    Window root = 0;
     Window child = 0;
-    int ox = 0;
-    int oy = 0;
-    if (!XTranslateCoordinates(display_, static_cast<Window>(x11_window), root, 0, 0, &ox, &oy,
-                               &child) ||
-        error_seen) {
-      return std::nullopt;
-    }
-    Window root_back = 0;
     int cx = 0;
     int cy = 0;
     int wx = 0;
     int wy = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(display_, root, &root_back, &child, &cx, &cy, &wx, &wy, &mask) ||
+    if (!XQueryPointer(display_, static_cast<Window>(x11_window), &root, &child, &cx, &cy, &wx,
+                       &wy, &mask) ||
         error_seen) {
-      return std::nullopt;
+      return std::nullopt;  // gone, or the pointer is on another screen
     }
-    return PointerReading{cx, cy, ox, oy};
+    return PointerReading{cx, cy, cx - wx, cy - wy};
   }
 
  private:

@@ -161,16 +161,22 @@ TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
   applier.join();
 }
 
-TEST(HitPoller, SendsEveryDecisionAndEndsWithoutReceiver) {
+TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
   EXPECT_EQ(receiver.receive_newest(), true);
+  // Forced solid: one change, however many ticks pass.
+  cells.hit_config.set(records::HitConfig{{}, true});
+  EXPECT_EQ(receiver.receive_newest(), false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(receiver.waiting(), 0u) << "the unchanged ticks sent nothing";
+  cells.hit_config.set(records::HitConfig{{}, false});
   EXPECT_EQ(receiver.receive_newest(), true);
   { auto gone = std::move(receiver); }
-  poller.join();  // ends at its next send
+  poller.join();  // ends at its next tick
   EXPECT_GE(cells.hit_debug.get().ticks, 2u);
 }
 

@@ -8,6 +8,7 @@ import {
   fetchBodies,
   frames,
   installFakePage,
+  runFrame,
   sequence,
   setRandomSource,
   settle,
@@ -461,3 +462,33 @@ describe('readiness wait', () => {
   });
 });
 
+describe('blank-frame monitor', () => {
+  test('frames before the first picture are not counted; frames of a hidden image are', async () => {
+    // Nothing on screen yet: not counted.
+    img.style.opacity = '0';
+    videoA.style.opacity = '0';
+    videoB.style.opacity = '0';
+    player.startBlankFrameMonitor();
+    runFrame();
+    runFrame();
+    assert.equal(player.blankFrames, 0);
+    await resetToStill();
+    runFrame();
+    assert.equal(frames.length, 0, 'no frame callback runs while a still shows');
+
+    // A clip revealed hides the image and wakes the monitor.
+    player.playMotion('idle-1');
+    await settle();
+    const layer = [videoA, videoB].find((v) => v.prerolling);
+    layer.becomeReady();
+    await settle();
+    assert.equal(img.style.opacity, '0');
+    runFrame();
+    assert.equal(player.blankFrames, 0, 'the clip shows a frame');
+    layer.readyState = 0; // the clip loses its picture
+    runFrame();
+    runFrame();
+    assert.equal(player.blankFrames, 2);
+    assert.equal(frames.length, 1, 'one callback at a time');
+  });
+});

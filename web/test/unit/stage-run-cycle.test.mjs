@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { beforeEach, describe, mock, test } from 'node:test';
 import { runFrames } from '../../src/pet/assets.js';
-import { buildStage, decodes, frames, installFakePage, runFrame, settle, settleDecode } from './stage-fakes.mjs';
+import { buildStage, decodes, frames, installFakePage, settle, settleDecode } from './stage-fakes.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
@@ -41,28 +41,5 @@ describe('run cycle', () => {
     const still = img.src;
     mock.timers.tick(500);
     assert.equal(img.src, still);
-  });
-});
-
-describe('blank-frame monitor', () => {
-  test('frames before the first picture are not counted', async () => {
-    img.style.opacity = '0';
-    videoA.style.opacity = '0';
-    videoB.style.opacity = '0';
-    player.startBlankFrameMonitor();
-    runFrame();
-    runFrame();
-    assert.equal(player.blankFrames, 0);
-    img.style.opacity = '1';
-    runFrame();
-    img.style.opacity = '0';
-    runFrame();
-    runFrame();
-    assert.equal(player.blankFrames, 2);
-    videoB.style.opacity = '1';
-    videoB.readyState = 4;
-    videoB.videoWidth = 288;
-    runFrame();
-    assert.equal(player.blankFrames, 2);
   });
 });

@@ -90,6 +90,8 @@ export function createPlayer({
   let pendingEnded = null;
   let runTimer = null;
   let firstPictureSeen = false;
+  let monitorStarted = false;
+  let monitorWaiting = false; // a frame callback is requested
   const preloadImage = makeImage ? makeImage() : null;
 
   function setDisplayMode(mode) {
@@ -250,6 +252,7 @@ export function createPlayer({
       if (!ready || !isCurrent()) return;
       layer.style.opacity = '1';
       petImg.style.opacity = '0';
+      wakeBlankFrameMonitor();
       hideOtherVideos(layer);
       visibleVideo = layer;
     });
@@ -279,19 +282,32 @@ export function createPlayer({
     );
   }
 
+  // Counts blank frames in debug mode. A frame can only be blank while the
+  // image is hidden behind a clip, so while a still shows no frame callback
+  // runs: the image is hidden only when a clip is revealed, which wakes it.
   function startBlankFrameMonitor() {
     for (const layer of videoLayers) {
       if (!layer.style.opacity) layer.style.opacity = '0';
     }
-    const onFrame = () => {
-      if (firstPictureSeen) {
-        if (isBlankFrame()) blankFrames += 1;
-      } else if (!isBlankFrame()) {
-        firstPictureSeen = true;
-      }
-      requestFrame(onFrame);
-    };
-    requestFrame(onFrame);
+    monitorStarted = true;
+    wakeBlankFrameMonitor();
+  }
+
+  function wakeBlankFrameMonitor() {
+    if (!monitorStarted || monitorWaiting) return;
+    monitorWaiting = true;
+    requestFrame(onMonitorFrame);
+  }
+
+  function onMonitorFrame() {
+    monitorWaiting = false;
+    if (!firstPictureSeen) {
+      if (!isBlankFrame()) firstPictureSeen = true;
+    } else if (isBlankFrame()) {
+      blankFrames += 1;
+    }
+    if (firstPictureSeen && petImg.style.opacity !== '0') return; // a still: nothing to watch
+    wakeBlankFrameMonitor();
   }
 
   return {
