@@ -9,8 +9,6 @@ mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
 const els = installFakePage();
 const { player } = buildStage();
 const img = els.get('pet-img');
-const videoA = els.get('pet-video');
-const videoB = els.get('pet-video-b');
 
 beforeEach(() => {
   decodes.length = 0;
