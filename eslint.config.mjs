@@ -1,5 +1,6 @@
-// Lint of the page sources, their tests, the system tests and the tools:
-// ESLint's recommended rules, with the globals of where each file runs.
+// Lint of the page sources, their tests, the system tests, the tools and the
+// node benchmark: ESLint's recommended rules, with the globals of where each
+// file runs.
 import js from '@eslint/js';
 import globals from 'globals';
 
@@ -11,7 +12,7 @@ export default [
     languageOptions: { globals: globals.browser },
   },
   {
-    files: ['web/build.mjs', 'tests/**/*.{js,mjs}', 'tools/**/*.{js,mjs}'],
+    files: ['web/build.mjs', 'tests/**/*.{js,mjs}', 'tools/**/*.{js,mjs}', 'benchmarks/desktop-cost'],
     languageOptions: { globals: globals.node },
   },
   {

@@ -1,0 +1,66 @@
+// The least a WebKitGTK desktop pet can cost: a transparent, undecorated,
+// keep-above window of the pet's size showing one local page, and nothing
+// else. The desktop-cost benchmark runs it beside the pet as the reference.
+//
+//   engine-floor WIDTH HEIGHT X Y URL
+//
+// The window is shown once the page has loaded, as the pet shows hers once
+// her page has run, so that the start times compare.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+gboolean clear(GtkWidget*, cairo_t* cr, gpointer) {
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  cairo_paint(cr);
+  return FALSE;
+}
+
+void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
+  if (event == WEBKIT_LOAD_FINISHED) gtk_widget_show(GTK_WIDGET(window));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 6) {
+    std::fprintf(stderr, "usage: engine-floor WIDTH HEIGHT X Y URL\n");
+    return 2;
+  }
+  gtk_init(&argc, &argv);
+  const int width = std::atoi(argv[1]);
+  const int height = std::atoi(argv[2]);
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "engine-floor");
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
+  gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+  gtk_window_set_decorated(GTK_WINDOW(window), FALSE);
+  gtk_window_set_keep_above(GTK_WINDOW(window), TRUE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window), TRUE);
+  gtk_window_set_accept_focus(GTK_WINDOW(window), FALSE);
+  gtk_window_move(GTK_WINDOW(window), std::atoi(argv[3]), std::atoi(argv[4]));
+  if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window)))
+    gtk_widget_set_visual(window, visual);
+  gtk_widget_set_app_paintable(window, TRUE);
+  g_signal_connect(window, "draw", G_CALLBACK(clear), nullptr);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+
+  GtkWidget* view = webkit_web_view_new();
+  WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  const GdkRGBA transparent{0, 0, 0, 0};
+  webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &transparent);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), window);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show(view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), argv[5]);
+
+  gtk_main();
+  return 0;
+}
