@@ -21,8 +21,8 @@ bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double s) 
 
 std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
   // Read in place, without copying the rectangles: this runs every 30 ms.
-  const std::optional<bool> forced = cells.hit_config.with(
-      [](const std::optional<HitConfig>& config) -> std::optional<bool> {
+  const std::optional<bool> forced =
+      cells.hit_config.with([](const std::optional<HitConfig>& config) -> std::optional<bool> {
         if (!config) return std::nullopt;
         return config->force;
       });
@@ -41,8 +41,8 @@ std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
   // The declaration may have changed while the pointer was read.
   size_t rect_count = 0;
   bool forced_now = false;
-  const std::optional<bool> inside = cells.hit_config.with(
-      [&](const std::optional<HitConfig>& config) -> std::optional<bool> {
+  const std::optional<bool> inside =
+      cells.hit_config.with([&](const std::optional<HitConfig>& config) -> std::optional<bool> {
         if (!config) return std::nullopt;
         forced_now = config->force;
         rect_count = config->rects.size();

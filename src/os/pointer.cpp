@@ -40,8 +40,8 @@ class XPointerQuery final : public PointerQuery {
     int wx = 0;
     int wy = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(display_, static_cast<Window>(x11_window), &root, &child, &cx, &cy, &wx,
-                       &wy, &mask) ||
+    if (!XQueryPointer(display_, static_cast<Window>(x11_window), &root, &child, &cx, &cy, &wx, &wy,
+                       &mask) ||
         error_seen) {
       return std::nullopt;  // gone, or the pointer is on another screen
     }
