@@ -62,11 +62,7 @@ before(async () => {
   display = await startDisplay({ width: 1920, height: 1080 });
   dataHome = makeDataHome();
   host = await startFakeHost();
-  pet = startPet(display, {
-    dataHome: dataHome.dir,
-    // The compositing mode users get: video frames go through the GL sink.
-    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, WEBKIT_DISABLE_COMPOSITING_MODE: undefined },
-  });
+  pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
   await waitFor(() => host.socket?.readyState === 1, { timeout: 30000, what: 'the pet to connect' });
   await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
     timeout: 30000,

@@ -1,7 +1,7 @@
 // A host endpoint that the pet connects to (VREK_PET_WS_URL, debug mode) and
 // that speaks the debug requests of the pet page.
 import { WebSocketServer } from 'ws';
-import { waitFor } from './lib.mjs';
+import { findWindows, startPet, waitFor } from './lib.mjs';
 
 export async function startFakeHost() {
   const server = new WebSocketServer({ host: '127.0.0.1', port: 0 });
@@ -36,5 +36,17 @@ export async function startFakeHost() {
   };
   host.layout = (timeout) => host.ask({ type: 'debug-layout' }, 'layout', timeout);
   host.close = () => new Promise((resolve) => server.close(resolve));
+  // Starts a debug-mode pet that links to this host and resolves once her
+  // window is shown and she is connected, with the pet and the window's id.
+  host.launchPet = async (display, dataHome, env = {}) => {
+    host.socket = null;
+    const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, ...env } });
+    const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
+      timeout: 30000,
+      what: 'the pet window to be shown',
+    });
+    await host.connected();
+    return { pet, id };
+  };
   return host;
 }

@@ -6,7 +6,7 @@ import { readFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeHost } from './fake-host.mjs';
-import { findWindows, makeDataHome, startDisplay, startPet, waitFor, webContentProcesses } from './lib.mjs';
+import { makeDataHome, startDisplay, webContentProcesses } from './lib.mjs';
 
 let display;
 let dataHome;
@@ -17,12 +17,7 @@ before(async () => {
   display = await startDisplay({ width: 1920, height: 1080 });
   dataHome = makeDataHome();
   host = await startFakeHost();
-  pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-  await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  await host.connected();
+  ({ pet } = await host.launchPet(display, dataHome));
   await sleep(2000);
 });
 

@@ -69,12 +69,8 @@ for (const screen of sliderScreens) {
     t.after(() => host.close());
     const data = makeDataHome();
     t.after(data.cleanup);
-    const pet = startPet(disp, { dataHome: data.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, ...screen.env } });
+    const { pet, id } = await host.launchPet(disp, data, screen.env);
     t.after(() => pet.kill());
-    await host.connected();
-    const [id] = await waitFor(() => findWindows(disp, 'vrek-Mochito', { onlyVisible: true }).length && findWindows(disp, 'vrek-Mochito', { onlyVisible: true }), {
-      what: 'the pet window',
-    });
     run('xdotool', ['windowmove', id, String(screen.width / 2 - 200), String(screen.height / 3)], disp.env);
     await sleep(1000);
     const anchor = () => {

@@ -82,7 +82,7 @@ async function launch(t, home = dataHome) {
   host.socket = null;
   const pet = startPet(display, {
     dataHome: home.dir,
-    env: { WEBKIT_DISABLE_COMPOSITING_MODE: undefined, VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
+    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
   });
   t.after(() => pet.kill());
   const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { dragPointer, findWindows, makeDataHome, run, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { dragPointer, makeDataHome, run, screenshot, startDisplay, waitFor, windowInfo } from './lib.mjs';
 import { startFakeHost } from './fake-host.mjs';
 
 const PRIMARY = { left: 0, right: 1920, top: 0, bottom: 1080 };
@@ -27,15 +27,9 @@ after(async () => {
 });
 
 async function launch(data) {
-  host.socket = null;
-  const pet = startPet(display, { dataHome: data.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  await host.connected();
+  const launched = await host.launchPet(display, data);
   await sleep(1500);
-  return { pet, id };
+  return launched;
 }
 
 function spriteCentre(win) {

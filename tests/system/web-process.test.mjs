@@ -8,11 +8,9 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeHost } from './fake-host.mjs';
 import {
   dragPointer,
-  findWindows,
   makeDataHome,
   screenshot,
   startDisplay,
-  startPet,
   waitFor,
   webContentProcesses,
   windowInfo,
@@ -33,14 +31,8 @@ after(async () => {
   await display?.stop();
 });
 
-async function launch(dataHome) {
-  const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  await host.connected();
-  return { pet, id };
+function launch(dataHome) {
+  return host.launchPet(display, dataHome);
 }
 
 function webProcess(pet) {
