@@ -67,13 +67,17 @@ std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
 }
 
 void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions) {
-  // Only a change is handed over, so the applier sleeps while the pointer
-  // stays on one side of her outline.
+  // A decision is handed over when it changes, or while the window's state
+  // (what the applier last applied) still differs from it, so a failed change
+  // is tried again on the next tick; otherwise the applier sleeps while the
+  // pointer stays on one side of her outline.
   std::optional<bool> sent;
   while (decisions.receiver_alive()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     const std::optional<bool> decision = hit_test(cells, source);
-    if (!decision || decision == sent) continue;
+    if (!decision) continue;
+    const bool applied = cells.hit_debug.with([](const HitDebug& d) { return d.applied == 1; });
+    if (decision == sent && applied == *decision) continue;
     if (!decisions.send(*decision)) return;
     sent = decision;
   }

@@ -31,8 +31,8 @@ std::optional<bool> hit_test(Cells& cells, const PointerSource& source);
 
 using DecisionChannel = Channel<bool>;
 
-// Tests every 30 ms and sends each change of decision; ends when the
-// receiver is gone.
+// Tests every 30 ms and sends each change of decision, and the same decision
+// again while it is not yet applied; ends when the receiver is gone.
 void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions);
 
 // Applies the newest decision whenever it differs from the state last handed

@@ -163,13 +163,12 @@ TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
 
 TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
+  // Forced solid, which is the window's state as created: one decision,
+  // however many ticks pass.
+  cells.hit_config.set(records::HitConfig{{}, true});
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
-  EXPECT_EQ(receiver.receive_newest(), true);
-  // Forced solid: one change, however many ticks pass.
-  cells.hit_config.set(records::HitConfig{{}, true});
   EXPECT_EQ(receiver.receive_newest(), false);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(receiver.waiting(), 0u) << "the unchanged ticks sent nothing";
@@ -177,7 +176,26 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   EXPECT_EQ(receiver.receive_newest(), true);
   { auto gone = std::move(receiver); }
   poller.join();  // ends at its next tick
-  EXPECT_GE(cells.hit_debug.get().ticks, 2u);
+  EXPECT_GE(cells.hit_debug.get().ticks, 1u);
+}
+
+TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{}, false});
+  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  auto [sender, receiver] = app::DecisionChannel::make();
+  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
+  const auto ticks = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  // The applier could not change the window: the same decision comes again.
+  EXPECT_EQ(receiver.receive_newest(), true);
+  ticks();
+  EXPECT_GT(receiver.waiting(), 0u);
+  cells.hit_debug.with([](records::HitDebug& d) { d.applied = 1; });
+  receiver.receive_newest();
+  ticks();
+  EXPECT_EQ(receiver.waiting(), 0u) << "applied, so nothing more is sent";
+  { auto gone = std::move(receiver); }
+  poller.join();
 }
 
 }  // namespace
