@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { beforeEach, describe, mock, test } from 'node:test';
-import { waitForVideoReady } from '../../src/pet/stage/player.js';
+import { endWatchMs, waitForVideoReady } from '../../src/pet/stage/player.js';
 import {
   buildStage,
   decodes,
@@ -189,6 +189,33 @@ describe('clips', () => {
     assert.equal(videoB.listenerCount('ended'), 0);
     settleDecode('/x.webp');
     await settle();
+  });
+
+  test('a clip whose end the engine loses ends once its position stands still at the end', async () => {
+    await resetToStill();
+    const onEnd = mock.fn();
+    player.playMotion('typing-intro', { onEnd });
+    await settle();
+    videoA.becomeReady();
+    await settle();
+    videoA.duration = 9.467;
+    // Still moving near the end, then standing mid-clip (a slow pipeline), or
+    // standing at the end while paused: none of these is the end.
+    for (const [position, paused] of [[9.3, false], [9.4, false], [5, false], [5, false], [9.4667, true], [9.4667, true]]) {
+      videoA.currentTime = position;
+      videoA.paused = paused;
+      mock.timers.tick(endWatchMs);
+    }
+    assert.equal(onEnd.mock.callCount(), 0);
+    // The last frame stays on screen, playing, and no 'ended' comes.
+    videoA.paused = false;
+    mock.timers.tick(endWatchMs);
+    assert.equal(onEnd.mock.callCount(), 1);
+    // A late 'ended' and later checks do not end it again.
+    videoA.dispatch('ended');
+    mock.timers.tick(endWatchMs * 4);
+    assert.equal(onEnd.mock.callCount(), 1);
+    assert.equal(videoA.listenerCount('ended'), 0);
   });
 
   test('loop option beats the role; a looping clip arms no end handler', async () => {

@@ -9,6 +9,8 @@ import { isPrerolling, tearDown, whenSettled } from './video-layer.js';
 export const fastMs = 600;
 export const hardMs = 15000;
 export const runFramePeriodMs = 83;
+export const endWatchMs = 500;
+const endSlackS = 0.1; // about a frame and a half at 15 frames a second
 
 export function isVideoReady(layer) {
   return Boolean(layer) && layer.readyState >= 2 && layer.videoWidth > 0;
@@ -138,7 +140,27 @@ export function createPlayer({
   function detachEnded() {
     if (!pendingEnded) return;
     pendingEnded.layer.removeEventListener('ended', pendingEnded.handler);
+    timers.clearTimeout(pendingEnded.watch);
     pendingEnded = null;
+  }
+
+  // The engine can lose a clip's end: its position stops on the last frame
+  // and no 'ended' comes. A position that stands still at the end of a
+  // playing clip counts as the end.
+  function watchForLostEnd(layer, handler) {
+    let lastPosition = -1;
+    const check = () => {
+      if (pendingEnded?.handler !== handler) return;
+      const position = layer.currentTime;
+      const atEnd = Number.isFinite(layer.duration) && layer.duration - position < endSlackS;
+      if (atEnd && position === lastPosition && !layer.paused) {
+        handler();
+        return;
+      }
+      lastPosition = position;
+      pendingEnded.watch = timers.setTimeout(check, endWatchMs);
+    };
+    pendingEnded.watch = timers.setTimeout(check, endWatchMs);
   }
 
   function preloadStill(url) {
@@ -239,8 +261,9 @@ export function createPlayer({
         detachEnded();
         onEnd();
       };
-      pendingEnded = { layer, handler };
+      pendingEnded = { layer, handler, watch: null };
       layer.addEventListener('ended', handler);
+      watchForLostEnd(layer, handler);
     }
     try {
       const started = layer.play();
