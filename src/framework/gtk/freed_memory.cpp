@@ -4,8 +4,6 @@
 
 namespace fw::gtk {
 
-void limit_retained_memory() {
-  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
-}
+void limit_retained_memory() { g_setenv("MALLOC_ARENA_MAX", "2", FALSE); }
 
 }  // namespace fw::gtk
