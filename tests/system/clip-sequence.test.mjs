@@ -8,7 +8,7 @@ import { createHash } from 'node:crypto';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeHost } from './fake-host.mjs';
-import { findWindows, grabRegion, makeDataHome, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { grabRegion, makeDataHome, startDisplay, windowInfo } from './lib.mjs';
 
 const PETS = 3;
 const INTRO_MS = 9500; // typing-intro.webm
@@ -19,13 +19,10 @@ async function typingPictures() {
   const display = await startDisplay({ width: 1920, height: 1080 });
   const host = await startFakeHost();
   const dataHome = makeDataHome();
-  const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_WS_URL: host.url } });
+  let pet;
   try {
-    const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-      timeout: 30000,
-      what: 'the pet window to be shown',
-    });
-    await host.connected();
+    let id;
+    ({ pet, id } = await host.launchPet(display, dataHome, { VREK_PET_DEBUG: undefined }));
     await sleep(4000);
     host.send({ type: 'working', active: true });
     await sleep(INTRO_MS + 3000);
@@ -37,7 +34,7 @@ async function typingPictures() {
     }
     return pictures.size;
   } finally {
-    await pet.kill();
+    await pet?.kill();
     await host.close();
     await display.stop();
     dataHome.cleanup();

@@ -36,8 +36,9 @@ export async function startFakeHost() {
   };
   host.layout = (timeout) => host.ask({ type: 'debug-layout' }, 'layout', timeout);
   host.close = () => new Promise((resolve) => server.close(resolve));
-  // Starts a debug-mode pet that links to this host and resolves once her
-  // window is shown and she is connected, with the pet and the window's id.
+  // Starts a debug-mode pet (env can override, VREK_PET_DEBUG: undefined for
+  // none) that links to this host and resolves once her window is shown and
+  // she is connected, with the pet and the window's id.
   host.launchPet = async (display, dataHome, env = {}) => {
     host.socket = null;
     const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url, ...env } });

@@ -11,10 +11,9 @@
 #include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
-#include "framework/gtk/freed_memory.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
-#include "framework/gtk/media_path.h"
+#include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
 
 namespace fw::gtk {
@@ -51,8 +50,7 @@ Status GtkAppImpl::init() {
     data = webkit_website_data_manager_new_ephemeral();
   }
   const GObjectRef<WebKitWebsiteDataManager> held(data);
-  choose_media_path();
-  limit_retained_memory();
+  prepare_web_process_environment();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   if (!web_context_) return fail("failed to create the web context");
   // A memory cache lets pictures decoded ahead of display be shown without

@@ -1,4 +1,4 @@
-#include "framework/gtk/media_path.h"
+#include "framework/gtk/web_process_env.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -26,9 +26,9 @@ bool has_render_node() {
 
 }  // namespace
 
-void choose_media_path() {
-  if (has_render_node()) return;
-  g_setenv("WEBKIT_GST_DISABLE_GL_SINK", "1", FALSE);
+void prepare_web_process_environment() {
+  if (!has_render_node()) g_setenv("WEBKIT_GST_DISABLE_GL_SINK", "1", FALSE);
+  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
 }
 
 }  // namespace fw::gtk
