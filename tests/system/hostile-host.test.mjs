@@ -48,7 +48,7 @@ async function answersWithin(ms) {
   return Date.now() - started;
 }
 
-// The longest bubble of each kind, in wide characters: the cut texts fit.
+// The longest bubble of each kind, in wide characters: shortened, they fit.
 const longest = '很长的任务标题'.repeat(29).slice(0, 200);
 const longestBubbles = [
   {
@@ -70,31 +70,40 @@ const longestBubbles = [
   { what: 'a balance', messages: [{ type: 'balance', amount: longest, currency: longest }] },
 ];
 
-test('the longest host texts fit inside her window at the largest bubble scale', async () => {
+test('the longest host texts fit inside her window at the largest bubble scale, docked or not', async () => {
   host.send({ type: 'debug-settings', set: { bubble_scale: 2, bubble_ms: 60000 } });
   await sleep(1500);
-  for (const { what, messages } of longestBubbles) {
-    for (const message of messages) {
-      if (message.wait) await sleep(message.wait);
-      else host.send(message);
-      await sleep(400);
-    }
-    // Shown as soon as the page lets it: a progress waits for its turn.
-    let layout;
-    const until = Date.now() + 8000;
-    do {
-      await sleep(300);
+  for (const side of [null, 'left', 'right']) {
+    for (const { what, messages } of longestBubbles) {
+      const where = `${what}, ${side ? `docked ${side}` : 'undocked'}`;
+      if (side) {
+        host.send({ type: 'debug-test', payload: { cmd: 'edge', side } });
+        await sleep(500);
+      }
+      for (const message of messages) {
+        if (message.wait) await sleep(message.wait);
+        else host.send(message);
+        await sleep(400);
+      }
+      // Shown as soon as the page lets it: a progress waits for its turn.
+      let layout;
+      const until = Date.now() + 8000;
+      do {
+        await sleep(300);
+        layout = await host.layout();
+      } while (!(layout.bubbleShown && /…/.test(layout.bubbleText.main + layout.bubbleText.sub)) && Date.now() < until);
+      await sleep(400); // the bubble's entrance
       layout = await host.layout();
-    } while (!(layout.bubbleShown && /…/.test(layout.bubbleText.main + layout.bubbleText.sub)) && Date.now() < until);
-    await sleep(400); // the bubble's entrance
-    layout = await host.layout();
-    assert.equal(layout.bubbleScale, 2);
-    assert.ok(layout.bubbleShown, `${what}: the bubble is shown`);
-    assert.match(layout.bubbleText.main + layout.bubbleText.sub, /…/, `${what}: the text was cut`);
-    assert.ok(layout.bubbleTop >= 0, `${what}: the bubble starts ${layout.bubbleTop} px from the window's top`);
-    host.send({ type: 'working', active: false });
-    host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-    await sleep(500);
+      assert.equal(layout.bubbleScale, 2);
+      assert.equal(layout.edge, side, `${where}: docked as asked`);
+      assert.ok(layout.bubbleShown, `${where}: the bubble is shown`);
+      assert.match(layout.bubbleText.main + layout.bubbleText.sub, /…/, `${where}: the text was shortened`);
+      assert.ok(layout.bubbleTop >= 0, `${where}: the bubble starts ${layout.bubbleTop} px from the window's top`);
+      if (what === 'a failed balance query') assert.match(layout.bubbleText.main, /^余额查询失败：很长/, `${where}: her words whole`);
+      host.send({ type: 'working', active: false });
+      host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
+      await sleep(500);
+    }
   }
   host.send({ type: 'debug-settings', set: { bubble_scale: 1.2, bubble_ms: 5000 } });
   await sleep(1500);

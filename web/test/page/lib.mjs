@@ -156,9 +156,15 @@ export function petAnswers(overrides = {}) {
   };
 }
 
-// Opens a page of the app with the fake bridge in place before its scripts.
-export async function openPage(context, baseUrl, { path = '/', answers = petAnswers(), initScripts = [] } = {}) {
+// Opens a page of the app with the fake bridge in place before its scripts;
+// viewport: the window's inner size, when not the context's.
+export async function openPage(
+  context,
+  baseUrl,
+  { path = '/', answers = petAnswers(), initScripts = [], viewport = null } = {},
+) {
   const page = await context.newPage();
+  if (viewport) await page.setViewportSize(viewport);
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.addInitScript(fakeBridge, answers);

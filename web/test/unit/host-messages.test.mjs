@@ -163,23 +163,26 @@ test('requestHostShutdown: one "shutdown" per open connection, else a bubble', a
   assert.deepEqual(page.callsOf('showBubble'), [['桌宠未连接 VREK', 3000, undefined]]);
 });
 
-test('host texts are cut to their caps at a character boundary, ending in "…"', () => {
+test('host texts are bounded to 200 characters at a character boundary, ending in "…"', () => {
   const huge = '题'.repeat(200000);
-  host.deliver({ type: 'task-complete', title: huge, label: '😀'.repeat(30) });
+  host.deliver({ type: 'task-complete', title: huge, label: '😀'.repeat(201) });
   const [title, , label] = narration.receivedOf('announceTask').at(-1);
-  assert.equal(title, '题'.repeat(28) + '…');
-  assert.equal(label, '😀'.repeat(10) + '…', 'no surrogate pair is split');
-  host.deliver({ type: 'progress', text: 'x'.repeat(61), tool: 't'.repeat(21), kind: 'tool' });
-  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['x'.repeat(60) + '…', 'tool', 't'.repeat(20) + '…']);
-  host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(9) });
+  assert.equal(title, '题'.repeat(200) + '…');
+  assert.equal(label, '😀'.repeat(200) + '…', 'no surrogate pair is split');
+  host.deliver({ type: 'progress', text: 'x'.repeat(201), tool: 't'.repeat(201), kind: 'tool' });
+  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['x'.repeat(200) + '…', 'tool', 't'.repeat(200) + '…']);
+  host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(201) });
   const [balance] = narration.receivedOf('handleBalance').at(-1);
-  assert.deepEqual([balance.amount, balance.currency], ['9'.repeat(20) + '…', 'C'.repeat(8) + '…']);
-  host.deliver({ type: 'balance-error', reason: 'r'.repeat(51) });
-  assert.equal(narration.receivedOf('handleBalance').at(-1)[0].reason, 'r'.repeat(50) + '…');
+  assert.deepEqual([balance.amount, balance.currency], ['9'.repeat(200) + '…', 'C'.repeat(200) + '…']);
+  host.deliver({ type: 'balance-error', reason: 'r'.repeat(201) });
+  assert.equal(narration.receivedOf('handleBalance').at(-1)[0].reason, 'r'.repeat(200) + '…');
   host.deliver({ type: 'balance', amount: 12.5, currency: 'CNY' });
   assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0].amount, 12.5, 'numbers stay numbers');
-  host.deliver({ type: 'task-complete', title: '刚好'.repeat(14) });
-  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(14), 'a text at its cap stays whole');
+  const realistic = 'Refactor the payment service to support multi-currency settlement and add retries';
+  host.deliver({ type: 'task-complete', title: realistic });
+  assert.equal(narration.receivedOf('announceTask').at(-1)[0], realistic, 'a realistic title stays whole');
+  host.deliver({ type: 'task-complete', title: '刚好'.repeat(100) });
+  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(100), 'a text at the bound stays whole');
 });
 
 test('a host message over 1 MiB is dropped before it is parsed, with a trace entry', () => {

@@ -36,6 +36,16 @@ test('reports without a line', () => {
   }
 });
 
+test("the report marks the host's label and title as texts from outside, her words as hers", () => {
+  page.useSettings({ lines: false });
+  announceTask('修复\u202e登录', 'error', 'A');
+  assert.deepEqual(page.callsOf('bubbleTexts').at(-1), [
+    ['[', { outside: 'A' }, '] ', '「', { outside: '修复\u202e登录' }, '」', '出错了'],
+    undefined,
+  ]);
+  announce.clearAnnouncement();
+});
+
 test('a success plays the done clip at the bubble-time rate and the sound once', async () => {
   page.useSettings({ bubble_ms: 2000 });
   announceTask('', 'success', '');

@@ -39,6 +39,28 @@ describe('layout arithmetic', () => {
   });
 });
 
+describe('shortening a text from outside', () => {
+  const cases = [
+    // text, characters kept at most → shown
+    ['Fix flaky integration test in CI', 100, 'Fix flaky integration test in CI'],
+    ['Fix flaky integration test in CI', 28, 'Fix flaky integration test…'],
+    ['修复支付服务的重试逻辑', 6, '修复支付服务…'],
+    ['修复 payment service 的重试', 12, '修复 payment…'],
+    ['a supercalifragilistic word', 12, 'a supercalif…'],
+    ['👩‍👩‍👧👩‍👩‍👧👩‍👩‍👧', 2, '👩‍👩‍👧👩‍👩‍👧…'],
+    ['abc', 0, '…'],
+  ];
+  test('at its end, whole characters, at a word break where the script has them', async () => {
+    const { cutPlan, cutTo } = await import('../../src/pet/narration/text-cut.js');
+    for (const [text, keep, want] of cases) assert.equal(cutTo(cutPlan(text), keep), want, `${text} to ${keep}`);
+  });
+
+  test('a tilted bubble reaches above its top by its turn', () => {
+    assert.equal(layout.tiltRise(200, 100, 0), 0);
+    assert.ok(Math.abs(layout.tiltRise(216, 80, -1.6) - (40 * (Math.cos(0.0279) - 1) + 108 * Math.sin(0.0279))) < 0.01);
+  });
+});
+
 describe('the bubble element', () => {
   test('layoutBubble writes max width and both offsets', () => {
     state.layout = { spriteWidth: 200, bubbleMaxWidth: 216 };

@@ -47,6 +47,14 @@ describe('loadLines', () => {
     assert.equal(lines.pickLine('done'), null);
   });
 
+  test("a user file's lines are texts from outside; the built-in ones are hers", async () => {
+    await loadWithUserFile(JSON.stringify({ done: [{ t: '好了', face: '开心' }] }));
+    assert.deepEqual(lines.lineText(lines.pickLine('done')), { outside: '好了' });
+    await loadWithUserFile(null);
+    const line = lines.pickLine('done');
+    assert.equal(lines.lineText(line), line.t);
+  });
+
   test('a broken built-in file leaves no lines', async () => {
     fetchBodies.set('/台词.json', '{');
     bridge.on('get_lines', () => null);

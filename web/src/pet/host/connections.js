@@ -17,22 +17,20 @@ const MAX_MESSAGE_BYTES = 1024 * 1024;
 // Host messages are flat; a deeper one is dropped before the parser builds
 // every level of it.
 const MAX_MESSAGE_NESTING = 32;
-// Host texts are cut to what the bubble holds at its largest scale, in wide
-// characters: a title and a label share a bubble with a line and the
-// announcement's own words, and a failure's reason follows "余额查询失败：".
-export const hostTextCaps = { title: 28, label: 10, text: 60, tool: 20, amount: 20, currency: 8, reason: 50 };
+// Host texts are kept to this many characters: a bound on what the page
+// holds and lays out, far above any real title or reason. What a bubble shows
+// of them is fitted to its room when it is shown.
+export const hostTextMaxChars = 200;
 
-// The text cut to its cap, for host values that are text; others as they are.
-function capped(value, cap) {
-  return typeof value === 'string' ? capText(value, cap) : value;
+// The text cut to the bound, for host values that are text; others as they are.
+function capped(value) {
+  return typeof value === 'string' ? capText(value, hostTextMaxChars) : value;
 }
 
-const balanceCaps = { amount: hostTextCaps.amount, currency: hostTextCaps.currency, reason: hostTextCaps.reason };
-
-// A copy of the message with its text fields cut to their caps.
-function cappedFields(message, caps) {
+// A copy of the message with these text fields cut to the bound.
+function cappedFields(message, keys) {
   const copy = { ...message };
-  for (const [key, cap] of Object.entries(caps)) if (key in copy) copy[key] = capped(copy[key], cap);
+  for (const key of keys) if (key in copy) copy[key] = capped(copy[key]);
   return copy;
 }
 
@@ -171,7 +169,7 @@ export function createHostLink({
     if (Array.isArray(plugins)) {
       for (const plugin of plugins) {
         if (typeof plugin?.url !== 'string') continue;
-        endpoints.set(plugin.url, typeof plugin.label === 'string' ? capText(plugin.label, hostTextCaps.label) : '');
+        endpoints.set(plugin.url, typeof plugin.label === 'string' ? capText(plugin.label, hostTextMaxChars) : '');
       }
     }
     if (state.extraWsUrl && !endpoints.has(state.extraWsUrl)) endpoints.set(state.extraWsUrl, '');
@@ -308,9 +306,9 @@ export function createHostLink({
     switch (message.type) {
       case 'task-complete':
         narration.announceTask(
-          capText(textOr(message.title, ''), hostTextCaps.title),
+          capText(textOr(message.title, ''), hostTextMaxChars),
           message.outcome ?? 'success',
-          capText(textOr(message.label, connection.label), hostTextCaps.label),
+          capText(textOr(message.label, connection.label), hostTextMaxChars),
           streakNumber(message.streak),
         );
         return;
@@ -320,14 +318,14 @@ export function createHostLink({
         return;
       case 'progress':
         narration.handleProgress(
-          capText(textOr(message.text, ''), hostTextCaps.text),
+          capText(textOr(message.text, ''), hostTextMaxChars),
           message.kind,
-          capped(message.tool, hostTextCaps.tool),
+          capped(message.tool),
         );
         return;
       case 'balance':
       case 'balance-error':
-        narration.handleBalance(cappedFields(message, balanceCaps), connection);
+        narration.handleBalance(cappedFields(message, ['amount', 'currency', 'reason']), connection);
         return;
       case 'web-url': {
         const url = textOr(message.url, '');

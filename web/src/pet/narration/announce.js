@@ -1,6 +1,7 @@
 // Task announcements: one announcement covers a burst of completions, shows
 // the worst outcome among them and lasts bubble_ms after the latest.
 import { dizzyStill, lineStill, normalStill, sitStill } from '../assets.js';
+import { fromOutside } from './bubble-text.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
 export const doneClipSeconds = 5.17;
@@ -44,24 +45,26 @@ export function hasTitleFor(current, outcome) {
   return typeof title === 'string' && title !== '';
 }
 
+// A bubble text: the host's label and title are texts from outside.
 export function taskName(label, title) {
-  const name = title ? '「' + title + '」' : '任务';
-  return label ? '[' + label + '] ' + name : name;
+  const name = title ? ['「', fromOutside(title), '」'] : ['任务'];
+  return label ? ['[', fromOutside(label), '] ', ...name] : name;
 }
 
 function composeReport(current, outcome) {
   const n = current.successes;
   const others = n > 0 ? '（另有 ' + n + ' 个完成）' : '';
-  if (outcome === 'error') return taskName(current.errorLabel, current.errorTitle) + '出错了' + others;
+  if (outcome === 'error') return [...taskName(current.errorLabel, current.errorTitle), '出错了' + others];
   if (outcome === 'canceled') {
-    return taskName(current.canceledLabel, current.canceledTitle) + '已终止' + others;
+    return [...taskName(current.canceledLabel, current.canceledTitle), '已终止' + others];
   }
   const name = taskName(current.successLabel, current.successTitle);
-  return n > 1 ? name + '等 ' + n + ' 个任务完成' : name + '完成';
+  return [...name, n > 1 ? '等 ' + n + ' 个任务完成' : '完成'];
 }
 
 // state: the page state (settings); timers: setTimeout; stage: render(force),
-// playMotion(), showStill(); bubble: showBubble(); lines: pickLine();
+// playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
+// lineText();
 // sounds: playDoneSound(); balance: takeQueuedAlert(), presentAlert(),
 // queryBalanceAfterTask().
 export function createAnnounce({
@@ -130,7 +133,7 @@ export function createAnnounce({
       bubble.showBubble(report, ms);
     } else {
       const showReport = hasTitleFor(current, outcome) || current.successes > 1;
-      bubble.showBubble(current.line.t, ms, showReport ? report : undefined);
+      bubble.showBubble(lines.lineText(current.line), ms, showReport ? report : undefined);
     }
     announcementGeneration += 1;
     const generation = announcementGeneration;

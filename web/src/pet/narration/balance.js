@@ -5,6 +5,7 @@ import { dizzyStill, lineStill } from '../assets.js';
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 import { textOr } from '../../shared/values.js';
+import { fromOutside, plainText } from './bubble-text.js';
 
 export const rearmFactor = 1.2;
 export const secondAlertFactor = 0.4;
@@ -41,12 +42,17 @@ export function amountNumber(value) {
 }
 
 export function currencySymbol(currency) {
-  return currency === 'CNY' ? '¥' : textOr(currency) + ' ';
+  return plainText(currencyWords(currency));
+}
+
+// currencySymbol as a bubble text: a currency other than CNY is the host's.
+function currencyWords(currency) {
+  return currency === 'CNY' ? '¥' : [fromOutside(textOr(currency)), ' '];
 }
 
 // state: the page state (settings, flags); timers: setTimeout; now(): the
 // clock; stage: render(), playMotion(), showStill(); bubble: showBubble();
-// lines: pickLine(); sounds: playSound(); trace: recordTrace(); announce:
+// lines: pickLine(), lineText(); sounds: playSound(); trace: recordTrace(); announce:
 // active(); link: firstOpenConnection(), openConnectionCount(),
 // sendMessage(), sendToOpenConnections().
 export function createBalance({
@@ -78,12 +84,12 @@ export function createBalance({
     if (message.type === 'balance-error') {
       const reason = textOr(message.reason);
       if (auto) trace.recordTrace('balance', '查询失败', reason, '已静默');
-      else bubble.showBubble('余额查询失败：' + reason, ANSWER_BUBBLE_MS);
+      else bubble.showBubble(['余额查询失败：', fromOutside(reason)], ANSWER_BUBBLE_MS);
       return;
     }
     const amount = amountNumber(message.amount);
     if (!auto) {
-      const text = '余额 ' + currencySymbol(message.currency) + textOr(message.amount);
+      const text = ['余额 ', currencyWords(message.currency), fromOutside(textOr(message.amount))];
       bubble.showBubble(text, ANSWER_BUBBLE_MS);
       return;
     }
@@ -103,12 +109,12 @@ export function createBalance({
       trace.recordTrace('balance', label, amountText, '已有提醒在播，丢弃');
       return;
     }
-    let info = '余额 ' + currencySymbol(message.currency) + amountText;
-    if (link.openConnectionCount() > 1 && label) info += ' · ' + label;
+    const info = ['余额 ', currencyWords(message.currency), amountText];
+    if (link.openConnectionCount() > 1 && label) info.push(' · ', fromOutside(label));
     const line = lines.pickLine('low-balance');
     const composed = line
-      ? { text: line.t, sub: info, face: line.face }
-      : { text: info, face: null };
+      ? { text: line.t, sub: plainText(info), face: line.face, shown: { text: lines.lineText(line), sub: info } }
+      : { text: plainText(info), face: null, shown: { text: info } };
 
     if (announce.active()) {
       queuedAlert = composed;
@@ -125,7 +131,7 @@ export function createBalance({
   function presentAlert(alert) {
     if (state.flags.working || state.flags.edge || state.flags.dragging) {
       sounds.playSound('low');
-      bubble.showBubble(alert.text, alertDuration(), alert.sub);
+      bubble.showBubble(alert.shown.text, alertDuration(), alert.shown.sub);
       trace.recordTrace('balance', '提醒', alert.text, '仅气泡（工作中/贴边/拖拽）');
       return;
     }
@@ -142,7 +148,7 @@ export function createBalance({
     }
     sounds.playSound('low');
     const duration = alertDuration();
-    bubble.showBubble(alert.text, duration, alert.sub);
+    bubble.showBubble(alert.shown.text, duration, alert.shown.sub);
     alertGeneration += 1;
     const generation = alertGeneration;
     timers.setTimeout(() => {

@@ -30,3 +30,10 @@ export function pxOneDecimal(value) {
   const text = value.toFixed(1);
   return `${text === '-0.0' ? '0.0' : text}px`;
 }
+
+// How far a box of width × height turned by `degrees` about its centre
+// reaches above its unturned top (CSS px, never negative).
+export function tiltRise(width, height, degrees) {
+  const angle = (Math.abs(degrees) * Math.PI) / 180;
+  return Math.max(0, (height / 2) * (Math.cos(angle) - 1) + (width / 2) * Math.sin(angle));
+}

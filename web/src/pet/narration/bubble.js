@@ -1,39 +1,108 @@
 // The speech bubble: the page's only text surface. Every text goes through
-// showBubble; the last call decides the content and when it hides.
-import { bubbleShift, bubbleSpan, bubbleSpanWidth, pxOneDecimal } from './bubble-layout.js';
+// showBubble; the last call decides the content and when it hides. Texts
+// from outside are isolated for bidirectional layout and, when the bubble
+// would reach past the window's top, shortened at their end until it fits.
+import { bubbleShift, bubbleSpan, bubbleSpanWidth, pxOneDecimal, tiltRise } from './bubble-layout.js';
+import { bubbleParts, isOutside } from './bubble-text.js';
+import { cutPlan, cutTo } from './text-cut.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
 const sideInset = 6;
 const tailInset = 10;
+// Kept between the bubble's top and the window's top, for rounding.
+const topClearance = 1;
 
 // state: the page state (settings, layout, flags); bubbleEl: the bubble;
-// doc: makes the bubble's lines; win: innerWidth; timers: setTimeout,
-// clearTimeout.
+// doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
+// setTimeout, clearTimeout.
 export function createBubble({ state, bubbleEl, doc, win, timers = globalThis }) {
   let bubbleHideTimer = null;
+  // The outside texts of the current content, each with the element that
+  // shows it, as given: a new layout fits them again from the whole text.
+  let outsideTexts = [];
+
+  // A block of the bubble; each outside text in an isolating element of its own.
+  function makeBlock(text, className) {
+    const block = doc.createElement('div');
+    if (className) block.className = className;
+    const parts = bubbleParts(text);
+    if (!parts.some(isOutside)) {
+      block.textContent = parts.join('');
+      return block;
+    }
+    for (const part of parts) {
+      if (!isOutside(part)) {
+        block.append(part);
+        continue;
+      }
+      const isolate = doc.createElement('bdi');
+      isolate.textContent = part.outside;
+      outsideTexts.push({ text: part.outside, element: isolate, plan: null });
+      block.append(isolate);
+    }
+    return block;
+  }
+
+  function tiltDegrees() {
+    const value = win.getComputedStyle?.(bubbleEl).getPropertyValue('--tilt') ?? '';
+    const degrees = Number.parseFloat(String(value).trim());
+    return Number.isFinite(degrees) ? degrees : 0;
+  }
+
+  // Whether the bubble, as laid out now and turned by its tilt, starts inside
+  // the window.
+  function fitsBelowTop(tilt) {
+    const rise = tiltRise(bubbleEl.offsetWidth, bubbleEl.offsetHeight, tilt);
+    return bubbleEl.offsetTop - rise >= topClearance;
+  }
+
+  // Every outside text kept to at most `keep` characters; Infinity keeps all.
+  function keepOutside(keep) {
+    for (const outside of outsideTexts) {
+      if (keep === Infinity) outside.element.textContent = outside.text;
+      else outside.element.textContent = cutTo(outside.plan, keep);
+    }
+  }
+
+  // Shortens the outside texts, the longest first, to the most that lets the
+  // bubble fit: one common cap on their length, found by halving. Before the
+  // first layout the bubble is not yet anchored above her, so it is left as is.
+  function fitContent() {
+    if (outsideTexts.length === 0) return;
+    keepOutside(Infinity);
+    if (!state.layout.spriteWidth) return;
+    const tilt = tiltDegrees();
+    if (fitsBelowTop(tilt)) return;
+    for (const outside of outsideTexts) outside.plan ??= cutPlan(outside.text);
+    let low = 0;
+    let high = Math.max(...outsideTexts.map((outside) => outside.plan.count)) - 1;
+    while (low < high) {
+      const middle = Math.ceil((low + high) / 2);
+      keepOutside(middle);
+      if (fitsBelowTop(tilt)) low = middle;
+      else high = middle - 1;
+    }
+    keepOutside(low);
+  }
 
   function layoutBubble() {
     const inner = win.innerWidth;
     if (!inner) return;
     const { lo, hi } = bubbleSpan(inner, state.layout.spriteWidth, state.flags.edge, sideInset);
     bubbleEl.style.maxWidth = `${Math.min(state.layout.bubbleMaxWidth, bubbleSpanWidth(lo, hi))}px`;
+    fitContent();
     const width = bubbleEl.offsetWidth;
     const { shift, tail } = bubbleShift(inner, lo, hi, width, tailInset);
     bubbleEl.style.setProperty('--shift', pxOneDecimal(shift));
     bubbleEl.style.setProperty('--tail-shift', pxOneDecimal(tail));
   }
 
+  // text and sub: bubble texts (her words as strings, outside texts marked).
   function showBubble(text, ms, sub) {
-    bubbleEl.replaceChildren();
-    const main = doc.createElement('div');
-    main.textContent = text;
-    bubbleEl.append(main);
-    if (typeof sub === 'string' && sub !== '') {
-      const subLine = doc.createElement('div');
-      subLine.className = 'sub';
-      subLine.textContent = sub;
-      bubbleEl.append(subLine);
-    }
+    outsideTexts = [];
+    const blocks = [makeBlock(text)];
+    if (bubbleParts(sub).length > 0) blocks.push(makeBlock(sub, 'sub'));
+    bubbleEl.replaceChildren(...blocks);
     layoutBubble();
     bubbleEl.classList.add('show');
     timers.clearTimeout(bubbleHideTimer);

@@ -2,6 +2,7 @@
 // whole; a pick never repeats the pool's previous text while another exists.
 import { isEmptyValue } from '../../shared/values.js';
 import { linesPath } from '../assets.js';
+import { fromOutside } from './bubble-text.js';
 
 export const poolNames = ['done', 'error', 'canceled', 'start', 'long', 'streak', 'low-balance'];
 
@@ -19,6 +20,8 @@ function isLineEntry(value) {
 export function createLines({ state, invoke, fetchImpl, random = Math.random }) {
   const linePools = new Map();
   const lastLineText = new Map();
+  // The user's own lines are texts from outside; the built-in ones are hers.
+  let userLines = false;
 
   async function userLinesFile() {
     try {
@@ -43,7 +46,8 @@ export function createLines({ state, invoke, fetchImpl, random = Math.random }) 
   async function loadLines() {
     let file = await userLinesFile();
     // A user file that is an empty value stands for "no user file".
-    if (isEmptyValue(file)) {
+    const fromUser = !isEmptyValue(file);
+    if (!fromUser) {
       try {
         const response = await fetchImpl(linesPath);
         file = await response.json();
@@ -51,7 +55,13 @@ export function createLines({ state, invoke, fetchImpl, random = Math.random }) 
         return;
       }
     }
+    userLines = fromUser;
     fillPools(file);
+  }
+
+  // A picked line's text as a bubble text.
+  function lineText(entry) {
+    return userLines ? fromOutside(entry.t) : entry.t;
   }
 
   function pickLine(pool) {
@@ -69,5 +79,5 @@ export function createLines({ state, invoke, fetchImpl, random = Math.random }) 
     return entry;
   }
 
-  return { linePools, fillPools, loadLines, pickLine };
+  return { linePools, fillPools, loadLines, pickLine, lineText };
 }

@@ -3,6 +3,7 @@
 // progress reports into paced bubbles that show only the newest text.
 import { progressResults } from '../../shared/trace-results.js';
 import { isEmptyValue } from '../../shared/values.js';
+import { fromOutside } from './bubble-text.js';
 
 const START_DELAY_MS = 800;
 const START_LINE_GAP_MS = 180000;
@@ -22,7 +23,7 @@ function progressLabel(kind, tool) {
 
 // state: the page state (flags); invoke: the bridge; timers: setTimeout,
 // clearTimeout; now(): the clock; stage: render(); bubble: showBubble(),
-// hideBubble(); lines: pickLine(); trace: recordTrace(); announce: active().
+// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace(); announce: active().
 export function createWorking({
   invoke,
   state,
@@ -89,7 +90,7 @@ export function createWorking({
   function sayLine(pool) {
     const line = lines.pickLine(pool);
     if (!line) return false;
-    bubble.showBubble(line.t, LINE_BUBBLE_MS);
+    bubble.showBubble(lines.lineText(line), LINE_BUBBLE_MS);
     trace.recordTrace('line', pool, line.t, progressResults.shown);
     return true;
   }
@@ -147,7 +148,7 @@ export function createWorking({
     } else if (!stageFlags.working) {
       trace.recordTrace('progress', label, text, progressResults.workEnded);
     } else {
-      bubble.showBubble(text, PROGRESS_BUBBLE_MS);
+      bubble.showBubble(fromOutside(text), PROGRESS_BUBBLE_MS);
       trace.recordTrace('progress', label, text, progressResults.shown);
       nextProgressAt = clock() + PROGRESS_BUBBLE_MS + PROGRESS_GAP_MS;
     }

@@ -3,6 +3,7 @@
 // controls. The module's namespace serves as each of those parts' interface.
 import { createPageState } from '../../../src/pet/page-state.js';
 import { DEFAULT_SETTINGS } from '../../../src/shared/settings-record.js';
+import { fromOutside, plainText } from '../../../src/pet/narration/bubble-text.js';
 
 export const calls = [];
 export function callsOf(name) {
@@ -139,9 +140,11 @@ export function runTestCommand(command) {
   note('runTestCommand', command);
 }
 
-// Bubble.
+// Bubble: each call noted with its texts as they read, and once more as given
+// (her words and the marked outside texts).
 export function showBubble(text, ms, sub) {
-  note('showBubble', text, ms, sub);
+  note('showBubble', plainText(text), ms, sub === undefined ? undefined : plainText(sub));
+  note('bubbleTexts', text, sub);
 }
 export function applySettings() {
   note('applySettings');
@@ -168,6 +171,10 @@ export function pickLine(pool) {
   const turn = turns.get(pool) ?? 0;
   turns.set(pool, turn + 1);
   return entries[turn % entries.length];
+}
+// The fake's lines stand for a user's lines file: texts from outside.
+export function lineText(entry) {
+  return fromOutside(entry.t);
 }
 
 // Sounds.

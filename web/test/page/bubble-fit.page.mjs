@@ -1,0 +1,314 @@
+// Her bubble in Chromium, laid out as in her window at each bubble scale,
+// docked and not: realistic host titles show whole, the longest host texts
+// and a user's outsized line are shortened until the bubble starts inside the
+// window, and bidirectional controls in a host text leave her words in order.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { defaultInit, defaultSettings, emit, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Runs in the page: a host reached through a stand-in WebSocket, so that
+// host messages take the page's own road.
+function fakeHost() {
+  const sockets = [];
+  class FakeSocket {
+    constructor(url) {
+      this.url = url;
+      this.readyState = 0;
+      sockets.push(this);
+      setTimeout(() => {
+        this.readyState = 1;
+        this.onopen?.({});
+      }, 0);
+    }
+    send() {}
+    close() {
+      this.readyState = 3;
+      this.onclose?.({});
+    }
+  }
+  window.WebSocket = FakeSocket;
+  window.__host = {
+    open: () => sockets.some((s) => s.readyState === 1),
+    send(message) {
+      for (const s of sockets) if (s.readyState === 1) s.onmessage?.({ data: JSON.stringify(message) });
+    },
+  };
+}
+
+// The window as the native side lays it out for a bubble scale on a
+// 1920 × 1080 monitor with the default character size.
+function windowFor(scale) {
+  const width = Math.max(defaultInit.sprite_w, Math.round(180 * scale));
+  const height = Math.round(150 * scale) + defaultInit.sprite_h;
+  return {
+    viewport: { width, height },
+    init: { ...defaultInit, headroom: 150 * scale, bubble_max_w: 180 * scale },
+  };
+}
+
+async function openPet({ scale, settings = {}, lines = null }) {
+  const { viewport, init } = windowFor(scale);
+  const page = await openPage(browser.context, server.url, {
+    viewport,
+    initScripts: [fakeHost],
+    answers: petAnswers({
+      get_settings: { value: { ...defaultSettings, bubble_scale: scale, ...settings } },
+      get_init: { value: init },
+      get_lines: { value: lines === null ? null : JSON.stringify(lines) },
+      list_plugins: { value: [{ pid: 1, url: 'ws://127.0.0.1:1', label: '' }] },
+      'plugin:window|outer_size': { value: viewport },
+    }),
+  });
+  await page.waitForFunction(() => window.__host.open());
+  return page;
+}
+
+async function dock(page, side) {
+  await emit(page, 'pet-test', { cmd: 'edge', side });
+  await page.waitForTimeout(50);
+}
+
+function hostSends(page, messages) {
+  return page.evaluate((list) => list.forEach((message) => window.__host.send(message)), messages);
+}
+
+// The shown bubble once its entrance is over: its texts and where it starts.
+async function shownBubble(page) {
+  await page.waitForFunction(() => {
+    const el = document.getElementById('bubble');
+    return el.classList.contains('show') && getComputedStyle(el).opacity === '1';
+  });
+  await page.waitForTimeout(250);
+  return page.evaluate(() => {
+    const el = document.getElementById('bubble');
+    const box = el.getBoundingClientRect();
+    return {
+      main: el.firstElementChild?.textContent ?? '',
+      sub: el.querySelector('.sub')?.textContent ?? '',
+      top: box.top,
+      bottom: box.bottom,
+      innerHeight: window.innerHeight,
+    };
+  });
+}
+
+const scales = [1.0, 1.2, 2.0];
+const sides = [null, 'left', 'right'];
+const where = (side) => (side ? `docked ${side}` : 'undocked');
+
+// Her line above the report: the longest of the built-in success lines, so
+// that the bubble is as tall as a success report gets.
+const doneLine = { done: [{ t: '报告主人，任务已经完成！', face: '比耶' }] };
+
+// Realistic titles. Those marked `everywhere` show whole at every scale,
+// docked or not; the others (a long Chinese sentence, a full English one)
+// show whole where she is not docked and, docked, are shortened at their end:
+// the span beside the screen's edge is narrower.
+const realisticTitles = [
+  { title: '修复登录页的验证码刷新问题', everywhere: true }, // 13
+  { title: '为订单导出功能增加按月份筛选的选项', everywhere: true }, // 17
+  { title: '排查夜间定时任务偶发超时的原因并增加告警', everywhere: true }, // 20
+  { title: '重构支付模块的重试逻辑，补充单元测试并更新部署文档', everywhere: true }, // 25
+  { title: '排查夜间定时任务偶发超时的原因，并在监控面板上增加告警规则，同时补充回滚步骤说明', everywhere: false }, // 40
+  { title: 'Fix flaky login test', everywhere: true }, // 20
+  { title: 'Fix flaky integration test in the CI pipeline', everywhere: true }, // 45
+  { title: 'Refactor the payment service to support multi-currency settlement and retries', everywhere: false }, // 78
+  { title: '修复 payment-service 的 retry 逻辑', everywhere: true }, // 30
+  { title: '给 OrderExporter 增加 CSV 和 XLSX 导出格式', everywhere: true }, // 36
+  { title: '给 OrderExporter 增加 CSV 和 XLSX 两种导出格式，并更新 README 里的用法说明', everywhere: false }, // 57
+];
+
+describe('realistic host titles', () => {
+  for (const scale of scales) {
+    for (const side of sides) {
+      test(`at bubble scale ${scale}, ${where(side)}`, async () => {
+        const page = await openPet({ scale, lines: doneLine });
+        for (const { title, everywhere } of realisticTitles) {
+          // A new announcement each, not one merged report.
+          await emit(page, 'pet-test', { cmd: 'reset' });
+          if (side) await dock(page, side);
+          await hostSends(page, [{ type: 'task-complete', title, label: 'VREK', outcome: 'success' }]);
+          const bubble = await shownBubble(page);
+          assert.ok(bubble.top >= 0, `${title}: the bubble starts at ${bubble.top}`);
+          assert.equal(bubble.main, doneLine.done[0].t, 'her line whole');
+          if (everywhere || !side) {
+            assert.equal(bubble.sub, `[VREK] 「${title}」完成`, 'the whole report');
+            continue;
+          }
+          const [, kept] = bubble.sub.match(/^\[VREK\] 「(.*)…」完成$/) ?? [];
+          assert.ok(kept && title.startsWith(kept), `${bubble.sub}: its start, shortened at its end`);
+          const next = title[kept.length];
+          if (/^[ -~]+$/.test(title)) assert.ok(/[ -]/.test(next) || /-$/.test(kept), `${kept}: cut at a word break`);
+        }
+        assert.deepEqual(page.pageErrors, []);
+        await page.close();
+      });
+    }
+  }
+});
+
+// The longest texts a host can send (its texts are bounded to 200
+// characters), in wide characters and in Latin words.
+const longestTexts = ['很长的任务标题'.repeat(29).slice(0, 200), 'integration '.repeat(17).slice(0, 200)];
+const longestBubbles = (text) => [
+  {
+    what: 'an error after ten successes, with a label and a line',
+    messages: [
+      ...Array.from({ length: 10 }, () => ({ type: 'task-complete', title: text, outcome: 'success' })),
+      { type: 'task-complete', title: text, label: text, outcome: 'error' },
+    ],
+  },
+  { what: 'a progress text', working: true, messages: [{ type: 'progress', kind: 'tool', tool: text, text }] },
+  { what: 'a failed balance query', messages: [{ type: 'balance-error', reason: text }] },
+  { what: 'a balance', messages: [{ type: 'balance', amount: text, currency: text }] },
+];
+
+describe('the longest host texts are shortened until the bubble starts inside the window', () => {
+  for (const side of ['left', 'right']) {
+    for (const [n, text] of longestTexts.entries()) {
+      test(`at bubble scale 2.0, docked ${side}, ${n === 0 ? 'wide characters' : 'Latin words'}`, async () => {
+        const page = await openPet({ scale: 2 });
+        await dock(page, side);
+        for (const { what, working, messages } of longestBubbles(text)) {
+          if (working) {
+            await hostSends(page, [{ type: 'working', active: true }]);
+            await page.waitForTimeout(1000); // the start of work and her start line
+          }
+          await hostSends(page, messages);
+          if (working) await page.waitForFunction(() => /…/.test(document.getElementById('bubble').textContent));
+          const bubble = await shownBubble(page);
+          assert.match(bubble.main + bubble.sub, /…/, `${what}: shortened`);
+          assert.ok(bubble.top >= 0, `${what}: the bubble starts at ${bubble.top}`);
+          if (what.startsWith('a failed')) assert.match(bubble.main, /^余额查询失败：/, 'her words stay whole');
+          if (what.startsWith('an error')) assert.match(bubble.sub, /」出错了（另有 10 个完成）$/, 'her words stay whole');
+          if (n === 1 && what === 'a progress text') assert.match(bubble.main, /integration…$/, 'cut at a word break');
+          if (working) await hostSends(page, [{ type: 'working', active: false }]);
+          await emit(page, 'pet-test', { cmd: 'reset' });
+          await dock(page, side);
+        }
+        await screenshot(page, `pet-bubble-longest-docked-${side}-${n}.png`);
+        assert.deepEqual(page.pageErrors, []);
+        await page.close();
+      });
+    }
+  }
+});
+
+test('a text cut while she is docked is fitted again from the whole text when she leaves the edge', async () => {
+  const page = await openPet({ scale: 1.2, lines: doneLine });
+  const title = 'Refactor the payment service to support multi-currency settlement and retries';
+  await hostSends(page, [{ type: 'task-complete', title, outcome: 'success' }]);
+  assert.equal((await shownBubble(page)).sub, `「${title}」完成`);
+  await dock(page, 'left');
+  const docked = await shownBubble(page);
+  assert.match(docked.sub, /…」完成$/);
+  assert.ok(docked.top >= 0, `docked, the bubble starts at ${docked.top}`);
+  await emit(page, 'pet-test', { cmd: 'edge', side: null });
+  await page.waitForTimeout(50);
+  assert.equal((await shownBubble(page)).sub, `「${title}」完成`);
+  await page.close();
+});
+
+// Runs in the page: where each of her characters (outside the isolated host
+// texts) is drawn, in reading order.
+function herCharacterPositions() {
+  const el = document.getElementById('bubble');
+  const walker = document.createTreeWalker(el.firstElementChild, NodeFilter.SHOW_TEXT);
+  const positions = [];
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    if (node.parentElement.closest('bdi')) continue;
+    for (let i = 0; i < node.data.length; i += 1) {
+      const range = document.createRange();
+      range.setStart(node, i);
+      range.setEnd(node, i + 1);
+      const box = range.getBoundingClientRect();
+      positions.push({ character: node.data[i], x: box.left, y: box.top });
+    }
+  }
+  return positions;
+}
+
+describe('bidirectional controls in host texts stay inside them', () => {
+  const cases = [
+    { what: 'an unterminated U+202E in the title', title: 'abc\u202edef', label: 'probe', scale: 1.2 },
+    { what: 'an unterminated U+202E in the label', title: 'abcdef', label: 'pr\u202eobe', scale: 1.2 },
+    { what: 'U+2067 and U+202B', title: 'abc\u2067d\u202bef', label: 'probe', scale: 1.2 },
+    {
+      what: 'a closing U+202C lost to the shortening',
+      title: 'abc\u202e' + '很长的任务标题'.repeat(40) + '\u202c',
+      label: 'probe',
+      scale: 2,
+      side: 'left',
+    },
+  ];
+  for (const { what, title, label, scale, side } of cases) {
+    test(what, async () => {
+      const page = await openPet({ scale, settings: { lines: false } });
+      if (side) await dock(page, side);
+      const plain = (text) => text.replace(/[\u202a-\u202e\u2066-\u2069]/g, '');
+      await hostSends(page, [{ type: 'task-complete', title: plain(title), label: plain(label), outcome: 'error' }]);
+      await shownBubble(page);
+      const clean = await page.evaluate(herCharacterPositions);
+      await hostSends(page, [{ type: 'task-complete', title, label, outcome: 'error' }]);
+      const bubble = await shownBubble(page);
+      const probed = await page.evaluate(herCharacterPositions);
+      await screenshot(page, `pet-bubble-bidi-${what.replace(/\W+/g, '-')}.png`);
+      assert.ok(bubble.top >= 0);
+      assert.deepEqual(
+        probed.map((p) => p.character).join(''),
+        '[] 「」出错了',
+        'her words, in reading order',
+      );
+      // Read in order, her characters run left to right on each row.
+      for (let i = 1; i < probed.length; i += 1) {
+        const [a, b] = [probed[i - 1], probed[i]];
+        if (Math.abs(a.y - b.y) < 1) assert.ok(a.x < b.x, `${a.character} before ${b.character}: ${a.x} < ${b.x}`);
+        else assert.ok(b.y > a.y, `${b.character} on a later row`);
+      }
+      if (!side) {
+        // The same bubble without the controls draws her words at the same places.
+        for (const [i, p] of probed.entries()) {
+          assert.ok(Math.abs(p.x - clean[i].x) < 1 && Math.abs(p.y - clean[i].y) < 1, `${p.character} in place`);
+        }
+      }
+      assert.deepEqual(page.pageErrors, []);
+      await page.close();
+    });
+  }
+});
+
+describe("a user's outsized line keeps the bubble inside the window", () => {
+  const lines = [
+    { what: 'a 10,000-character line', t: '很长的台词'.repeat(2000) },
+    { what: '10,000 characters of words', t: 'word '.repeat(2000) },
+    { what: '5,000 newlines', t: '换\n'.repeat(5000) },
+  ];
+  for (const scale of [1.2, 2.0]) {
+    for (const { what, t } of lines) {
+      test(`${what} at bubble scale ${scale}`, async () => {
+        const page = await openPet({ scale, lines: { start: [{ t, face: '开心' }] } });
+        await emit(page, 'pet-test', { cmd: 'speak', pool: 'start' });
+        const bubble = await shownBubble(page);
+        assert.ok(bubble.top >= 0, `the bubble starts at ${bubble.top}`);
+        assert.ok(bubble.bottom <= bubble.innerHeight, `and ends at ${bubble.bottom}`);
+        assert.match(bubble.main, /…$/);
+        assert.ok(bubble.main.length > 10, `some of the line shows: ${bubble.main}`);
+        assert.deepEqual(page.pageErrors, []);
+        await page.close();
+      });
+    }
+  }
+});
