@@ -177,10 +177,11 @@ const longestBubbles = (text) => [
 ];
 
 describe('the longest host texts are shortened until the bubble starts inside the window', () => {
-  for (const side of ['left', 'right']) {
+  // The tilted and the widest-bordered style too.
+  for (const [side, style] of [['left', 'classic'], ['right', 'classic'], ['left', 'note'], ['right', 'pixel']]) {
     for (const [n, text] of longestTexts.entries()) {
-      test(`at bubble scale 2.0, docked ${side}, ${n === 0 ? 'wide characters' : 'Latin words'}`, async () => {
-        const page = await openPet({ scale: 2 });
+      test(`at bubble scale 2.0, docked ${side}, ${style}, ${n === 0 ? 'wide characters' : 'Latin words'}`, async () => {
+        const page = await openPet({ scale: 2, settings: { bubble_style: style } });
         await dock(page, side);
         for (const { what, working, messages } of longestBubbles(text)) {
           if (working) {
@@ -199,7 +200,7 @@ describe('the longest host texts are shortened until the bubble starts inside th
           await emit(page, 'pet-test', { cmd: 'reset' });
           await dock(page, side);
         }
-        await screenshot(page, `pet-bubble-longest-docked-${side}-${n}.png`);
+        await screenshot(page, `pet-bubble-longest-docked-${side}-${style}-${n}.png`);
         assert.deepEqual(page.pageErrors, []);
         await page.close();
       });

@@ -53,6 +53,10 @@ describe('shortening a text from outside', () => {
   test('at its end, whole characters, at a word break where the script has them', async () => {
     const { cutPlan, cutTo } = await import('../../src/pet/narration/text-cut.js');
     for (const [text, keep, want] of cases) assert.equal(cutTo(cutPlan(text), keep), want, `${text} to ${keep}`);
+    // An outsized text is planned only as far as it may be kept.
+    const plan = cutPlan('word '.repeat(2000), 12);
+    assert.deepEqual([plan.count, plan.ends.length, cutTo(plan, 12)], [Infinity, 13, 'word word…']);
+    assert.equal(cutTo(cutPlan('两个字', 2), 3), '两个字', 'a plan that reached the end keeps a short text whole');
   });
 
   test('a tilted bubble reaches above its top by its turn', () => {

@@ -11,6 +11,8 @@ const sideInset = 6;
 const tailInset = 10;
 // Kept between the bubble's top and the window's top, for rounding.
 const topClearance = 1;
+// The first cap tried on the outside texts' length when they do not fit whole.
+const firstCap = 64;
 
 // state: the page state (settings, layout, flags); bubbleEl: the bubble;
 // doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
@@ -59,30 +61,59 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   // Every outside text kept to at most `keep` characters; Infinity keeps all.
   function keepOutside(keep) {
     for (const outside of outsideTexts) {
-      if (keep === Infinity) outside.element.textContent = outside.text;
-      else outside.element.textContent = cutTo(outside.plan, keep);
+      const shown = keep === Infinity ? outside.text : cutTo(outside.plan, keep);
+      if (outside.element.textContent !== shown) outside.element.textContent = shown;
     }
   }
 
+  // Whether the bubble fits with every outside text kept to at most `keep`
+  // characters (Infinity: whole), each planned as far as that needs.
+  function fitsKeeping(keep, tilt) {
+    if (keep !== Infinity) {
+      for (const outside of outsideTexts) {
+        if (!outside.plan || outside.plan.atBreak.length < Math.min(keep, outside.plan.count)) {
+          outside.plan = cutPlan(outside.text, keep);
+        }
+      }
+    }
+    keepOutside(keep);
+    return fitsBelowTop(tilt);
+  }
+
   // Shortens the outside texts, the longest first, to the most that lets the
-  // bubble fit: one common cap on their length, found by halving. Before the
-  // first layout the bubble is not yet anchored above her, so it is left as is.
+  // bubble fit: one common cap on their length. The cap grows by doubling
+  // from a small one until the bubble no longer fits, then is found by
+  // halving, so an outsized text is never laid out or planned whole. Before
+  // the first layout the bubble is not yet anchored above her, so it is left
+  // as it is.
   function fitContent() {
     if (outsideTexts.length === 0) return;
-    keepOutside(Infinity);
-    if (!state.layout.spriteWidth) return;
+    if (!state.layout.spriteWidth) {
+      keepOutside(Infinity);
+      return;
+    }
     const tilt = tiltDegrees();
-    if (fitsBelowTop(tilt)) return;
-    for (const outside of outsideTexts) outside.plan ??= cutPlan(outside.text);
-    let low = 0;
-    let high = Math.max(...outsideTexts.map((outside) => outside.plan.count)) - 1;
-    while (low < high) {
-      const middle = Math.ceil((low + high) / 2);
-      keepOutside(middle);
-      if (fitsBelowTop(tilt)) low = middle;
+    // Code units: a text no longer than the cap is whole under it.
+    const longest = Math.max(...outsideTexts.map((outside) => outside.text.length));
+    let fitting = 0;
+    let failing;
+    for (let cap = firstCap; failing === undefined; cap *= 2) {
+      if (cap >= longest) {
+        if (fitsKeeping(Infinity, tilt)) return;
+        failing = longest;
+      } else if (fitsKeeping(cap, tilt)) {
+        fitting = cap;
+      } else {
+        failing = cap;
+      }
+    }
+    let high = failing - 1;
+    while (fitting < high) {
+      const middle = Math.ceil((fitting + high) / 2);
+      if (fitsKeeping(middle, tilt)) fitting = middle;
       else high = middle - 1;
     }
-    keepOutside(low);
+    fitsKeeping(fitting, tilt);
   }
 
   function layoutBubble() {
