@@ -64,9 +64,8 @@ function composeReport(current, outcome) {
 
 // state: the page state (settings); timers: setTimeout; stage: render(force),
 // playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
-// lineText();
-// sounds: playDoneSound(); balance: takeQueuedAlert(), presentAlert(),
-// queryBalanceAfterTask().
+// lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
+// presentAlert(), queryBalanceAfterTask().
 export function createAnnounce({
   state,
   timers = globalThis,

@@ -52,8 +52,8 @@ function currencyWords(currency) {
 
 // state: the page state (settings, flags); timers: setTimeout; now(): the
 // clock; stage: render(), playMotion(), showStill(); bubble: showBubble();
-// lines: pickLine(), lineText(); sounds: playSound(); trace: recordTrace(); announce:
-// active(); link: firstOpenConnection(), openConnectionCount(),
+// lines: pickLine(), lineText(); sounds: playSound(); trace: recordTrace();
+// announce: active(); link: firstOpenConnection(), openConnectionCount(),
 // sendMessage(), sendToOpenConnections().
 export function createBalance({
   state,
@@ -112,6 +112,8 @@ export function createBalance({
     const info = ['余额 ', currencyWords(message.currency), amountText];
     if (link.openConnectionCount() > 1 && label) info.push(' · ', fromOutside(label));
     const line = lines.pickLine('low-balance');
+    // text and sub as they read (trace, debug channel); shown: as the bubble
+    // takes them, with the host's words marked.
     const composed = line
       ? { text: line.t, sub: plainText(info), face: line.face, shown: { text: lines.lineText(line), sub: info } }
       : { text: plainText(info), face: null, shown: { text: info } };
