@@ -18,9 +18,14 @@ export const bubbleStyles = Object.freeze([
 
 export const SCALE_HINT_BASE = '拖动时桌宠实时跟着变，松手才保存。';
 
-// A scale of the record as the value of a percent slider.
-export function scaleToSlider(scale) {
-  return Math.round(scale * 100);
+// A scale of the record as the value of a percent slider with the given
+// bounds: the scale in force, bounded as the pet window's layout bounds it.
+// A scale too large to be a percentage (1e308 × 100 is Infinity) is the top,
+// not the midpoint a range input falls back to for a value it cannot read.
+export function scaleToSlider(scale, min = 50, max = 200) {
+  const percent = Math.round(Number(scale) * 100);
+  if (Number.isNaN(percent)) return min;
+  return Math.min(Math.max(percent, min), max);
 }
 
 export function sliderToScale(value) {

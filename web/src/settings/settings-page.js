@@ -96,11 +96,14 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     saveSettings();
   }
 
+  const sliderValue = (slider, scale) =>
+    String(scaleToSlider(scale, Number(slider.min), Number(slider.max)));
+
   // The labels show what the sliders made of the values: clamped to their
   // bounds and put on their step.
   function showScales() {
-    petScale.value = String(scaleToSlider(pageSettings.pet_scale));
-    bubbleScale.value = String(scaleToSlider(pageSettings.bubble_scale));
+    petScale.value = sliderValue(petScale, pageSettings.pet_scale);
+    bubbleScale.value = sliderValue(bubbleScale, pageSettings.bubble_scale);
     petScaleLabel.textContent = percentLabel(petScale.value);
     bubbleScaleLabel.textContent = percentLabel(bubbleScale.value);
     styles.style.setProperty('--bubble-scale', String(pageSettings.bubble_scale));

@@ -181,6 +181,28 @@ test('size_limits of 1.777: slider maximum 177, slider stops at 175, hint carrie
   assert.ok(els.scaleHint.textContent.includes('这块屏幕上桌宠最大 177%——再大就超出动作素材的原生分辨率，画面会发虚。'));
 });
 
+test('stored scales the sliders cannot hold show at the bound she is laid out at', async () => {
+  const cases = [
+    // [pet_scale, bubble_scale, size_limits, pet label, bubble label]
+    [1e308, 1e308, [0.5, 2.0, 2.0], '200%', '200%'],
+    [1e308, 1.2, [0.5, 1.5, 2.0], '150%', '120%'],
+    [Number.MAX_VALUE, -Number.MAX_VALUE, [0.5, 2.0, 2.0], '200%', '50%'],
+    [-1e308, 1e307, [0.5, 2.0, 2.0], '50%', '200%'],
+    [-3, 0, [0.5, 2.0, 2.0], '50%', '50%'],
+    [1e308, 1e308, null, '200%', '200%'], // size_limits failed: the markup's bounds
+  ];
+  for (const [pet, bubble, limits, petLabel, bubbleLabel] of cases) {
+    const sizeLimits = limits ?? (() => {
+      throw 'nope';
+    });
+    const { els, page } = await openPage({ get_settings: { ...stored, pet_scale: pet, bubble_scale: bubble }, size_limits: sizeLimits });
+    const what = `pet_scale ${pet}, bubble_scale ${bubble}, size_limits ${limits}`;
+    assert.deepEqual([els.petScaleLabel.textContent, els.bubbleScaleLabel.textContent], [petLabel, bubbleLabel], what);
+    assert.deepEqual([els.petScale.value, els.bubbleScale.value], [petLabel, bubbleLabel].map((l) => l.slice(0, -1)), what);
+    assert.equal(page.pageSettings.pet_scale, pet, 'the record keeps its value until a slider moves');
+  }
+});
+
 test('a failed size_limits keeps the markup bounds and hint silently', async () => {
   const { els } = await openPage({
     get_settings: stored,

@@ -45,6 +45,27 @@ test('scales and durations as the controls show them', () => {
   assert.equal(bubbleMsLabel(15000), '15.0 秒');
 });
 
+test('a scale beyond what a slider holds is the bound the layout puts it at', () => {
+  const cases = [
+    // [scale, min, max, slider value]
+    [1e308, 50, 200, 200], // × 100 is Infinity
+    [Number.MAX_VALUE, 50, 177, 177],
+    [1e306, 50, 200, 200],
+    [Infinity, 50, 200, 200],
+    [-1e308, 50, 200, 50],
+    [-Infinity, 50, 200, 50],
+    [-1, 50, 200, 50],
+    [0, 50, 200, 50],
+    [5e-324, 50, 200, 50],
+    [NaN, 50, 200, 50],
+    [1.8, 50, 150, 150],
+    [1.35, 50, 200, 135],
+  ];
+  for (const [scale, min, max, expected] of cases) {
+    assert.equal(scaleToSlider(scale, min, max), expected, `${scale} in [${min}, ${max}]`);
+  }
+});
+
 test('threshold entries: finite and not negative are taken, else the old value stays', () => {
   const cases = [
     ['2.5', 2.5],
