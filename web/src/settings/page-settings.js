@@ -58,6 +58,17 @@ export function sizeSliderBounds(answer) {
   };
 }
 
+// The lines hint's two path parts for the rendezvous directory the native
+// side resolved: the data folder, then the directory's name with lines.json.
+// Null when the directory is not known, so the markup's default path stays.
+export function linesFileHint(rendezvousDir) {
+  if (typeof rendezvousDir !== 'string') return null;
+  const dir = rendezvousDir.replace(/\/+$/, '');
+  const cut = dir.lastIndexOf('/');
+  if (cut < 0 || cut === dir.length - 1) return null;
+  return { folder: dir.slice(0, cut) || '/', file: `${dir.slice(cut + 1)}/lines.json` };
+}
+
 // The threshold field's text as a new threshold, or the old one when the
 // entry is refused. An empty field reads as 0.
 export function parseThreshold(text, previous) {

@@ -5,6 +5,7 @@ import {
   bubbleStyles,
   defaultSettings,
   parseThreshold,
+  linesFileHint,
   percentLabel,
   scaleToSlider,
   sizeSliderBounds,
@@ -27,6 +28,8 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   const bubbleMs = byId('bubbleMs');
   const bubbleMsOutput = byId('bubbleMsLabel');
   const lines = byId('lines');
+  const linesFolder = byId('linesFolder');
+  const linesFile = byId('linesFile');
   const sound = byId('sound');
   const balanceAlert = byId('balanceAlert');
   const balanceRow = byId('balanceRow');
@@ -140,6 +143,15 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     if (bounds.hint !== null) scaleHint.textContent = bounds.hint;
   }
 
+  // The lines file lies where the native side resolved the rendezvous
+  // directory (XDG_DATA_HOME counts), which the layout record names.
+  function showLinesFile(info) {
+    const hint = linesFileHint(info?.rendezvous_dir);
+    if (!hint) return;
+    linesFolder.textContent = hint.folder;
+    linesFile.textContent = hint.file;
+  }
+
   function attachScaleSlider(slider, field) {
     slider.addEventListener('input', () => {
       pageSettings[field] = sliderToScale(slider.value);
@@ -208,6 +220,11 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
       // The markup's bounds and hint stay.
     }
     showAll();
+    try {
+      showLinesFile(await invoke('get_init'));
+    } catch {
+      // The hint keeps the default place.
+    }
   }
 
   return {

@@ -71,6 +71,8 @@ function makeDocument() {
     bubbleMs: new FakeElement('input', range(2000, 15000, 500)),
     bubbleMsLabel: new FakeElement('output'),
     lines: new FakeElement('input', { type: 'checkbox' }),
+    linesFolder: new FakeElement('code', { text: '~/.local/share' }),
+    linesFile: new FakeElement('code', { text: 'com.vrek.mochito/lines.json' }),
     sound: new FakeElement('input', { type: 'checkbox' }),
     balanceAlert: new FakeElement('input', { type: 'checkbox' }),
     balanceRow: new FakeElement('div', { class: 'row' }),
@@ -200,6 +202,23 @@ test('stored scales the sliders cannot hold show at the bound she is laid out at
     assert.deepEqual([els.petScaleLabel.textContent, els.bubbleScaleLabel.textContent], [petLabel, bubbleLabel], what);
     assert.deepEqual([els.petScale.value, els.bubbleScale.value], [petLabel, bubbleLabel].map((l) => l.slice(0, -1)), what);
     assert.equal(page.pageSettings.pet_scale, pet, 'the record keeps its value until a slider moves');
+  }
+});
+
+test('the lines hint names the rendezvous directory the layout record carries', async () => {
+  const cases = [
+    // [get_init answer (a function rejects), folder shown, file shown]
+    [{ rendezvous_dir: '/srv/elsewhere/com.vrek.mochito' }, '/srv/elsewhere', 'com.vrek.mochito/lines.json'],
+    [{ rendezvous_dir: '' }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [{ ws_url: '' }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [() => {
+      throw 'init info not ready';
+    }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+  ];
+  for (const [answer, folder, file] of cases) {
+    const { els } = await openPage({ get_settings: stored, get_init: answer });
+    assert.deepEqual([els.linesFolder.textContent, els.linesFile.textContent], [folder, file], JSON.stringify(answer));
+    assert.equal(els.status.textContent, '', 'nothing is reported');
   }
 });
 
@@ -361,7 +380,7 @@ test('a change before get_settings answers saves the defaults with that change',
   assert.equal(els.bubbleMsLabel.textContent, '5.2 秒');
   assert.deepEqual(
     bridge.calls.map((c) => c.cmd),
-    ['get_settings', 'set_settings', 'size_limits'],
+    ['get_settings', 'set_settings', 'size_limits', 'get_init'],
   );
 });
 

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   bubbleMsLabel,
+  linesFileHint,
   parseThreshold,
   scaleToSlider,
   sizeSliderBounds,
@@ -64,6 +65,20 @@ test('a scale beyond what a slider holds is the bound the layout puts it at', ()
   for (const [scale, min, max, expected] of cases) {
     assert.equal(scaleToSlider(scale, min, max), expected, `${scale} in [${min}, ${max}]`);
   }
+});
+
+test('the lines hint splits the rendezvous directory into its folder and the file', () => {
+  const cases = [
+    ['/home/lei/.local/share/com.vrek.mochito', { folder: '/home/lei/.local/share', file: 'com.vrek.mochito/lines.json' }],
+    ['/srv/data/com.vrek.mochito/', { folder: '/srv/data', file: 'com.vrek.mochito/lines.json' }],
+    ['/com.vrek.mochito', { folder: '/', file: 'com.vrek.mochito/lines.json' }],
+    ['', null],
+    ['/', null],
+    ['relative', null],
+    [undefined, null],
+    [42, null],
+  ];
+  for (const [dir, expected] of cases) assert.deepEqual(linesFileHint(dir), expected, String(dir));
 });
 
 test('threshold entries: finite and not negative are taken, else the old value stays', () => {
