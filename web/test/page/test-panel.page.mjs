@@ -228,6 +228,14 @@ test('at 460 × 680 every control and 15 log lines show at once; a smaller windo
   assert.deepEqual(small.hidden.filter((c) => scrolled.hidden.includes(c)), [], 'each control shows at the top or the end');
   assert.ok(scrolled.logLines >= 15, `scrolled to its end the page shows ${scrolled.logLines.toFixed(1)} log lines`);
   await screenshot(page, 'test-panel-small-window.png');
+
+  // A hint cut to one line keeps its whole text as its tooltip; a tall
+  // window shows each hint whole.
+  const hints = () =>
+    page.locator('.hint').evaluateAll((nodes) => nodes.map((n) => ({ whole: n.title === n.textContent, cut: n.scrollWidth > n.clientWidth })));
+  assert.ok((await hints()).every((h) => h.whole));
+  await page.setViewportSize({ width: 460, height: 900 });
+  assert.deepEqual((await hints()).map((h) => h.cut), [false, false, false]);
 });
 
 test('an unreadable motion list leaves a note; a new pool shows its own name', async (t) => {
