@@ -8,6 +8,7 @@
 #include "app/layout_anchor.h"
 #include "app/names.h"
 #include "framework/env.h"
+#include "framework/utf8.h"
 #include "json/records.h"
 
 namespace app {
@@ -37,6 +38,14 @@ double clamp_scale(double value, double lo, double hi) {
 double monitor_unit(const fw::Monitor& monitor) {
   const double side = std::min(monitor.size.width, monitor.size.height);
   return std::max(1.0, round_half_away(side / 10.0));
+}
+
+// The rendezvous directory as page text: empty while unset, and for a path
+// that is not UTF-8, which JSON cannot carry.
+std::string rendezvous_text(const Cells& cells) {
+  const std::filesystem::path* dir = cells.rendezvous_dir.get();
+  if (!dir || !fw::is_valid_utf8(dir->native())) return {};
+  return dir->native();
 }
 
 }  // namespace
@@ -107,6 +116,7 @@ void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
   cells.layout_anchor.set(run);
 
   InitInfo info = make_init_info(primary, sizes, bubble_scale);
+  info.rendezvous_dir = rendezvous_text(cells);
   cells.init_info.set(info);
   (void)app.emit(kLayoutChangedEvent, json::to_json(info));
 }

@@ -24,6 +24,7 @@ fw::Json to_json(const records::InitInfo& info) {
   j["sprite_h"] = info.sprite_h;
   j["headroom"] = info.headroom;
   j["bubble_max_w"] = info.bubble_max_w;
+  j["rendezvous_dir"] = info.rendezvous_dir;
   return j;
 }
 

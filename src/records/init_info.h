@@ -13,6 +13,8 @@ struct InitInfo {
   double sprite_h = 0;
   double headroom = 0;
   double bubble_max_w = 0;
+  // Where the settings page tells the user to put a lines file; "" while unknown.
+  std::string rendezvous_dir;
   bool operator==(const InitInfo&) const = default;
 };
 

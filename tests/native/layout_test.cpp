@@ -168,7 +168,7 @@ TEST_F(ApplyLayout, ResizesMovesStoresAndEmits) {
   ASSERT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
   EXPECT_EQ(app.events[0].payload.dump(),
             R"({"ws_url":"","version":"0.3.3","debug":false,"sprite_w":110.0,"sprite_h":146.0,)"
-            R"("headroom":180.0,"bubble_max_w":216.0})");
+            R"("headroom":180.0,"bubble_max_w":216.0,"rendezvous_dir":""})");
 
   // The same scales again: same size, same place, identical record, and the
   // event still goes out.
@@ -286,6 +286,30 @@ TEST_F(ApplyLayout, EnvironmentIsReadAtEveryLayout) {
   EXPECT_EQ(cells.init_info.get()->ws_url, "");
   unsetenv("VREK_PET_DEBUG");
   unsetenv("VREK_PET_WS_URL");
+}
+
+TEST_F(ApplyLayout, TheRecordNamesTheRendezvousDirectoryAsPageText) {
+  struct Case {
+    const char* dir;  // null: not set yet
+    const char* text;
+  };
+  const Case cases[] = {
+      {nullptr, ""},
+      {"/srv/data/com.vrek.mochito", "/srv/data/com.vrek.mochito"},
+      {"/home/李雷/.local/share/com.vrek.mochito", "/home/李雷/.local/share/com.vrek.mochito"},
+      {"/tmp/\xff\xfe/com.vrek.mochito", ""},  // not UTF-8: JSON cannot carry it
+  };
+  for (const Case& c : cases) {
+    app::Cells fresh;
+    if (c.dir) fresh.rendezvous_dir.set(c.dir);
+    fake::App events;
+    app::apply_layout(events, fresh, *pet, 1.35, 1.2);
+    ASSERT_TRUE(fresh.init_info.get());
+    EXPECT_EQ(fresh.init_info.get()->rendezvous_dir, c.text);
+    ASSERT_EQ(events.events.size(), 1u);
+    EXPECT_NO_THROW((void)events.events[0].payload.dump());
+    EXPECT_EQ(events.events[0].payload["rendezvous_dir"], c.text);
+  }
 }
 
 TEST_F(ApplyLayout, SecondMonitorDoesNotMatter) {

@@ -45,6 +45,9 @@ TEST(Setup, CreatesLocksPublishesAndLaysOutFromTheFile) {
   // unit 108 × 0.5 = 54 tall, bubble room at the default scale.
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 234}));
   EXPECT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
+  // The first layout already names the directory, for the settings page's hint.
+  ASSERT_TRUE(cells.init_info.get());
+  EXPECT_EQ(cells.init_info.get()->rendezvous_dir, dir.string());
   EXPECT_FALSE(pet->visible);
 
   // The lock is held: another open description cannot take it.

@@ -18,9 +18,14 @@ export const bubbleStyles = Object.freeze([
 
 export const SCALE_HINT_BASE = '拖动时桌宠实时跟着变，松手才保存。';
 
-// A scale of the record as the value of a percent slider.
-export function scaleToSlider(scale) {
-  return Math.round(scale * 100);
+// A scale of the record as the value of a percent slider with the given
+// bounds: the scale in force, bounded as the pet window's layout bounds it.
+// A scale too large to be a percentage (1e308 × 100 is Infinity) is the top,
+// not the midpoint a range input falls back to for a value it cannot read.
+export function scaleToSlider(scale, min = 50, max = 200) {
+  const percent = Math.round(Number(scale) * 100);
+  if (Number.isNaN(percent)) return min;
+  return Math.min(Math.max(percent, min), max);
 }
 
 export function sliderToScale(value) {
@@ -51,6 +56,17 @@ export function sizeSliderBounds(answer) {
         ? `${SCALE_HINT_BASE}这块屏幕上桌宠最大 ${petMax}%——再大就超出动作素材的原生分辨率，画面会发虚。`
         : null,
   };
+}
+
+// The lines hint's two path parts for the rendezvous directory the native
+// side resolved: the data folder, then the directory's name with lines.json.
+// Null when the directory is not known, so the markup's default path stays.
+export function linesFileHint(rendezvousDir) {
+  if (typeof rendezvousDir !== 'string') return null;
+  const dir = rendezvousDir.replace(/\/+$/, '');
+  const cut = dir.lastIndexOf('/');
+  if (cut < 0 || cut === dir.length - 1) return null;
+  return { folder: dir.slice(0, cut) || '/', file: `${dir.slice(cut + 1)}/lines.json` };
 }
 
 // The threshold field's text as a new threshold, or the old one when the

@@ -5,6 +5,7 @@ import {
   bubbleStyles,
   defaultSettings,
   parseThreshold,
+  linesFileHint,
   percentLabel,
   scaleToSlider,
   sizeSliderBounds,
@@ -27,6 +28,8 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   const bubbleMs = byId('bubbleMs');
   const bubbleMsOutput = byId('bubbleMsLabel');
   const lines = byId('lines');
+  const linesFolder = byId('linesFolder');
+  const linesFile = byId('linesFile');
   const sound = byId('sound');
   const balanceAlert = byId('balanceAlert');
   const balanceRow = byId('balanceRow');
@@ -96,11 +99,14 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     saveSettings();
   }
 
+  const sliderValue = (slider, scale) =>
+    String(scaleToSlider(scale, Number(slider.min), Number(slider.max)));
+
   // The labels show what the sliders made of the values: clamped to their
   // bounds and put on their step.
   function showScales() {
-    petScale.value = String(scaleToSlider(pageSettings.pet_scale));
-    bubbleScale.value = String(scaleToSlider(pageSettings.bubble_scale));
+    petScale.value = sliderValue(petScale, pageSettings.pet_scale);
+    bubbleScale.value = sliderValue(bubbleScale, pageSettings.bubble_scale);
     petScaleLabel.textContent = percentLabel(petScale.value);
     bubbleScaleLabel.textContent = percentLabel(bubbleScale.value);
     styles.style.setProperty('--bubble-scale', String(pageSettings.bubble_scale));
@@ -135,6 +141,15 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     petScale.max = String(bounds.petMax);
     bubbleScale.max = String(bounds.bubbleMax);
     if (bounds.hint !== null) scaleHint.textContent = bounds.hint;
+  }
+
+  // The lines file lies where the native side resolved the rendezvous
+  // directory (XDG_DATA_HOME counts), which the layout record names.
+  function showLinesFile(info) {
+    const hint = linesFileHint(info?.rendezvous_dir);
+    if (!hint) return;
+    linesFolder.textContent = hint.folder;
+    linesFile.textContent = hint.file;
   }
 
   function attachScaleSlider(slider, field) {
@@ -205,6 +220,11 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
       // The markup's bounds and hint stay.
     }
     showAll();
+    try {
+      showLinesFile(await invoke('get_init'));
+    } catch {
+      // The hint keeps the default place.
+    }
   }
 
   return {

@@ -42,10 +42,13 @@ export function playPayload(entry, mirror) {
 export function buildMotionGrid(doc, actions, entries, onPlay) {
   actions.replaceChildren();
   for (const { pool, entries: members } of groupByPool(entries)) {
+    // A pool's heading and buttons wrap onto a new line as one piece.
+    const group = doc.createElement('div');
+    group.className = 'pool-group';
     const heading = doc.createElement('div');
     heading.className = 'pool';
     heading.textContent = poolTitle(pool);
-    actions.append(heading);
+    group.append(heading);
     for (const entry of members) {
       const button = doc.createElement('button');
       button.textContent = String(entry.id);
@@ -56,8 +59,9 @@ export function buildMotionGrid(doc, actions, entries, onPlay) {
         button.append(small);
       }
       button.addEventListener('click', () => onPlay(entry));
-      actions.append(button);
+      group.append(button);
     }
+    actions.append(group);
   }
 }
 

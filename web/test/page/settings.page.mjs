@@ -69,6 +69,36 @@ test('the page shows the stored record within the bounds of this screen', async 
   await screenshot(page, 'settings-page.png');
 });
 
+test('scales beyond what a slider holds show at the bounds she is laid out at', async (t) => {
+  const { page } = await openSettings(t, {
+    get_settings: { value: { ...stored, pet_scale: 1e308, bubble_scale: -1e308 } },
+    size_limits: { value: [0.5, 1.5, 2.0] },
+  });
+  assert.deepEqual(
+    [await page.locator('#petScale').inputValue(), await text(page, '#petScaleLabel')],
+    ['150', '150%'],
+  );
+  assert.deepEqual(
+    [await page.locator('#bubbleScale').inputValue(), await text(page, '#bubbleScaleLabel')],
+    ['50', '50%'],
+  );
+});
+
+test('the lines hint names the file in the rendezvous directory the native side resolved', async (t) => {
+  const hint = () => page.locator('p.hint', { has: page.locator('#linesFile') }).textContent();
+  let { page } = await openSettings(t, { get_init: { value: { rendezvous_dir: '/srv/elsewhere/com.vrek.mochito' } } });
+  await page.waitForFunction(() => document.getElementById('linesFolder').textContent !== '~/.local/share');
+  assert.equal(
+    await hint(),
+    '关掉就回到纯信息播报。想改台词或称呼：把 台词.json 复制到 /srv/elsewhere 下的 com.vrek.mochito/lines.json， 存在就整体替换内置的那份。',
+  );
+  assert.equal(await text(page, '#status'), '');
+  // Without the record the default place stays.
+  ({ page } = await openSettings(t, { get_init: { error: 'init info not ready' } }));
+  await page.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'get_init'));
+  assert.match(await hint(), /复制到 ~\/\.local\/share 下的 com\.vrek\.mochito\/lines\.json， /);
+});
+
 test('dragging the pet slider previews each step and saves once on release', async (t) => {
   const { page, calls } = await openSettings(t);
   const box = await page.locator('#petScale').boundingBox();

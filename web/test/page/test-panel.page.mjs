@@ -1,5 +1,3 @@
-// The test panel in Chromium, against a fake bridge that records every
-// command; trace entries arrive as native events.
 // The test panel in Chromium, against the shared fake bridge; trace entries
 // arrive as native events.
 import assert from 'node:assert/strict';
@@ -59,7 +57,7 @@ test('at load the panel turns trace forwarding on and lists the motion list by p
   const calls = await page.evaluate(() => window.__bridge.calls.map((c) => [c.cmd, c.args]));
   assert.deepEqual(calls.find((c) => c[0] === 'set_trace'), ['set_trace', { on: true }]);
   assert.deepEqual(calls.find((c) => c[0] === 'plugin:event|listen'), ['plugin:event|listen', { event: 'pet-trace' }]);
-  const grid = await page.locator('#actions > *').evaluateAll((nodes) =>
+  const grid = await page.locator('#actions .pool, #actions button').evaluateAll((nodes) =>
     nodes.map((n) => (n.classList.contains('pool') ? `# ${n.textContent}` : n.innerText.replace(/\n/g, ' | '))),
   );
   assert.deepEqual(grid, [
@@ -180,6 +178,64 @@ test('the log scrolls, follows its end, stays put when scrolled up and keeps 500
   assert.equal(texts.length, 500);
   assert.equal(texts[0], 'n6');
   assert.equal(texts.at(-1), 'n505');
+});
+
+// What of the page a user sees at once: which controls are in view and not
+// covered or cut off, how many log lines show, and what scrolls.
+function viewOfPanel() {
+  const controls = [...document.querySelectorAll('button, input')];
+  const shown = (el) => {
+    const r = el.getBoundingClientRect();
+    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) return false;
+    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+    return hit === el || el.contains(hit) || (el.labels && [...el.labels].includes(hit));
+  };
+  const log = document.getElementById('log');
+  const logBox = log.getBoundingClientRect();
+  const line = document.querySelector('#log .line').getBoundingClientRect().height;
+  const style = getComputedStyle(log);
+  const inner = Math.min(logBox.bottom, innerHeight) - logBox.top - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const scrollers = [...document.querySelectorAll('body *')]
+    .filter((el) => ['auto', 'scroll'].includes(getComputedStyle(el).overflowY) && el.scrollHeight > el.clientHeight)
+    .map((el) => el.id || el.className);
+  return {
+    controls: controls.length,
+    hidden: controls.filter((el) => !shown(el)).map((el) => el.id || el.textContent),
+    logLines: inner / line,
+    pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
+    scrollers,
+  };
+}
+
+test('at 460 × 680 every control and 15 log lines show at once; a smaller window scrolls the page as one', async (t) => {
+  const { page, trace } = await openPanel(t);
+  await trace(Array.from({ length: 40 }, (_, i) => ({ t: 0, tool: 'Edit', text: `改第 ${i} 行`, result: '已显示' })));
+  const full = await page.evaluate(viewOfPanel);
+  // Ten motions, the mirror box, eleven events, the progress row and the clear button.
+  assert.equal(full.controls, 25);
+  assert.deepEqual(full.hidden, [], 'no control is out of view or cut off');
+  assert.ok(full.logLines >= 15, `the log shows ${full.logLines.toFixed(1)} lines`);
+  assert.equal(full.pageScrolls, false);
+  assert.deepEqual(full.scrollers, ['log'], 'only the log scrolls inside the page');
+
+  // The window's least size: the page scrolls, no pane of its own does.
+  await page.setViewportSize({ width: 400, height: 460 });
+  const small = await page.evaluate(viewOfPanel);
+  assert.equal(small.pageScrolls, true);
+  assert.deepEqual(small.scrollers, ['log']);
+  await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+  const scrolled = await page.evaluate(viewOfPanel);
+  assert.deepEqual(small.hidden.filter((c) => scrolled.hidden.includes(c)), [], 'each control shows at the top or the end');
+  assert.ok(scrolled.logLines >= 15, `scrolled to its end the page shows ${scrolled.logLines.toFixed(1)} log lines`);
+  await screenshot(page, 'test-panel-small-window.png');
+
+  // A hint cut to one line keeps its whole text as its tooltip; a tall
+  // window shows each hint whole.
+  const hints = () =>
+    page.locator('.hint').evaluateAll((nodes) => nodes.map((n) => ({ whole: n.title === n.textContent, cut: n.scrollWidth > n.clientWidth })));
+  assert.ok((await hints()).every((h) => h.whole));
+  await page.setViewportSize({ width: 460, height: 900 });
+  assert.deepEqual((await hints()).map((h) => h.cut), [false, false, false]);
 });
 
 test('an unreadable motion list leaves a note; a new pool shows its own name', async (t) => {

@@ -71,6 +71,8 @@ function makeDocument() {
     bubbleMs: new FakeElement('input', range(2000, 15000, 500)),
     bubbleMsLabel: new FakeElement('output'),
     lines: new FakeElement('input', { type: 'checkbox' }),
+    linesFolder: new FakeElement('code', { text: '~/.local/share' }),
+    linesFile: new FakeElement('code', { text: 'com.vrek.mochito/lines.json' }),
     sound: new FakeElement('input', { type: 'checkbox' }),
     balanceAlert: new FakeElement('input', { type: 'checkbox' }),
     balanceRow: new FakeElement('div', { class: 'row' }),
@@ -179,6 +181,45 @@ test('size_limits of 1.777: slider maximum 177, slider stops at 175, hint carrie
   assert.equal(els.petScale.value, '175');
   assert.equal(els.petScaleLabel.textContent, '175%');
   assert.ok(els.scaleHint.textContent.includes('这块屏幕上桌宠最大 177%——再大就超出动作素材的原生分辨率，画面会发虚。'));
+});
+
+test('stored scales the sliders cannot hold show at the bound she is laid out at', async () => {
+  const cases = [
+    // [pet_scale, bubble_scale, size_limits, pet label, bubble label]
+    [1e308, 1e308, [0.5, 2.0, 2.0], '200%', '200%'],
+    [1e308, 1.2, [0.5, 1.5, 2.0], '150%', '120%'],
+    [Number.MAX_VALUE, -Number.MAX_VALUE, [0.5, 2.0, 2.0], '200%', '50%'],
+    [-1e308, 1e307, [0.5, 2.0, 2.0], '50%', '200%'],
+    [-3, 0, [0.5, 2.0, 2.0], '50%', '50%'],
+    [1e308, 1e308, null, '200%', '200%'], // size_limits failed: the markup's bounds
+  ];
+  for (const [pet, bubble, limits, petLabel, bubbleLabel] of cases) {
+    const sizeLimits = limits ?? (() => {
+      throw 'nope';
+    });
+    const { els, page } = await openPage({ get_settings: { ...stored, pet_scale: pet, bubble_scale: bubble }, size_limits: sizeLimits });
+    const what = `pet_scale ${pet}, bubble_scale ${bubble}, size_limits ${limits}`;
+    assert.deepEqual([els.petScaleLabel.textContent, els.bubbleScaleLabel.textContent], [petLabel, bubbleLabel], what);
+    assert.deepEqual([els.petScale.value, els.bubbleScale.value], [petLabel, bubbleLabel].map((l) => l.slice(0, -1)), what);
+    assert.equal(page.pageSettings.pet_scale, pet, 'the record keeps its value until a slider moves');
+  }
+});
+
+test('the lines hint names the rendezvous directory the layout record carries', async () => {
+  const cases = [
+    // [get_init answer (a function rejects), folder shown, file shown]
+    [{ rendezvous_dir: '/srv/elsewhere/com.vrek.mochito' }, '/srv/elsewhere', 'com.vrek.mochito/lines.json'],
+    [{ rendezvous_dir: '' }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [{ ws_url: '' }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [() => {
+      throw 'init info not ready';
+    }, '~/.local/share', 'com.vrek.mochito/lines.json'],
+  ];
+  for (const [answer, folder, file] of cases) {
+    const { els } = await openPage({ get_settings: stored, get_init: answer });
+    assert.deepEqual([els.linesFolder.textContent, els.linesFile.textContent], [folder, file], JSON.stringify(answer));
+    assert.equal(els.status.textContent, '', 'nothing is reported');
+  }
 });
 
 test('a failed size_limits keeps the markup bounds and hint silently', async () => {
@@ -339,7 +380,7 @@ test('a change before get_settings answers saves the defaults with that change',
   assert.equal(els.bubbleMsLabel.textContent, '5.2 秒');
   assert.deepEqual(
     bridge.calls.map((c) => c.cmd),
-    ['get_settings', 'set_settings', 'size_limits'],
+    ['get_settings', 'set_settings', 'size_limits', 'get_init'],
   );
 });
 

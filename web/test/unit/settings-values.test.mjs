@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
   bubbleMsLabel,
+  linesFileHint,
   parseThreshold,
   scaleToSlider,
   sizeSliderBounds,
@@ -43,6 +44,41 @@ test('scales and durations as the controls show them', () => {
   assert.equal(bubbleMsLabel(5000), '5.0 秒');
   assert.equal(bubbleMsLabel(5200), '5.2 秒');
   assert.equal(bubbleMsLabel(15000), '15.0 秒');
+});
+
+test('a scale beyond what a slider holds is the bound the layout puts it at', () => {
+  const cases = [
+    // [scale, min, max, slider value]
+    [1e308, 50, 200, 200], // × 100 is Infinity
+    [Number.MAX_VALUE, 50, 177, 177],
+    [1e306, 50, 200, 200],
+    [Infinity, 50, 200, 200],
+    [-1e308, 50, 200, 50],
+    [-Infinity, 50, 200, 50],
+    [-1, 50, 200, 50],
+    [0, 50, 200, 50],
+    [5e-324, 50, 200, 50],
+    [NaN, 50, 200, 50],
+    [1.8, 50, 150, 150],
+    [1.35, 50, 200, 135],
+  ];
+  for (const [scale, min, max, expected] of cases) {
+    assert.equal(scaleToSlider(scale, min, max), expected, `${scale} in [${min}, ${max}]`);
+  }
+});
+
+test('the lines hint splits the rendezvous directory into its folder and the file', () => {
+  const cases = [
+    ['/home/lei/.local/share/com.vrek.mochito', { folder: '/home/lei/.local/share', file: 'com.vrek.mochito/lines.json' }],
+    ['/srv/data/com.vrek.mochito/', { folder: '/srv/data', file: 'com.vrek.mochito/lines.json' }],
+    ['/com.vrek.mochito', { folder: '/', file: 'com.vrek.mochito/lines.json' }],
+    ['', null],
+    ['/', null],
+    ['relative', null],
+    [undefined, null],
+    [42, null],
+  ];
+  for (const [dir, expected] of cases) assert.deepEqual(linesFileHint(dir), expected, String(dir));
 });
 
 test('threshold entries: finite and not negative are taken, else the old value stays', () => {
