@@ -54,14 +54,14 @@ export function createStart({
   }
 
   async function startPet() {
+    // Before she is shown, so that the media engine's start never holds up
+    // a press on her.
+    sounds.prepareSounds();
     preloadPictures();
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     placement.restoreEdge();
     display.render(true);
-    placement
-      .restorePosition()
-      .then(() => invoke('show_pet').catch(() => {}))
-      .then(() => sounds.prepareSounds());
+    placement.restorePosition().then(() => invoke('show_pet').catch(() => {}));
     loadInit();
     display.pollIdle();
   }
