@@ -48,7 +48,6 @@ export function createPlacement({
   let dragDistance = 0;
   let flipAccumulator = 0;
   let lastPointer = { x: 0, y: 0 };
-  let grabReady = false;
   let lastHitReport = '';
   const follow = createPointerFollow({
     petWindow,
@@ -183,13 +182,11 @@ export function createPlacement({
     reportHitArea();
     dragDistance = 0;
     flipAccumulator = 0;
-    grabReady = false;
     lastPointer = { x: event.screenX, y: event.screenY };
     sounds.ensureSounds();
     // The window stands still while it is pressed, so the press's own point
     // in the window is the grab point (one CSS px is one logical px).
     follow.begin({ x: event.clientX, y: event.clientY });
-    grabReady = true;
   }
 
   function onPointerMove(event) {
@@ -208,7 +205,7 @@ export function createPlacement({
       stageFlags.edge = null;
       display.render();
     }
-    if (grabReady) follow.request();
+    follow.request();
     const direction = dx > 0 ? 'right' : 'left';
     if (direction !== player.runDirection) {
       flipAccumulator += Math.abs(dx);
@@ -225,7 +222,6 @@ export function createPlacement({
     if (!pointerHeld) return;
     pointerHeld = false;
     stageFlags.dragging = false;
-    grabReady = false;
     reportHitArea();
     const wasDrag = dragDistance >= dragThreshold;
     const placed = follow.finish(wasDrag);
