@@ -53,6 +53,8 @@ class Window {
   virtual Result<double> scale_factor() = 0;
   virtual Result<std::optional<Monitor>> current_monitor() = 0;
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  // Where the pointer is on the screen, in physical pixels.
+  virtual Result<PhysicalPosition> cursor_position() = 0;
 
   // The X11 window id of the toplevel; fails when the window has none
   // (for instance under Wayland).

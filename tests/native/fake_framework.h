@@ -36,6 +36,7 @@ class Window : public fw::Window {
   bool primary_fails = false;
   fw::PhysicalPosition position{100, 200};
   fw::PhysicalSize size{384, 512};
+  fw::PhysicalPosition cursor{0, 0};
   int32_t position_step = 1;  // the window stands only on multiples, as at a scale factor
   bool position_fails = false;
   bool size_fails = false;
@@ -103,6 +104,7 @@ class Window : public fw::Window {
     if (primary_fails) return fw::fail<std::optional<fw::Monitor>>("monitor query failed");
     return primary;
   }
+  fw::Result<fw::PhysicalPosition> cursor_position() override { return cursor; }
   fw::Result<uint64_t> x11_window_id() override {
     if (!x11_id) return fw::fail<uint64_t>("not an X11 window");
     return *x11_id;

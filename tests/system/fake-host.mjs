@@ -6,13 +6,15 @@ import { findWindows, startPet, waitFor } from './lib.mjs';
 export async function startFakeHost() {
   const server = new WebSocketServer({ host: '127.0.0.1', port: 0 });
   await new Promise((resolve) => server.on('listening', resolve));
-  const host = { socket: null, connections: 0, infos: [], url: `ws://127.0.0.1:${server.address().port}` };
+  // messages: every JSON message the pet sent, with its arrival time (ms).
+  const host = { socket: null, connections: 0, infos: [], messages: [], url: `ws://127.0.0.1:${server.address().port}` };
   server.on('connection', (socket) => {
     host.socket = socket;
     host.connections += 1;
     socket.on('message', (data) => {
       try {
         const message = JSON.parse(String(data));
+        host.messages.push({ at: Date.now(), message });
         if (message.type === 'debug-info') host.infos.push(message);
       } catch {
         // Not JSON: not an answer the test waits for.

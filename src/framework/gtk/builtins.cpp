@@ -110,6 +110,8 @@ Result<Json> run_builtin(GtkWindowImpl& window, const std::string& operation, co
       return to_json(window.current_monitor());
     case Builtin::window_primary_monitor:
       return to_json(window.primary_monitor());
+    case Builtin::window_cursor_position:
+      return to_json(window.cursor_position());
     case Builtin::window_set_position:
       return set_position(window, args);
     case Builtin::window_set_size:

@@ -292,6 +292,20 @@ Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
   });
 }
 
+// Asked of the server, not taken from the last event: the page's own
+// pointer events lag behind while the window moves under the pointer.
+Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
+  return on_ui([this]() -> Result<PhysicalPosition> {
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!pointer) return fail<PhysicalPosition>("no pointer");
+    int x = 0, y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    const int s = scale();
+    return PhysicalPosition{x * s, y * s};
+  });
+}
+
 Result<uint64_t> GtkWindowImpl::x11_window_id() {
   if (destroyed_) return fail<uint64_t>(kDestroyed);
   const uint64_t id = xid_;

@@ -41,6 +41,10 @@ class CurrentWindow {
   primaryMonitor() {
     return invoke('plugin:window|primary_monitor');
   }
+  // The pointer's position on the screen, in physical pixels.
+  cursorPosition() {
+    return invoke('plugin:window|cursor_position');
+  }
   setPosition(position) {
     return invoke('plugin:window|set_position', {
       value: { type: position.type, x: position.x, y: position.y },

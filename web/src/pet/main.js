@@ -169,6 +169,7 @@ const start = createStart({
   lines,
   link,
   trace,
+  sounds,
   runTestCommand,
 });
 

@@ -1,5 +1,10 @@
-// The two sounds. Both are made and primed together on the first press on
-// the character (or the first play), so that later plays start at once.
+// The two sounds. Both are primed together on the first press on the
+// character (or the first play), so that later plays start at once. Their
+// media elements are loaded ahead, at the page start before she is shown: the
+// first media element to get a source starts the web view's media engine,
+// which blocks the page for up to seconds for a new user (it builds its
+// plugin cache and, without a sound card, tries every audio output in turn).
+// Loading plays nothing.
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 // state: the page state (settings); mediaSource: mediaUrl(path);
@@ -7,6 +12,7 @@ import { doneSoundPath, lowSoundPath } from '../assets.js';
 export function createSounds({ state, mediaSource, makeAudio }) {
   let doneAudio = null;
   let lowAudio = null;
+  let prepared = null;
   const primingSounds = new Set();
 
   // The Audio object exists at once; its Blob source follows when fetched.
@@ -42,10 +48,16 @@ export function createSounds({ state, mediaSource, makeAudio }) {
       });
   }
 
+  function prepareSounds() {
+    if (prepared) return;
+    prepared = { done: makeSound(doneSoundPath), low: makeSound(lowSoundPath) };
+  }
+
   function ensureSounds() {
     if (doneAudio) return;
-    doneAudio = makeSound(doneSoundPath);
-    lowAudio = makeSound(lowSoundPath);
+    prepareSounds();
+    doneAudio = prepared.done;
+    lowAudio = prepared.low;
     primeAudio(doneAudio);
     primeAudio(lowAudio);
   }
@@ -67,6 +79,7 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     get lowAudio() {
       return lowAudio;
     },
+    prepareSounds,
     ensureSounds,
     playSound,
     playDoneSound: () => playSound('done'),

@@ -1,7 +1,7 @@
 // Placement of the pet window: sprite layout, saved position, docking at a
 // screen edge, dragging, the context menu and the hit-area reports that keep
 // mouse input passing through everywhere but over the character.
-import { LogicalPosition, PhysicalPosition } from '../../bridge/window.js';
+import { PhysicalPosition } from '../../bridge/window.js';
 import {
   defaultPosition,
   dockedX,
@@ -14,6 +14,7 @@ import {
   sideMargin,
   snapTarget,
 } from './geometry.js';
+import { createPointerFollow } from './pointer-follow.js';
 
 export const positionKey = 'mochito-position-v2';
 export const edgeKey = 'mochito-edge-v1';
@@ -47,11 +48,11 @@ export function createPlacement({
   let dragDistance = 0;
   let flipAccumulator = 0;
   let lastPointer = { x: 0, y: 0 };
-  let grabOffset = { x: 0, y: 0 };
-  let grabReady = false;
-  let pendingMoveTarget = null;
-  let moveFramePending = false;
   let lastHitReport = '';
+  const follow = createPointerFollow({
+    petWindow,
+    requestFrame: (fn) => win.requestAnimationFrame(fn),
+  });
 
   function requestStartScaleFactor() {
     petWindow
@@ -170,19 +171,6 @@ export function createPlacement({
     }
   }
 
-  // At most one set-position per animation frame; the newest target wins.
-  function moveWindowTo(x, y) {
-    pendingMoveTarget = { x, y };
-    if (moveFramePending) return;
-    moveFramePending = true;
-    win.requestAnimationFrame(() => {
-      moveFramePending = false;
-      const target = pendingMoveTarget;
-      pendingMoveTarget = null;
-      if (target) petWindow.setPosition(new LogicalPosition(target.x, target.y)).catch(() => {});
-    });
-  }
-
   function onPointerDown(event) {
     if (event.button !== 0) return;
     pointerHeld = true;
@@ -194,19 +182,11 @@ export function createPlacement({
     reportHitArea();
     dragDistance = 0;
     flipAccumulator = 0;
-    grabReady = false;
     lastPointer = { x: event.screenX, y: event.screenY };
     sounds.ensureSounds();
-    const pressX = event.screenX;
-    const pressY = event.screenY;
-    petWindow
-      .outerPosition()
-      .then(({ x, y }) => {
-        if (!pointerHeld) return;
-        grabOffset = { x: pressX - x / startScaleFactor, y: pressY - y / startScaleFactor };
-        grabReady = true;
-      })
-      .catch(() => {});
+    // The window stands still while it is pressed, so the press's own point
+    // in the window is the grab point (one CSS px is one logical px).
+    follow.begin({ x: event.clientX, y: event.clientY });
   }
 
   function onPointerMove(event) {
@@ -225,7 +205,7 @@ export function createPlacement({
       stageFlags.edge = null;
       display.render();
     }
-    if (grabReady) moveWindowTo(event.screenX - grabOffset.x, event.screenY - grabOffset.y);
+    follow.request();
     const direction = dx > 0 ? 'right' : 'left';
     if (direction !== player.runDirection) {
       flipAccumulator += Math.abs(dx);
@@ -242,13 +222,16 @@ export function createPlacement({
     if (!pointerHeld) return;
     pointerHeld = false;
     stageFlags.dragging = false;
-    grabReady = false;
     reportHitArea();
-    if (dragDistance >= dragThreshold) {
-      snapToEdge().then(() => {
-        display.render();
-        return savePosition();
-      });
+    const wasDrag = dragDistance >= dragThreshold;
+    const placed = follow.finish(wasDrag);
+    if (wasDrag) {
+      placed
+        .then(() => snapToEdge())
+        .then(() => {
+          display.render();
+          return savePosition();
+        });
     } else {
       display.render();
     }
@@ -368,7 +351,6 @@ export function createPlacement({
     dockToEdge,
     snapToEdge,
     keepOnScreen,
-    moveWindowTo,
     endDrag,
     openMenu,
     closeMenu,

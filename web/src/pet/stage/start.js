@@ -4,7 +4,8 @@ import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '..
 
 // state: the page state; invoke, listen: the bridge; elements: the page's
 // elements; makeImage(): an image element; player, display, placement,
-// bubble, lines, link, trace: the page's parts; runTestCommand(command).
+// bubble, lines, link, trace: the page's parts; sounds: prepareSounds();
+// runTestCommand(command).
 export function createStart({
   state,
   invoke,
@@ -18,6 +19,7 @@ export function createStart({
   lines,
   link,
   trace,
+  sounds,
   runTestCommand,
 }) {
   function preloadPictures() {
@@ -52,6 +54,9 @@ export function createStart({
   }
 
   async function startPet() {
+    // Before she is shown, so that the media engine's start never holds up
+    // a press on her.
+    sounds.prepareSounds();
     preloadPictures();
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     placement.restoreEdge();

@@ -1,0 +1,93 @@
+// The two sounds: loaded ahead without playing, primed muted at the first
+// press, played on demand.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { createPageState } from '../../src/pet/page-state.js';
+import { createSounds } from '../../src/pet/narration/sounds.js';
+import { settle } from './stage-fakes.mjs';
+
+class FakeAudio {
+  constructor() {
+    this.src = '';
+    this.preload = '';
+    this.muted = false;
+    this.paused = true;
+    this.currentTime = 0;
+    this.plays = [];
+  }
+  play() {
+    this.plays.push({ src: this.src, muted: this.muted });
+    this.paused = false;
+    return Promise.resolve();
+  }
+  pause() {
+    this.paused = true;
+  }
+}
+
+function makeSounds() {
+  const state = createPageState();
+  const made = [];
+  const sounds = createSounds({
+    state,
+    mediaSource: { mediaUrl: async (path) => `blob:${path}` },
+    makeAudio: () => {
+      const audio = new FakeAudio();
+      made.push(audio);
+      return audio;
+    },
+  });
+  return { state, sounds, made };
+}
+
+test('loaded ahead: both sources set, nothing played, no sound object yet; the press primes those two', async () => {
+  const { sounds, made } = makeSounds();
+  sounds.prepareSounds();
+  sounds.prepareSounds();
+  await settle();
+  assert.equal(made.length, 2);
+  assert.deepEqual(
+    made.map((a) => [a.src, a.preload, a.plays.length]),
+    [
+      ['blob:/音效/任务完成.mp3', 'auto', 0],
+      ['blob:/音效/余额快用光了.mp3', 'auto', 0],
+    ],
+  );
+  assert.equal(sounds.doneAudio, null);
+  assert.equal(sounds.lowAudio, null);
+
+  sounds.ensureSounds();
+  await settle();
+  assert.equal(made.length, 2, 'the loaded elements are the sound objects');
+  assert.deepEqual([sounds.doneAudio, sounds.lowAudio], made);
+  for (const audio of made) {
+    assert.deepEqual(audio.plays, [{ src: audio.src, muted: true }]);
+    assert.equal(audio.paused, true);
+    assert.equal(audio.muted, false);
+  }
+});
+
+test('without loading ahead the first press makes, loads and primes both', async () => {
+  const { sounds, made } = makeSounds();
+  sounds.ensureSounds();
+  await settle();
+  assert.equal(made.length, 2);
+  assert.ok(made.every((a) => a.plays.length === 1 && a.plays[0].muted));
+  sounds.prepareSounds();
+  assert.equal(made.length, 2, 'nothing more is made afterwards');
+});
+
+test('a play uses the loaded element and plays it unmuted; sounds off plays nothing', async () => {
+  const { state, sounds, made } = makeSounds();
+  sounds.prepareSounds();
+  state.settings = { ...state.settings, sound: false };
+  sounds.playSound('low');
+  await settle();
+  assert.ok(made.every((a) => a.plays.length === 0));
+  state.settings = { ...state.settings, sound: true };
+  sounds.playSound('low');
+  await settle();
+  assert.equal(made.length, 2);
+  assert.deepEqual(made[1].plays.at(-1), { src: 'blob:/音效/余额快用光了.mp3', muted: false });
+  assert.equal(made[1].paused, false, 'the priming in flight does not pause the real play');
+});
