@@ -34,6 +34,7 @@ const trace = createTrace({ state, invoke });
 const mediaSource = createMediaSource({
   fetchImpl,
   createObjectUrl: (blob) => URL.createObjectURL(blob),
+  revokeObjectUrl: (url) => URL.revokeObjectURL(url),
 });
 const player = createPlayer({
   elements,
@@ -170,6 +171,11 @@ const start = createStart({
   link,
   trace,
   runTestCommand,
+  remakeMedia: () => {
+    mediaSource.forgetAll();
+    sounds.remakeSounds();
+    player.replayCurrentClip();
+  },
 });
 
 placement.requestStartScaleFactor();

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { beforeEach, describe, mock, test } from 'node:test';
+import { createMediaSource } from '../../src/pet/stage/media-source.js';
 import { endWatchMs, waitForVideoReady } from '../../src/pet/stage/player.js';
 import {
   buildStage,
@@ -517,5 +518,90 @@ describe('blank-frame monitor', () => {
     runFrame();
     assert.equal(player.blankFrames, 2);
     assert.equal(frames.length, 1, 'one callback at a time');
+  });
+});
+
+describe('media lost with the engine', () => {
+  test('forgetAll: each medium is fetched again and its old URL let go; a stale failure forgets nothing new', async () => {
+    const fetched = [];
+    const revoked = [];
+    let made = 0;
+    let failNext = null;
+    const source = createMediaSource({
+      fetchImpl: async (path) => {
+        fetched.push(path);
+        if (failNext) {
+          const fail = failNext;
+          failNext = null;
+          await fail;
+          return { ok: false, status: 500 };
+        }
+        return { ok: true, blob: async () => path };
+      },
+      createObjectUrl: () => `blob:${(made += 1)}`,
+      revokeObjectUrl: (url) => revoked.push(url),
+    });
+    assert.equal(await source.mediaUrl('/a.webm'), 'blob:1');
+    source.forgetAll();
+    await settle();
+    assert.deepEqual(revoked, ['blob:1']);
+    assert.equal(await source.mediaUrl('/a.webm'), 'blob:2');
+    assert.deepEqual(fetched, ['/a.webm', '/a.webm']);
+
+    // A fetch from before the loss fails after a new one was made.
+    let failFetch;
+    failNext = new Promise((resolve) => (failFetch = resolve));
+    const stale = source.mediaUrl('/b.webm');
+    source.forgetAll();
+    const fresh = await source.mediaUrl('/b.webm');
+    failFetch();
+    await assert.rejects(stale);
+    assert.equal(await source.mediaUrl('/b.webm'), fresh, 'the new medium is kept');
+  });
+
+  test('the clip on screen is asked for again: it loads in the hidden layer with its options, the frozen one shows until then', async () => {
+    await resetToStill();
+    let ends = 0;
+    player.playMotion('typing-intro', { rate: 2, onEnd: () => (ends += 1) });
+    await settle();
+    videoA.becomeReady();
+    await settle();
+    const generation = player.playerGeneration;
+    const oldSource = videoA.src;
+
+    mediaSource.forgetAll();
+    player.replayCurrentClip();
+    await settle();
+    assert.equal(player.playerGeneration, generation + 1);
+    assert.equal(player.currentMotion, 'typing-intro');
+    assert.match(videoB.src, /^blob:/);
+    assert.notEqual(videoB.src, oldSource, 'a new medium');
+    assert.equal(videoB.playbackRate, 2);
+    assert.equal(videoA.style.opacity, '1', 'the frozen picture stays until the new one has a frame');
+    videoB.becomeReady();
+    await settle();
+    assert.equal(player.visibleVideo, videoB);
+    assert.equal(videoA.style.opacity, '0');
+    videoB.dispatch('ended');
+    videoA.dispatch('ended');
+    assert.equal(ends, 1, 'the end handler moved to the new clip');
+  });
+
+  test('a clip played to its end, or a still, is not asked for again', async () => {
+    await resetToStill();
+    player.playMotion('done');
+    await settle();
+    videoA.becomeReady();
+    await settle();
+    videoA.ended = true;
+    const generation = player.playerGeneration;
+    player.replayCurrentClip();
+    assert.equal(player.playerGeneration, generation);
+    delete videoA.ended;
+
+    await resetToStill();
+    const afterStill = player.playerGeneration;
+    player.replayCurrentClip();
+    assert.equal(player.playerGeneration, afterStill);
   });
 });

@@ -50,6 +50,16 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     primeAudio(lowAudio);
   }
 
+  // The sounds' media are gone (the engine lost its blobs): sounds made
+  // before are made again, from newly fetched media.
+  function remakeSounds() {
+    if (!doneAudio) return;
+    primingSounds.clear();
+    doneAudio = null;
+    lowAudio = null;
+    ensureSounds();
+  }
+
   function playSound(kind) {
     if (state.settings.sound === false) return;
     ensureSounds();
@@ -68,6 +78,7 @@ export function createSounds({ state, mediaSource, makeAudio }) {
       return lowAudio;
     },
     ensureSounds,
+    remakeSounds,
     playSound,
     playDoneSound: () => playSound('done'),
   };

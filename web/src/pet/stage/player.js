@@ -90,6 +90,7 @@ export function createPlayer({
   let runFrameIndex = 0;
 
   let pendingEnded = null;
+  let currentRequest = null; // {id, options, layer} of the latest clip request
   let runTimer = null;
   let firstPictureSeen = false;
   let monitorStarted = false;
@@ -238,6 +239,7 @@ export function createPlayer({
     detachEnded();
     currentMotion = id;
     const layer = videoLayers.find((l) => l !== visibleVideo);
+    currentRequest = { id, options, layer };
     const isCurrent = () => playerGeneration === generation;
     layerClaims.set(layer, generation);
     layer.loop = options.loop ?? entry.role === 'loop';
@@ -279,6 +281,16 @@ export function createPlayer({
       hideOtherVideos(layer);
       visibleVideo = layer;
     });
+  }
+
+  // The current clip's medium is gone (the engine lost its blobs): the same
+  // request again loads a new one in the hidden layer, and the frozen
+  // picture stays until it has a frame. A clip that has played to its end
+  // keeps its last frame.
+  function replayCurrentClip() {
+    if (currentMotion === null || currentRequest?.id !== currentMotion) return;
+    if (currentRequest.layer === visibleVideo && visibleVideo.ended) return;
+    playMotion(currentRequest.id, currentRequest.options);
   }
 
   function startRunCycle(direction) {
@@ -367,6 +379,7 @@ export function createPlayer({
     hideOtherVideos,
     showStill,
     playMotion,
+    replayCurrentClip,
     startRunCycle,
     stopRunCycle,
     isBlankFrame,

@@ -4,7 +4,8 @@ import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '..
 
 // state: the page state; invoke, listen: the bridge; elements: the page's
 // elements; makeImage(): an image element; player, display, placement,
-// bubble, lines, link, trace: the page's parts; runTestCommand(command).
+// bubble, lines, link, trace: the page's parts; runTestCommand(command);
+// remakeMedia(): makes her media again once the engine has lost them.
 export function createStart({
   state,
   invoke,
@@ -19,6 +20,7 @@ export function createStart({
   link,
   trace,
   runTestCommand,
+  remakeMedia,
 }) {
   function preloadPictures() {
     for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
@@ -81,6 +83,7 @@ export function createStart({
     subscribe('vrek-shutdown', () => link.requestHostShutdown());
     subscribe('trace-enabled', (on) => trace.setForwarding(Boolean(on)));
     subscribe('pet-test', (command) => runTestCommand(command));
+    subscribe('network-process-ended', () => remakeMedia());
   }
 
   return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
