@@ -11,6 +11,7 @@ import { grabRegion, makeDataHome, networkProcesses, screenshot, startDisplay, w
 const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
 const DONE_MS = 6600; // done.webm
 const INTRO_MS = 9500; // typing-intro.webm
+const IDLE_MS = 8000; // idle-1.webm
 const SAMPLES = 6;
 const SAMPLE_MS = 700;
 
@@ -108,4 +109,28 @@ test('after the network process ends, the done and typing clips play again and t
   assert.notDeepEqual(networkProcesses(pet.child.pid), [network]);
   assert.match(pet.stderr, /the web engine's network process ended; telling the pages to make their media again/);
   assert.equal(pet.exitCode, undefined);
+});
+
+test('the clip on screen when the network process ends goes on moving', async (t) => {
+  const dataHome = makeDataHome();
+  const { pet, id } = await host.launchPet(display, dataHome);
+  t.after(async () => {
+    await pet.kill();
+    dataHome.cleanup();
+  });
+  await sleep(3000);
+  host.send({ type: 'debug-test', payload: { cmd: 'play', id: 'idle-1', loop: true } });
+  await waitForMotion('idle-1');
+  await sleep(1000);
+  await blankFramesSince({ clear: true });
+
+  const connections = host.connections;
+  process.kill(networkProcesses(pet.child.pid)[0], 'SIGKILL');
+  await waitFor(() => host.connections > connections, { timeout: 15000, what: 'the host link to be back' });
+  await sleep(IDLE_MS); // past the loop's start again
+  const loop = await differentPictures(id);
+  const blankFrames = await blankFramesSince();
+  assert.ok(loop >= SAMPLES - 2, `${loop} different pictures in ${SAMPLES} samples`);
+  assert.equal(blankFrames, 0);
+  assert.equal((await host.layout()).action, 'idle-1');
 });

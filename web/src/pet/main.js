@@ -174,7 +174,7 @@ const start = createStart({
   remakeMedia: () => {
     mediaSource.forgetAll();
     sounds.remakeSounds();
-    player.replayCurrentClip();
+    player.replayLoadingClip();
   },
 });
 

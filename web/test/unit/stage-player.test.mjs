@@ -559,49 +559,46 @@ describe('media lost with the engine', () => {
     assert.equal(await source.mediaUrl('/b.webm'), fresh, 'the new medium is kept');
   });
 
-  test('the clip on screen is asked for again: it loads in the hidden layer with its options, the frozen one shows until then', async () => {
+  test('a clip still loading is asked for again with its options; the picture on screen stays until it has a frame', async () => {
     await resetToStill();
     let ends = 0;
     player.playMotion('typing-intro', { rate: 2, onEnd: () => (ends += 1) });
     await settle();
-    videoA.becomeReady();
-    await settle();
     const generation = player.playerGeneration;
-    const oldSource = videoA.src;
+    const lostSource = videoA.src;
 
     mediaSource.forgetAll();
-    player.replayCurrentClip();
+    player.replayLoadingClip();
+    await settle();
+    videoA.fail(); // the lost medium
     await settle();
     assert.equal(player.playerGeneration, generation + 1);
     assert.equal(player.currentMotion, 'typing-intro');
-    assert.match(videoB.src, /^blob:/);
-    assert.notEqual(videoB.src, oldSource, 'a new medium');
-    assert.equal(videoB.playbackRate, 2);
-    assert.equal(videoA.style.opacity, '1', 'the frozen picture stays until the new one has a frame');
-    videoB.becomeReady();
+    assert.match(videoA.src, /^blob:/);
+    assert.notEqual(videoA.src, lostSource, 'a new medium');
+    assert.equal(videoA.playbackRate, 2);
+    assert.equal(img.style.opacity, '1', 'the still stays until the clip has a frame');
+    videoA.becomeReady();
     await settle();
-    assert.equal(player.visibleVideo, videoB);
-    assert.equal(videoA.style.opacity, '0');
-    videoB.dispatch('ended');
+    assert.equal(player.visibleVideo, videoA);
+    assert.equal(img.style.opacity, '0');
     videoA.dispatch('ended');
-    assert.equal(ends, 1, 'the end handler moved to the new clip');
+    assert.equal(ends, 1, 'the end handler belongs to the new request');
   });
 
-  test('a clip played to its end, or a still, is not asked for again', async () => {
+  test('a clip on screen plays on, and a still stays: nothing is asked for again', async () => {
     await resetToStill();
-    player.playMotion('done');
+    player.playMotion('idle-1', { loop: true });
     await settle();
     videoA.becomeReady();
     await settle();
-    videoA.ended = true;
     const generation = player.playerGeneration;
-    player.replayCurrentClip();
+    player.replayLoadingClip();
     assert.equal(player.playerGeneration, generation);
-    delete videoA.ended;
 
     await resetToStill();
     const afterStill = player.playerGeneration;
-    player.replayCurrentClip();
+    player.replayLoadingClip();
     assert.equal(player.playerGeneration, afterStill);
   });
 });

@@ -283,13 +283,13 @@ export function createPlayer({
     });
   }
 
-  // The current clip's medium is gone (the engine lost its blobs): the same
-  // request again loads a new one in the hidden layer, and the frozen
-  // picture stays until it has a frame. A clip that has played to its end
-  // keeps its last frame.
-  function replayCurrentClip() {
+  // The engine has lost the clips' media. A clip on screen plays on from
+  // what its layer holds; a clip still loading has lost its medium, so the
+  // same request again loads a new one, with the picture on screen kept
+  // until it has a frame.
+  function replayLoadingClip() {
     if (currentMotion === null || currentRequest?.id !== currentMotion) return;
-    if (currentRequest.layer === visibleVideo && visibleVideo.ended) return;
+    if (currentRequest.layer === visibleVideo) return;
     playMotion(currentRequest.id, currentRequest.options);
   }
 
@@ -379,7 +379,7 @@ export function createPlayer({
     hideOtherVideos,
     showStill,
     playMotion,
-    replayCurrentClip,
+    replayLoadingClip,
     startRunCycle,
     stopRunCycle,
     isBlankFrame,
