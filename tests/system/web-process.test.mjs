@@ -1,13 +1,15 @@
 // The pet survives the loss of her web content process: killed, or stopped
 // until the framework ends it, she is loaded again where she stood, with her
 // docking, and reconnects; three losses within a minute end the program
-// with 101, so that the next start is not locked out.
+// with 101, so that the next start is not locked out. A settings window that
+// loses its process as often is closed alone.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeHost } from './fake-host.mjs';
 import {
   dragPointer,
+  findWindows,
   makeDataHome,
   screenshot,
   startDisplay,
@@ -17,6 +19,7 @@ import {
 } from './lib.mjs';
 
 const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
+const SETTINGS_TITLE = 'vrek-mochito 设置';
 
 let display;
 let host;
@@ -108,4 +111,44 @@ test('three losses within 60 s end the program with 101, and the next start work
   const next = await launch(dataHome);
   assert.equal(next.pet.exitCode, undefined);
   await next.pet.kill();
+});
+
+test('a settings window that loses its web process three times within 60 s is closed; the pet stays, and the window opens again', async (t) => {
+  const dataHome = makeDataHome();
+  const { pet } = await launch(dataHome);
+  t.after(async () => {
+    await pet.kill();
+    dataHome.cleanup();
+  });
+  await sleep(1000);
+  const petProcess = webProcess(pet);
+  const settingsShown = () => findWindows(display, SETTINGS_TITLE, { onlyVisible: true }).length > 0;
+  // A process younger than about half a second must not be killed: the
+  // engine itself aborts then (see the next test).
+  const settingsProcess = async (other = 0) => {
+    const pid = await waitFor(
+      () => webContentProcesses(pet.child.pid).find((p) => p !== petProcess && p !== other),
+      { timeout: 10000, what: 'the settings page in a web process' },
+    );
+    await sleep(1500);
+    return pid;
+  };
+
+  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await waitFor(settingsShown, { timeout: 10000, what: 'the settings window' });
+  let killed = 0;
+  for (let loss = 1; loss <= 3; loss += 1) {
+    killed = await settingsProcess(killed);
+    process.kill(killed, 'SIGKILL');
+  }
+  await waitFor(() => !settingsShown(), { timeout: 10000, what: 'the settings window to close' });
+  assert.match(pet.stderr, /the settings window lost its web content process 3 times within 60 s; closing it/);
+  assert.doesNotMatch(pet.stderr, /giving up/);
+  assert.equal(pet.exitCode, undefined);
+  assert.equal(webProcess(pet), petProcess, 'her page was not touched');
+  assert.ok((await host.layout()).shown, 'she still answers');
+
+  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await waitFor(settingsShown, { timeout: 10000, what: 'the settings window to open again' });
+  assert.equal(pet.exitCode, undefined);
 });
