@@ -11,6 +11,7 @@ import {
   dragPointer,
   findWindows,
   makeDataHome,
+  run,
   screenshot,
   startDisplay,
   waitFor,
@@ -151,4 +152,34 @@ test('a settings window that loses its web process three times within 60 s is cl
   await host.ask({ type: 'debug-open-settings' }, 'url');
   await waitFor(settingsShown, { timeout: 10000, what: 'the settings window to open again' });
   assert.equal(pet.exitCode, undefined);
+});
+
+// The engine traps, from its own process launcher, when a helper process
+// ends before it has sent its process id: the program cannot carry on, so it
+// says so and ends with 101, and its helpers and lock go with it.
+test('a web process killed as it starts ends the program with 101 and a line; nothing is left behind and the next start works', async (t) => {
+  const dataHome = makeDataHome();
+  t.after(() => dataHome.cleanup());
+  const { pet } = await launch(dataHome);
+  await sleep(1000);
+  const helpers = run('ps', ['-o', 'pid=', '--ppid', String(pet.child.pid)]).trim().split(/\s+/).map(Number);
+  const first = webProcess(pet);
+  process.kill(first, 'SIGKILL');
+  const young = await waitFor(() => webContentProcesses(pet.child.pid).find((p) => p !== first), {
+    timeout: 5000,
+    interval: 1,
+    what: 'the new web process',
+  });
+  process.kill(young, 'SIGKILL');
+
+  assert.equal(await pet.waitExit(10000), 101);
+  assert.match(pet.stderr, /a helper process of the web engine ended as it started, and the engine cannot go on after that \("readPIDFromPeer: /);
+  await waitFor(() => !run('ps', ['-o', 'pid=', '-p', helpers.join(',')], process.env, true), {
+    timeout: 10000,
+    what: `the helper processes ${helpers} to end`,
+  });
+
+  const next = await launch(dataHome);
+  assert.equal(next.pet.exitCode, undefined);
+  await next.pet.kill();
 });

@@ -11,6 +11,7 @@
 #include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
+#include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/web_process_env.h"
@@ -51,6 +52,7 @@ Status GtkAppImpl::init() {
   }
   const GObjectRef<WebKitWebsiteDataManager> held(data);
   prepare_web_process_environment();
+  report_engine_launch_aborts();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   if (!web_context_) return fail("failed to create the web context");
   // A memory cache lets pictures decoded ahead of display be shown without
