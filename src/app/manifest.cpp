@@ -19,6 +19,7 @@ fw::WindowConfig pet_window_config() {
   pet.visible = false;
   pet.always_on_top = true;
   pet.skip_taskbar = true;
+  pet.ends_app_when_lost = true;
   return pet;
 }
 

@@ -24,6 +24,10 @@ struct WindowConfig {
   bool always_on_top = false;
   bool skip_taskbar = false;
   bool focus = true;
+  // When its web content process has been lost too often (3 times within
+  // 60 s): true ends the application with 101, for a window without which
+  // the application is nothing; false closes just this window.
+  bool ends_app_when_lost = false;
 };
 
 // A window with its web view. Every method may be called from any thread: on

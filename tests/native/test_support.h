@@ -30,7 +30,8 @@ inline std::string describe(const fw::WindowConfig& w) {
                                  {w.decorations, "decorated"},
                                  {w.visible, "visible"},
                                  {w.resizable, "resizable"},
-                                 {w.focus, "focus"}})
+                                 {w.focus, "focus"},
+                                 {w.ends_app_when_lost, "ends-app-when-lost"}})
     if (on) out += std::string(" ") + name;
   return out;
 }

@@ -246,14 +246,22 @@ export async function dragPointer(display, from, to, { steps = 40, stepMs = 25 }
   xdotool('mouseup', 1);
 }
 
-// The web content processes the program started (WebKit's helper processes
-// are its direct children).
-export function webContentProcesses(pid) {
+// The engine's helper processes that the program started, by the start of
+// their name (comm is cut at 15 characters); they are its direct children.
+function helperProcesses(pid, namePrefix) {
   const out = run('ps', ['-o', 'pid=,comm=', '--ppid', String(pid)], process.env, true) ?? '';
   return out
     .trim()
     .split('\n')
     .map((line) => line.trim().split(/\s+/))
-    .filter(([, comm]) => comm?.startsWith('WebKitWebProc')) // comm is cut at 15 characters
+    .filter(([, comm]) => comm?.startsWith(namePrefix))
     .map(([child]) => Number(child));
+}
+
+export function webContentProcesses(pid) {
+  return helperProcesses(pid, 'WebKitWebProc');
+}
+
+export function networkProcesses(pid) {
+  return helperProcesses(pid, 'WebKitNetwork');
 }

@@ -1,14 +1,17 @@
 // The pet survives the loss of her web content process: killed, or stopped
 // until the framework ends it, she is loaded again where she stood, with her
 // docking, and reconnects; three losses within a minute end the program
-// with 101, so that the next start is not locked out.
+// with 101, so that the next start is not locked out. A settings window that
+// loses its process as often is closed alone.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startFakeHost } from './fake-host.mjs';
 import {
   dragPointer,
+  findWindows,
   makeDataHome,
+  run,
   screenshot,
   startDisplay,
   waitFor,
@@ -17,6 +20,7 @@ import {
 } from './lib.mjs';
 
 const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
+const SETTINGS_TITLE = 'vrek-mochito 设置';
 
 let display;
 let host;
@@ -104,6 +108,76 @@ test('three losses within 60 s end the program with 101, and the next start work
   }
   assert.equal(await pet.waitExit(5000), 101);
   assert.match(pet.stderr, /the pet window lost its web content process 3 times within 60 s; giving up/);
+
+  const next = await launch(dataHome);
+  assert.equal(next.pet.exitCode, undefined);
+  await next.pet.kill();
+});
+
+test('a settings window that loses its web process three times within 60 s is closed; the pet stays, and the window opens again', async (t) => {
+  const dataHome = makeDataHome();
+  const { pet } = await launch(dataHome);
+  t.after(async () => {
+    await pet.kill();
+    dataHome.cleanup();
+  });
+  await sleep(1000);
+  const petProcess = webProcess(pet);
+  const settingsShown = () => findWindows(display, SETTINGS_TITLE, { onlyVisible: true }).length > 0;
+  // A process younger than about half a second must not be killed: the
+  // engine itself aborts then (see the next test).
+  const settingsProcess = async (other = 0) => {
+    const pid = await waitFor(
+      () => webContentProcesses(pet.child.pid).find((p) => p !== petProcess && p !== other),
+      { timeout: 10000, what: 'the settings page in a web process' },
+    );
+    await sleep(1500);
+    return pid;
+  };
+
+  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await waitFor(settingsShown, { timeout: 10000, what: 'the settings window' });
+  let killed = 0;
+  for (let loss = 1; loss <= 3; loss += 1) {
+    killed = await settingsProcess(killed);
+    process.kill(killed, 'SIGKILL');
+  }
+  await waitFor(() => !settingsShown(), { timeout: 10000, what: 'the settings window to close' });
+  assert.match(pet.stderr, /the settings window lost its web content process 3 times within 60 s; closing it/);
+  assert.doesNotMatch(pet.stderr, /giving up/);
+  assert.equal(pet.exitCode, undefined);
+  assert.equal(webProcess(pet), petProcess, 'her page was not touched');
+  assert.ok((await host.layout()).shown, 'she still answers');
+
+  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await waitFor(settingsShown, { timeout: 10000, what: 'the settings window to open again' });
+  assert.equal(pet.exitCode, undefined);
+});
+
+// The engine traps, from its own process launcher, when a helper process
+// ends before it has sent its process id: the program cannot carry on, so it
+// says so and ends with 101, and its helpers and lock go with it.
+test('a web process killed as it starts ends the program with 101 and a line; nothing is left behind and the next start works', async (t) => {
+  const dataHome = makeDataHome();
+  t.after(() => dataHome.cleanup());
+  const { pet } = await launch(dataHome);
+  await sleep(1000);
+  const helpers = run('ps', ['-o', 'pid=', '--ppid', String(pet.child.pid)]).trim().split(/\s+/).map(Number);
+  const first = webProcess(pet);
+  process.kill(first, 'SIGKILL');
+  const young = await waitFor(() => webContentProcesses(pet.child.pid).find((p) => p !== first), {
+    timeout: 5000,
+    interval: 1,
+    what: 'the new web process',
+  });
+  process.kill(young, 'SIGKILL');
+
+  assert.equal(await pet.waitExit(10000), 101);
+  assert.match(pet.stderr, /a helper process of the web engine ended as it started, and the engine cannot go on after that \("readPIDFromPeer: /);
+  await waitFor(() => !run('ps', ['-o', 'pid=', '-p', helpers.join(',')], process.env, true), {
+    timeout: 10000,
+    what: `the helper processes ${helpers} to end`,
+  });
 
   const next = await launch(dataHome);
   assert.equal(next.pet.exitCode, undefined);

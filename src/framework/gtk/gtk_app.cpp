@@ -11,6 +11,7 @@
 #include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
+#include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/web_process_env.h"
@@ -51,12 +52,14 @@ Status GtkAppImpl::init() {
   }
   const GObjectRef<WebKitWebsiteDataManager> held(data);
   prepare_web_process_environment();
+  report_engine_launch_aborts();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   if (!web_context_) return fail("failed to create the web context");
   // A memory cache lets pictures decoded ahead of display be shown without
   // being fetched again.
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
   register_asset_scheme(web_context_, *context_.assets);
+  network_watch_ = std::make_unique<NetworkProcessWatch>([this] { network_process_ended(); });
 
   const Icon& icon = context_.default_icon;
   if (icon.width > 0 && icon.rgba.size() == size_t(icon.width) * icon.height * 4) {
@@ -131,6 +134,16 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
     last = windows_.empty() && reserved_labels_.empty();
   }
   if (last) exit(0);
+}
+
+void GtkAppImpl::network_process_ended() {
+  // The engine starts a new one when a page next needs it; what the pages had
+  // made in the old one (Blob URLs) they must make again.
+  std::fprintf(stderr,
+               "the web engine's network process ended; telling the pages to make their media "
+               "again\n");
+  std::fflush(stderr);
+  (void)emit(kNetworkProcessEndedEvent, nullptr);
 }
 
 void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& window,

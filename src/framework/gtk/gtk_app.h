@@ -11,6 +11,7 @@
 #include "framework/app.h"
 #include "framework/builder.h"
 #include "framework/context.h"
+#include "framework/gtk/network_process_watch.h"
 #include "framework/gtk/ui_dispatcher.h"
 #include "framework/invoke.h"
 #include "framework/worker_pool.h"
@@ -46,6 +47,7 @@ class GtkAppImpl final : public App, public Application {
 
  private:
   std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
+  void network_process_ended();
 
   Context context_;
   SetupHook setup_;
@@ -53,6 +55,7 @@ class GtkAppImpl final : public App, public Application {
   UiDispatcher ui_;
   WorkerPool pool_{2};
   WebKitWebContext* web_context_ = nullptr;
+  std::unique_ptr<NetworkProcessWatch> network_watch_;
   GMainLoop* loop_ = nullptr;
   int exit_code_ = 0;
   bool debug_console_ = false;

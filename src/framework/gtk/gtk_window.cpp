@@ -116,6 +116,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
   w->self_while_alive_ = w;
   w->page_url_ = app_page_url(config.page);
+  w->ends_app_when_lost_ = config.ends_app_when_lost;
   webkit_web_view_load_uri(w->view_, w->page_url_.c_str());
   if (config.visible) gtk_widget_show(w->window_);
   return w;
@@ -385,11 +386,22 @@ void GtkWindowImpl::content_process_lost(const std::string& reason) {
   if (destroyed_ || !view_) return;
   listeners_.clear();
   if (process_losses_.record(WatchClock::now())) {
+    if (ends_app_when_lost_) {
+      std::fprintf(stderr,
+                   "the %s window lost its web content process 3 times within 60 s; giving up\n",
+                   label_.c_str());
+      std::fflush(stderr);
+      app_.exit(101);
+      return;
+    }
     std::fprintf(stderr,
-                 "the %s window lost its web content process 3 times within 60 s; giving up\n",
+                 "the %s window lost its web content process 3 times within 60 s; closing it\n",
                  label_.c_str());
     std::fflush(stderr);
-    app_.exit(101);
+    // After the engine's signal that reported the loss has run its course.
+    app_.ui().post([self = shared_from_this()] {
+      if (!self->destroyed_ && self->window_) gtk_widget_destroy(self->window_);
+    });
     return;
   }
   std::fprintf(stderr,

@@ -79,6 +79,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   GtkAppImpl& app_;
   std::string label_;
   std::string page_url_;
+  bool ends_app_when_lost_ = false;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};

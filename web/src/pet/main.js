@@ -34,6 +34,7 @@ const trace = createTrace({ state, invoke });
 const mediaSource = createMediaSource({
   fetchImpl,
   createObjectUrl: (blob) => URL.createObjectURL(blob),
+  revokeObjectUrl: (url) => URL.revokeObjectURL(url),
 });
 const player = createPlayer({
   elements,
@@ -171,6 +172,11 @@ const start = createStart({
   trace,
   sounds,
   runTestCommand,
+  remakeMedia: () => {
+    mediaSource.forgetAll();
+    sounds.remakeSounds();
+    player.replayLoadingClip();
+  },
 });
 
 placement.requestStartScaleFactor();

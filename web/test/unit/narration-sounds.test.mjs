@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createPageState } from '../../src/pet/page-state.js';
 import { createSounds } from '../../src/pet/narration/sounds.js';
+import { createMediaSource } from '../../src/pet/stage/media-source.js';
 import { settle } from './stage-fakes.mjs';
 
 class FakeAudio {
@@ -90,4 +91,45 @@ test('a play uses the loaded element and plays it unmuted; sounds off plays noth
   assert.equal(made.length, 2);
   assert.deepEqual(made[1].plays.at(-1), { src: 'blob:/音效/余额快用光了.mp3', muted: false });
   assert.equal(made[1].paused, false, 'the priming in flight does not pause the real play');
+});
+
+test('after the engine lost the media, the sounds loaded or made before are made again from new media', async () => {
+  let urls = 0;
+  const mediaSource = createMediaSource({
+    fetchImpl: async () => ({ ok: true, blob: async () => 'sound' }),
+    createObjectUrl: () => `blob:${(urls += 1)}`,
+  });
+  const made = [];
+  const sounds = createSounds({
+    state: createPageState(),
+    mediaSource,
+    makeAudio: () => {
+      const audio = new FakeAudio();
+      made.push(audio);
+      return audio;
+    },
+  });
+
+  sounds.remakeSounds();
+  assert.equal(made.length, 0, 'nothing is made before the page loads them');
+
+  sounds.prepareSounds();
+  await settle();
+  const loaded = made.map((audio) => audio.src);
+  mediaSource.forgetAll();
+  sounds.remakeSounds();
+  await settle();
+  assert.equal(sounds.doneAudio, null, 'loaded again, still not primed before a press');
+  sounds.playDoneSound();
+  await settle();
+  const before = sounds.doneAudio;
+  const beforeSources = [before.src, sounds.lowAudio.src];
+  assert.ok(!loaded.includes(before.src), `the press uses new media: ${before.src}`);
+
+  mediaSource.forgetAll();
+  sounds.remakeSounds();
+  await settle();
+  assert.notEqual(sounds.doneAudio, before);
+  const sources = new Set([...loaded, ...beforeSources, sounds.doneAudio.src, sounds.lowAudio.src]);
+  assert.equal(sources.size, 6, `new media each time: ${[...sources]}`);
 });

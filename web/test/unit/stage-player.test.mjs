@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { beforeEach, describe, mock, test } from 'node:test';
+import { createMediaSource } from '../../src/pet/stage/media-source.js';
 import { endWatchMs, waitForVideoReady } from '../../src/pet/stage/player.js';
 import {
   buildStage,
@@ -517,5 +518,87 @@ describe('blank-frame monitor', () => {
     runFrame();
     assert.equal(player.blankFrames, 2);
     assert.equal(frames.length, 1, 'one callback at a time');
+  });
+});
+
+describe('media lost with the engine', () => {
+  test('forgetAll: each medium is fetched again and its old URL let go; a stale failure forgets nothing new', async () => {
+    const fetched = [];
+    const revoked = [];
+    let made = 0;
+    let failNext = null;
+    const source = createMediaSource({
+      fetchImpl: async (path) => {
+        fetched.push(path);
+        if (failNext) {
+          const fail = failNext;
+          failNext = null;
+          await fail;
+          return { ok: false, status: 500 };
+        }
+        return { ok: true, blob: async () => path };
+      },
+      createObjectUrl: () => `blob:${(made += 1)}`,
+      revokeObjectUrl: (url) => revoked.push(url),
+    });
+    assert.equal(await source.mediaUrl('/a.webm'), 'blob:1');
+    source.forgetAll();
+    await settle();
+    assert.deepEqual(revoked, ['blob:1']);
+    assert.equal(await source.mediaUrl('/a.webm'), 'blob:2');
+    assert.deepEqual(fetched, ['/a.webm', '/a.webm']);
+
+    // A fetch from before the loss fails after a new one was made.
+    let failFetch;
+    failNext = new Promise((resolve) => (failFetch = resolve));
+    const stale = source.mediaUrl('/b.webm');
+    source.forgetAll();
+    const fresh = await source.mediaUrl('/b.webm');
+    failFetch();
+    await assert.rejects(stale);
+    assert.equal(await source.mediaUrl('/b.webm'), fresh, 'the new medium is kept');
+  });
+
+  test('a clip still loading is asked for again with its options; the picture on screen stays until it has a frame', async () => {
+    await resetToStill();
+    let ends = 0;
+    player.playMotion('typing-intro', { rate: 2, onEnd: () => (ends += 1) });
+    await settle();
+    const generation = player.playerGeneration;
+    const lostSource = videoA.src;
+
+    mediaSource.forgetAll();
+    player.replayLoadingClip();
+    await settle();
+    videoA.fail(); // the lost medium
+    await settle();
+    assert.equal(player.playerGeneration, generation + 1);
+    assert.equal(player.currentMotion, 'typing-intro');
+    assert.match(videoA.src, /^blob:/);
+    assert.notEqual(videoA.src, lostSource, 'a new medium');
+    assert.equal(videoA.playbackRate, 2);
+    assert.equal(img.style.opacity, '1', 'the still stays until the clip has a frame');
+    videoA.becomeReady();
+    await settle();
+    assert.equal(player.visibleVideo, videoA);
+    assert.equal(img.style.opacity, '0');
+    videoA.dispatch('ended');
+    assert.equal(ends, 1, 'the end handler belongs to the new request');
+  });
+
+  test('a clip on screen plays on, and a still stays: nothing is asked for again', async () => {
+    await resetToStill();
+    player.playMotion('idle-1', { loop: true });
+    await settle();
+    videoA.becomeReady();
+    await settle();
+    const generation = player.playerGeneration;
+    player.replayLoadingClip();
+    assert.equal(player.playerGeneration, generation);
+
+    await resetToStill();
+    const afterStill = player.playerGeneration;
+    player.replayLoadingClip();
+    assert.equal(player.playerGeneration, afterStill);
   });
 });

@@ -62,6 +62,19 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     primeAudio(lowAudio);
   }
 
+  // The sounds' media are gone (the engine lost its blobs): sounds made
+  // before are made again, from newly fetched media.
+  function remakeSounds() {
+    if (!prepared) return;
+    const inUse = doneAudio !== null;
+    primingSounds.clear();
+    prepared = null;
+    doneAudio = null;
+    lowAudio = null;
+    prepareSounds();
+    if (inUse) ensureSounds();
+  }
+
   function playSound(kind) {
     if (state.settings.sound === false) return;
     ensureSounds();
@@ -81,6 +94,7 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     },
     prepareSounds,
     ensureSounds,
+    remakeSounds,
     playSound,
     playDoneSound: () => playSound('done'),
   };

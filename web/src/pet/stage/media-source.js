@@ -1,9 +1,11 @@
 // WebKitGTK's media elements cannot read the app's own URI scheme, so each
 // clip and sound is fetched once and played from a Blob URL. The URL is kept
-// for the page's life; a failed fetch is forgotten so a later request tries
-// again, as a media element would.
-// fetchImpl(path) answers a Response; createObjectUrl(blob) a URL.
-export function createMediaSource({ fetchImpl, createObjectUrl }) {
+// for the page's life, or until the engine loses the blobs (forgetAll); a
+// failed fetch is forgotten so a later request tries again, as a media
+// element would.
+// fetchImpl(path) answers a Response; createObjectUrl(blob) a URL;
+// revokeObjectUrl(url) lets one go.
+export function createMediaSource({ fetchImpl, createObjectUrl, revokeObjectUrl = () => {} }) {
   const cache = new Map();
 
   function mediaUrl(path) {
@@ -11,7 +13,9 @@ export function createMediaSource({ fetchImpl, createObjectUrl }) {
     if (!url) {
       url = fetchAsBlobUrl(path);
       cache.set(path, url);
-      url.catch(() => cache.delete(path));
+      url.catch(() => {
+        if (cache.get(path) === url) cache.delete(path);
+      });
     }
     return url;
   }
@@ -21,6 +25,13 @@ export function createMediaSource({ fetchImpl, createObjectUrl }) {
     if (!response.ok) throw new Error(`${path}: HTTP ${response.status}`);
     const blob = await response.blob();
     return createObjectUrl(blob);
+  }
+
+  // The blobs lived in the engine's network process, which has ended: every
+  // medium is fetched again at its next use.
+  function forgetAll() {
+    for (const url of cache.values()) url.then(revokeObjectUrl, () => {});
+    cache.clear();
   }
 
   // Points a media element at the medium of path. Resolves true when the source
@@ -37,5 +48,5 @@ export function createMediaSource({ fetchImpl, createObjectUrl }) {
     return true;
   }
 
-  return { mediaUrl, setMediaSource };
+  return { mediaUrl, setMediaSource, forgetAll };
 }

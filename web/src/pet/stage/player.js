@@ -90,6 +90,7 @@ export function createPlayer({
   let runFrameIndex = 0;
 
   let pendingEnded = null;
+  let currentRequest = null; // {id, options, layer} of the latest clip request
   let runTimer = null;
   let firstPictureSeen = false;
   let monitorStarted = false;
@@ -238,6 +239,7 @@ export function createPlayer({
     detachEnded();
     currentMotion = id;
     const layer = videoLayers.find((l) => l !== visibleVideo);
+    currentRequest = { id, options, layer };
     const isCurrent = () => playerGeneration === generation;
     layerClaims.set(layer, generation);
     layer.loop = options.loop ?? entry.role === 'loop';
@@ -279,6 +281,16 @@ export function createPlayer({
       hideOtherVideos(layer);
       visibleVideo = layer;
     });
+  }
+
+  // The engine has lost the clips' media. A clip on screen plays on from
+  // what its layer holds; a clip still loading has lost its medium, so the
+  // same request again loads a new one, with the picture on screen kept
+  // until it has a frame.
+  function replayLoadingClip() {
+    if (currentMotion === null || currentRequest?.id !== currentMotion) return;
+    if (currentRequest.layer === visibleVideo) return;
+    playMotion(currentRequest.id, currentRequest.options);
   }
 
   function startRunCycle(direction) {
@@ -367,6 +379,7 @@ export function createPlayer({
     hideOtherVideos,
     showStill,
     playMotion,
+    replayLoadingClip,
     startRunCycle,
     stopRunCycle,
     isBlankFrame,

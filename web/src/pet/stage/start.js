@@ -5,7 +5,8 @@ import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '..
 // state: the page state; invoke, listen: the bridge; elements: the page's
 // elements; makeImage(): an image element; player, display, placement,
 // bubble, lines, link, trace: the page's parts; sounds: prepareSounds();
-// runTestCommand(command).
+// runTestCommand(command); remakeMedia(): makes her media again once the
+// engine has lost them.
 export function createStart({
   state,
   invoke,
@@ -21,6 +22,7 @@ export function createStart({
   trace,
   sounds,
   runTestCommand,
+  remakeMedia,
 }) {
   function preloadPictures() {
     for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
@@ -86,6 +88,7 @@ export function createStart({
     subscribe('vrek-shutdown', () => link.requestHostShutdown());
     subscribe('trace-enabled', (on) => trace.setForwarding(Boolean(on)));
     subscribe('pet-test', (command) => runTestCommand(command));
+    subscribe('network-process-ended', () => remakeMedia());
   }
 
   return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
