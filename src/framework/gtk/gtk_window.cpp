@@ -292,6 +292,19 @@ Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
   });
 }
 
+Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
+  return on_ui([this]() -> Result<std::vector<Monitor>> {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    std::vector<Monitor> monitors;
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+      if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+        monitors.push_back(monitor_of(monitor));
+    }
+    return monitors;
+  });
+}
+
 Result<uint64_t> GtkWindowImpl::x11_window_id() {
   if (destroyed_) return fail<uint64_t>(kDestroyed);
   const uint64_t id = xid_;

@@ -18,7 +18,8 @@ export class LogicalPosition {
 }
 
 // Monitor answers: { name, position: {x, y}, size: {width, height},
-// workArea: { position, size }, scaleFactor } in physical pixels, or null.
+// workArea: { position, size }, scaleFactor } in physical pixels, or null;
+// availableMonitors answers a list of them.
 class CurrentWindow {
   scaleFactor() {
     return invoke('plugin:window|scale_factor');
@@ -40,6 +41,9 @@ class CurrentWindow {
   }
   primaryMonitor() {
     return invoke('plugin:window|primary_monitor');
+  }
+  availableMonitors() {
+    return invoke('plugin:window|available_monitors');
   }
   setPosition(position) {
     return invoke('plugin:window|set_position', {
