@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/geometry.h"
 #include "framework/result.h"
@@ -59,6 +60,8 @@ class Window {
   virtual Result<std::optional<Monitor>> primary_monitor() = 0;
   // Where the pointer is on the screen, in physical pixels.
   virtual Result<PhysicalPosition> cursor_position() = 0;
+  // Every monitor of the window's display, in the display's order.
+  virtual Result<std::vector<Monitor>> available_monitors() = 0;
 
   // The X11 window id of the toplevel; fails when the window has none
   // (for instance under Wayland).

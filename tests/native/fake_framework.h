@@ -105,6 +105,12 @@ class Window : public fw::Window {
     return primary;
   }
   fw::Result<fw::PhysicalPosition> cursor_position() override { return cursor; }
+  fw::Result<std::vector<fw::Monitor>> available_monitors() override {
+    auto monitor = primary_monitor();
+    if (!monitor) return fw::fail<std::vector<fw::Monitor>>(monitor.error());
+    if (!*monitor) return std::vector<fw::Monitor>{};
+    return std::vector<fw::Monitor>{**monitor};
+  }
   fw::Result<uint64_t> x11_window_id() override {
     if (!x11_id) return fw::fail<uint64_t>("not an X11 window");
     return *x11_id;

@@ -1,11 +1,14 @@
 // Two monitors of different sizes side by side: a 1920 × 1080 primary on the
 // left and a 1280 × 1024 one on its right. The window is laid out from the
 // primary; placing, docking and keeping her on screen go by the monitor she
-// stands on; a restart brings her back to the second one.
+// stands on; a restart brings her back to the second one, or, with it gone,
+// onto the primary. Her whole sprite stays on a monitor wherever she is let
+// go, also in the strip below the smaller monitor that no monitor shows.
 import assert from 'node:assert/strict';
+import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { dragPointer, makeDataHome, run, screenshot, startDisplay, waitFor, windowInfo } from './lib.mjs';
+import { BUILD, dragPointer, grabRegion, makeDataHome, run, screenshot, startDisplay, waitFor, windowInfo } from './lib.mjs';
 import { startFakeHost } from './fake-host.mjs';
 
 const PRIMARY = { left: 0, right: 1920, top: 0, bottom: 1080 };
@@ -14,6 +17,8 @@ const SECOND = { left: 1920, right: 3200, top: 0, bottom: 1024 };
 const SPRITE = { width: 110, height: 146 };
 const WINDOW = { width: 216, height: 326 };
 const BAND = (WINDOW.width - SPRITE.width) / 2;
+
+const BOTH = ['1920x1080+0+0', '1280x1024+1920+0'];
 
 let display;
 let host;
@@ -34,6 +39,48 @@ async function launch(data) {
 
 function spriteCentre(win) {
   return { x: Math.round(win.x + win.width / 2), y: Math.round(win.y + win.height - SPRITE.height / 2) };
+}
+
+// Her sprite's box on the screen, from her window.
+function spriteBox(win) {
+  const bottom = win.y + win.height;
+  return { left: win.x + BAND, right: win.x + win.width - BAND, top: bottom - SPRITE.height, bottom };
+}
+
+function assertOn(box, monitor, what) {
+  const inside = box.left >= monitor.left && box.right <= monitor.right && box.top >= monitor.top && box.bottom <= monitor.bottom;
+  assert.ok(inside, `${what}: sprite box ${JSON.stringify(box)} on ${JSON.stringify(monitor)}`);
+}
+
+// The monitors the X server lights, as a desk where one is plugged or unplugged.
+function setMonitors(layout) {
+  run(join(BUILD, 'x-monitors'), layout, display.env);
+}
+
+// Her picture fills a good share of her sprite box: what the screen shows
+// there while she runs, against the desktop once she has quit.
+async function assertSpriteShown(pet, box) {
+  const rect = { x: box.left, y: box.top, width: box.right - box.left, height: box.bottom - box.top };
+  const shown = grabRegion(display, rect);
+  await pet.kill();
+  await sleep(500);
+  const desktop = grabRegion(display, rect);
+  let differing = 0;
+  for (let i = 0; i < shown.length; i += 3) {
+    if (shown[i] !== desktop[i] || shown[i + 1] !== desktop[i + 1] || shown[i + 2] !== desktop[i + 2]) differing += 1;
+  }
+  const share = differing / (rect.width * rect.height);
+  assert.ok(share > 0.2, `${(share * 100).toFixed(1)} % of her sprite box showed her`);
+}
+
+async function settled(id, probe, what) {
+  return waitFor(
+    () => {
+      const g = windowInfo(display, id);
+      return probe(g) ? g : null;
+    },
+    { timeout: 5000, what },
+  ).catch(() => windowInfo(display, id));
 }
 
 // A layout with the settings as they are, as a save from the settings page.
@@ -116,4 +163,78 @@ test('a layout keeps her on the second monitor by its own bounds', async (t) => 
   await relayout();
   const inside = windowInfo(display, id);
   assert.equal(inside.x + inside.width - BAND, SECOND.right, `sprite's right edge ${inside.x + inside.width - BAND}`);
+});
+
+test('with the second monitor gone, a restart shows her whole sprite on the primary, moved the least', async (t) => {
+  t.after(() => setMonitors(BOTH));
+  const cases = [
+    { name: 'standing on it', at: SECOND.left + 880, edge: null, x: SECOND.left + 880 - WINDOW.width / 2 },
+    { name: 'docked at its outer edge', at: SECOND.right - SPRITE.width / 2 - 10, edge: 'right', x: SECOND.right - WINDOW.width + BAND },
+  ];
+  for (const c of cases) {
+    setMonitors(BOTH);
+    const data = makeDataHome();
+    t.after(data.cleanup);
+    let { pet, id } = await launch(data);
+    t.after(() => pet.kill());
+    const from = spriteCentre(windowInfo(display, id));
+    await dragPointer(display, from, { x: c.at, y: 300 });
+    const left = await settled(id, (g) => g.x === c.x, `${c.name}: on the second monitor at x ${c.x}`);
+    assertOn(spriteBox(left), SECOND, `${c.name}, before the restart`);
+    assert.equal((await host.layout()).edge, c.edge, c.name);
+    await sleep(1000);
+    await pet.kill('SIGTERM');
+
+    setMonitors([BOTH[0]]);
+    assert.match(run('xdpyinfo', [], display.env), /dimensions:\s+1920x1080 pixels/);
+    ({ pet, id } = await launch(data));
+    const back = windowInfo(display, id);
+    screenshot(display, `two-monitors-second-gone-${c.edge ?? 'standing'}`);
+    assert.equal(back.mapState, 'IsViewable');
+    const box = spriteBox(back);
+    assertOn(box, PRIMARY, c.name);
+    // The least move: straight left until her sprite's right edge meets the
+    // primary's, at the height she stood.
+    assert.equal(box.right, PRIMARY.right, `${c.name}: sprite's right edge`);
+    assert.equal(back.y, left.y, `${c.name}: the height she stood at`);
+    assert.equal((await host.layout()).edge, c.edge, `${c.name}: the docked side stays`);
+    await assertSpriteShown(pet, box);
+  }
+});
+
+test('let go where no monitor shows her whole, her whole sprite stays on one', async (t) => {
+  const cases = [
+    {
+      // Held by the head and let go with her feet in the strip below the
+      // smaller monitor.
+      name: 'in the strip below the smaller monitor',
+      grab: 15,
+      to: { x: 2500, y: SECOND.bottom - SPRITE.height + 15 + 40 },
+      monitor: SECOND,
+      want: (box) => box.bottom === SECOND.bottom,
+    },
+    {
+      // Held by the feet and let go at the top while docking at the left.
+      name: 'at the top of a monitor while docking',
+      grab: SPRITE.height - 10,
+      to: { x: PRIMARY.left + SPRITE.width / 2 + 10, y: 5 },
+      monitor: PRIMARY,
+      want: (box) => box.top === PRIMARY.top,
+    },
+  ];
+  for (const c of cases) {
+    const data = makeDataHome();
+    t.after(data.cleanup);
+    const { pet, id } = await launch(data);
+    t.after(() => pet.kill());
+    const start = windowInfo(display, id);
+    const from = { x: spriteCentre(start).x, y: spriteBox(start).top + c.grab };
+    await dragPointer(display, from, c.to);
+    const dropped = await settled(id, (g) => c.want(spriteBox(g)), `${c.name}: her sprite on the monitor`);
+    screenshot(display, `two-monitors-dropped-${c.monitor === SECOND ? 'strip' : 'top'}`);
+    const box = spriteBox(dropped);
+    assertOn(box, c.monitor, c.name);
+    assert.ok(c.want(box), `${c.name}: ${JSON.stringify(box)}`);
+    await assertSpriteShown(pet, box);
+  }
 });

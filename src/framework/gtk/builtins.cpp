@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
@@ -30,6 +31,13 @@ Result<Json> to_json(const Result<std::optional<Monitor>>& m) {
   if (!m) return fail<Json>(m.error());
   if (!*m) return Json(nullptr);
   return monitor_json(**m);
+}
+
+Result<Json> to_json(const Result<std::vector<Monitor>>& monitors) {
+  if (!monitors) return fail<Json>(monitors.error());
+  Json list = Json::array();
+  for (const Monitor& monitor : *monitors) list.push_back(monitor_json(monitor));
+  return list;
 }
 
 bool read_number(const Json& object, const char* key, double& out) {
@@ -112,6 +120,8 @@ Result<Json> run_builtin(GtkWindowImpl& window, const std::string& operation, co
       return to_json(window.primary_monitor());
     case Builtin::window_cursor_position:
       return to_json(window.cursor_position());
+    case Builtin::window_available_monitors:
+      return to_json(window.available_monitors());
     case Builtin::window_set_position:
       return set_position(window, args);
     case Builtin::window_set_size:

@@ -304,6 +304,16 @@ Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
     gdk_device_get_position(pointer, nullptr, &x, &y);
     const int s = scale();
     return PhysicalPosition{x * s, y * s};
+Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
+  return on_ui([this]() -> Result<std::vector<Monitor>> {
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    std::vector<Monitor> monitors;
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+      if (GdkMonitor* monitor = gdk_display_get_monitor(display, i))
+        monitors.push_back(monitor_of(monitor));
+    }
+    return monitors;
   });
 }
 

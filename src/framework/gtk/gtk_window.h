@@ -45,6 +45,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   Result<std::optional<Monitor>> current_monitor() override;
   Result<std::optional<Monitor>> primary_monitor() override;
   Result<PhysicalPosition> cursor_position() override;
+  Result<std::vector<Monitor>> available_monitors() override;
   Result<uint64_t> x11_window_id() override;
   Status set_ignore_cursor_events(bool ignore) override;
   Result<std::string> url() override;

@@ -1,6 +1,7 @@
 // Test tool: lights outputs of the X server side by side, each with a mode
 // of its own size, the way a desk with several monitors is set up. Meant
-// for the dummy video driver, whose outputs are all free.
+// for the dummy video driver, whose outputs are all free. Outputs lit by an
+// earlier run and not named go dark.
 //
 //   x-monitors WIDTHxHEIGHT+X+Y [WIDTHxHEIGHT+X+Y ...]
 //
@@ -104,6 +105,17 @@ int main(int argc, char** argv) {
     if (XRRSetCrtcConfig(display, resources, resources->crtcs[i], CurrentTime, rects[i].x,
                          rects[i].y, mode, RR_Rotate_0, &output, 1) != Success) {
       std::fprintf(stderr, "output %d refused %s\n", i, argv[i + 1]);
+      ++failures;
+    }
+  }
+  // Outputs lit before and not named now go dark, as a monitor unplugged.
+  for (int i = wanted; i < resources->ncrtc; ++i) {
+    XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[i]);
+    const bool lit = crtc != nullptr && crtc->mode != None;
+    if (crtc != nullptr) XRRFreeCrtcInfo(crtc);
+    if (lit && XRRSetCrtcConfig(display, resources, resources->crtcs[i], CurrentTime, 0, 0, None,
+                                RR_Rotate_0, nullptr, 0) != Success) {
+      std::fprintf(stderr, "output %d would not go dark\n", i);
       ++failures;
     }
   }

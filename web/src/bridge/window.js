@@ -18,7 +18,8 @@ export class LogicalPosition {
 }
 
 // Monitor answers: { name, position: {x, y}, size: {width, height},
-// workArea: { position, size }, scaleFactor } in physical pixels, or null.
+// workArea: { position, size }, scaleFactor } in physical pixels, or null;
+// availableMonitors answers a list of them.
 class CurrentWindow {
   scaleFactor() {
     return invoke('plugin:window|scale_factor');
@@ -44,6 +45,9 @@ class CurrentWindow {
   // The pointer's position on the screen, in physical pixels.
   cursorPosition() {
     return invoke('plugin:window|cursor_position');
+  }
+  availableMonitors() {
+    return invoke('plugin:window|available_monitors');
   }
   setPosition(position) {
     return invoke('plugin:window|set_position', {

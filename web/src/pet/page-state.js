@@ -10,7 +10,7 @@ export function createPageState() {
     debugMode: false,
     appVersion: '',
     extraWsUrl: '',
-    layout: { spriteWidth: 0, bubbleMaxWidth: 180 },
+    layout: { spriteWidth: 0, spriteHeight: 0, bubbleMaxWidth: 180 },
     flags: { dragging: false, working: false, longIdle: false, edge: null },
   };
 }

@@ -152,6 +152,7 @@ export function petAnswers(overrides = {}) {
     'plugin:window|outer_size': { value: { width: 216, height: 326 } },
     'plugin:window|primary_monitor': { value: monitor },
     'plugin:window|current_monitor': { value: monitor },
+    'plugin:window|available_monitors': { value: [monitor] },
     ...overrides,
   };
 }

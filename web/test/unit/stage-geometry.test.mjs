@@ -5,10 +5,15 @@ import {
   dockedX,
   hitAreaKey,
   keepOnScreenTarget,
+  keepSpriteOn,
+  leastMoveOnto,
   menuPosition,
   monitorBounds,
+  nearestMonitor,
   parseStoredPosition,
+  positionOnSomeMonitor,
   roundHalfUp,
+  spriteBox,
   sideMargin,
   snapTarget,
 } from '../../src/pet/stage/geometry.js';
@@ -73,6 +78,84 @@ describe('keep on screen', () => {
   ];
   for (const c of cases) {
     test(c.name, () => assert.deepEqual(keepOnScreenTarget(c.b, ...c.p), c.want));
+  }
+});
+
+// The desk of the two-monitor tests: the primary and a smaller one on its
+// right, which leaves a strip (x 1920–3200, y 1024–1080) that no monitor
+// shows. Window 216 × 326 with a 110 × 146 sprite: side bands of 53.
+const second = monitorBounds({ position: { x: 1920, y: 0 }, size: { width: 1280, height: 1024 } });
+const desk = { w: 216, h: 326, band: 53, spriteHeight: 146 };
+
+test('her sprite box: between the side bands, on the window bottom', () => {
+  assert.deepEqual(spriteBox(100, 200, 216, 326, 53, 146), { left: 153, right: 263, top: 380, bottom: 526 });
+  assert.deepEqual(spriteBox(100, 200, 216, 326, 0, 0), { left: 100, right: 316, top: 526, bottom: 526 }, 'before the first layout');
+  assert.equal(spriteBox(0, 0, 216, 100, 53, 146).top, 0, 'never taller than the window');
+});
+
+describe('least move onto a monitor', () => {
+  const box = (left, top, width = 110, height = 146) => ({ left, right: left + width, top, bottom: top + height });
+  const cases = [
+    { name: 'inside: no move', b: primary, box: box(500, 500), want: { dx: 0, dy: 0 } },
+    { name: 'touching every edge counts as inside', b: primary, box: box(0, 0, 1920, 1080), want: { dx: 0, dy: 0 } },
+    { name: 'in the strip below a smaller monitor', b: second, box: box(2453, 934), want: { dx: 0, dy: -56 } },
+    { name: 'head above the top', b: primary, box: box(1757, -13), want: { dx: 0, dy: 13 } },
+    { name: 'past a corner: both ways at once', b: primary, box: box(1850, 1000), want: { dx: -40, dy: -66 } },
+    { name: 'wider and taller than the monitor: right edge and top', b: monitorBounds({ position: { x: 0, y: 0 }, size: { width: 100, height: 100 } }), box: box(-20, -20, 150, 150), want: { dx: -30, dy: 20 } },
+  ];
+  for (const c of cases) test(c.name, () => assert.deepEqual(leastMoveOnto(c.b, c.box), c.want));
+});
+
+describe('nearest monitor', () => {
+  const box = (left, top) => ({ left, right: left + 110, top, bottom: top + 146 });
+  const cases = [
+    { name: 'the one she stands on', monitors: [primary, second], box: box(2500, 300), want: second, distance: 0 },
+    { name: 'straddling two: the smaller move wins', monitors: [primary, second], box: box(1903, 300), want: second, distance: 17 },
+    { name: 'in the strip: the monitor above, not the primary beside', monitors: [primary, second], box: box(2453, 934), want: second, distance: 56 },
+    { name: 'equal moves: the first listed wins', monitors: [primary, second], box: box(1865, 300), want: primary, distance: 55 },
+  ];
+  for (const c of cases) {
+    test(c.name, () => {
+      const nearest = nearestMonitor(c.monitors, c.box);
+      assert.deepEqual(nearest.bounds, c.want);
+      assert.equal(nearest.distance, c.distance);
+    });
+  }
+  test('no monitors: none', () => assert.equal(nearestMonitor([], box(0, 0)), null));
+});
+
+describe('a stored position on no monitor moves the least distance onto the nearest', () => {
+  const { w, h, band, spriteHeight } = desk;
+  const cases = [
+    { name: 'on the second monitor, and it is gone', monitors: [primary], at: [2792, 47], want: { x: 1757, y: 47 } },
+    { name: 'docked at the gone monitor’s right edge: docked at the primary’s', monitors: [primary], at: [3037, 500], want: { x: 1757, y: 500 } },
+    { name: 'on the second monitor, and it is there', monitors: [primary, second], at: [2792, 47], want: null },
+    { name: 'docked: the side bands may hang off', monitors: [primary], at: [-53, 700], want: null },
+    { name: 'in the strip below the smaller monitor', monitors: [primary, second], at: [2400, 754], want: { x: 2400, y: 698 } },
+    { name: 'above every monitor', monitors: [primary, second], at: [300, -400], want: { x: 300, y: -180 } },
+    { name: 'left of a monitor with a negative origin', monitors: [leftMonitor, primary], at: [-3000, 0], want: { x: -2613, y: 0 } },
+    { name: 'no monitors known: stays', monitors: [], at: [5000, 5000], want: null },
+  ];
+  for (const c of cases) {
+    test(c.name, () => assert.deepEqual(positionOnSomeMonitor(c.monitors, ...c.at, w, h, band, spriteHeight), c.want));
+  }
+  test('unknown sprite: the window’s width and bottom edge stand for her', () => {
+    assert.deepEqual(positionOnSomeMonitor([primary], 1800, 900, w, h, 0, 0), { x: 1704, y: 754 });
+  });
+});
+
+describe('keep her sprite on the monitor after a drop or a layout', () => {
+  const { w, h, band, spriteHeight } = desk;
+  const cases = [
+    { name: 'inside: stays where it is', b: primary, at: [500, 300], want: { x: 500, y: 300 } },
+    { name: 'dropped in the strip below the smaller monitor', b: second, at: [2400, 748], want: { x: 2400, y: 698 } },
+    { name: 'docked at the top: her head comes down, the band above may stay off', b: primary, at: [1757, -193], want: { x: 1757, y: -180 } },
+    { name: 'window taller than the monitor: her sprite wins over its top', b: monitorBounds({ position: { x: 0, y: 0 }, size: { width: 800, height: 300 } }), at: [100, 0], want: { x: 100, y: -26 } },
+    // Scale 1.5: a 292 px sprite in a 324 × 562 window, bands of 16.5.
+    { name: 'scale 1.5, off the left and below: the half pixel rounds up', b: leftMonitor, at: [-2600, 800], w: 324, h: 562, band: 16.5, spriteHeight: 194.66666666666666 * 1.5, want: { x: -2576, y: 678 } },
+  ];
+  for (const c of cases) {
+    test(c.name, () => assert.deepEqual(keepSpriteOn(c.b, ...c.at, c.w ?? w, c.h ?? h, c.band ?? band, c.spriteHeight ?? spriteHeight), c.want));
   }
 });
 

@@ -50,6 +50,53 @@ export function keepOnScreenTarget(bounds, x0, y0, w, h, band) {
   return { x: roundHalfUp(x), y: roundHalfUp(y) };
 }
 
+// Her sprite's box: spriteHeight tall, on the window's bottom edge, between
+// the side bands.
+export function spriteBox(x, y, w, h, band, spriteHeight) {
+  const bottom = y + h;
+  return { left: x + band, right: x + w - band, top: bottom - Math.min(spriteHeight, h), bottom };
+}
+
+// The least move {dx, dy} that brings a box onto the bounds. A box wider or
+// taller than them keeps its right edge, and its top, on them.
+export function leastMoveOnto(bounds, box) {
+  let dx = 0;
+  let dy = 0;
+  if (box.left < bounds.left) dx = bounds.left - box.left;
+  if (box.right > bounds.right) dx = bounds.right - box.right;
+  if (box.bottom > bounds.bottom) dy = bounds.bottom - box.bottom;
+  if (box.top + dy < bounds.top) dy = bounds.top - box.top;
+  return { dx, dy };
+}
+
+// Where a window at (x, y) goes so that her whole sprite stands on the
+// bounds; its own position when it does already.
+export function keepSpriteOn(bounds, x, y, w, h, band, spriteHeight) {
+  const { dx, dy } = leastMoveOnto(bounds, spriteBox(x, y, w, h, band, spriteHeight));
+  if (dx === 0 && dy === 0) return { x, y };
+  return { x: roundHalfUp(x + dx), y: roundHalfUp(y + dy) };
+}
+
+// The monitor that the box needs the shortest move to stand on whole, with
+// that move; the first of equals wins; null without monitors.
+export function nearestMonitor(monitors, box) {
+  let best = null;
+  for (const bounds of monitors) {
+    const move = leastMoveOnto(bounds, box);
+    const distance = Math.hypot(move.dx, move.dy);
+    if (!best || distance < best.distance) best = { bounds, ...move, distance };
+  }
+  return best;
+}
+
+// A window position at which her sprite stands whole on no monitor moves the
+// least distance onto the nearest one; null when it may stay.
+export function positionOnSomeMonitor(monitors, x, y, w, h, band, spriteHeight) {
+  const nearest = nearestMonitor(monitors, spriteBox(x, y, w, h, band, spriteHeight));
+  if (!nearest || nearest.distance === 0) return null;
+  return keepSpriteOn(nearest.bounds, x, y, w, h, band, spriteHeight);
+}
+
 // The default place: the window's bottom-right corner 24 × scale px inside the
 // primary monitor's bottom-right corner.
 export function defaultPosition(bounds, w, h, scale) {

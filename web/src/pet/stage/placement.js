@@ -7,9 +7,11 @@ import {
   dockedX,
   hitAreaKey,
   keepOnScreenTarget,
+  keepSpriteOn,
   menuPosition,
   monitorBounds,
   parseStoredPosition,
+  positionOnSomeMonitor,
   roundHalfUp,
   sideMargin,
   snapTarget,
@@ -67,6 +69,11 @@ export function createPlacement({
     return sideMargin(windowWidth, state.layout.spriteWidth * scale);
   }
 
+  // Her sprite's height in physical px; 0 before the first layout.
+  function spriteHeightFor(scale) {
+    return state.layout.spriteHeight * scale;
+  }
+
   function applySpriteLayout(info) {
     for (const element of [petImg, ...videoLayers]) {
       element.style.width = `${info.sprite_w}px`;
@@ -74,6 +81,7 @@ export function createPlacement({
       element.style.marginLeft = `${-info.sprite_w / 2}px`;
     }
     state.layout.spriteWidth = info.sprite_w;
+    state.layout.spriteHeight = info.sprite_h;
     state.layout.bubbleMaxWidth = info.bubble_max_w;
     bubbleEl.style.bottom = `${info.sprite_h + 10}px`;
     bubble.layoutBubble();
@@ -83,7 +91,7 @@ export function createPlacement({
   async function handleLayoutChanged(info) {
     applySpriteLayout(info);
     try {
-      if (stageFlags.edge) await dockToEdge(stageFlags.edge);
+      if (stageFlags.edge) await dockToEdge(stageFlags.edge, { keepSpriteOnMonitor: true });
       else await keepOnScreen();
     } catch {
       return;
@@ -97,7 +105,8 @@ export function createPlacement({
     try {
       const stored = parseStoredPosition(storage.get(positionKey));
       if (stored) {
-        await petWindow.setPosition(new PhysicalPosition(stored.x, stored.y));
+        const target = (await storedPositionShown(stored)) ?? stored;
+        await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
         return;
       }
       const monitor = await petWindow.primaryMonitor();
@@ -111,6 +120,49 @@ export function createPlacement({
     }
   }
 
+  // A stored position at which her sprite would stand whole on no monitor (its
+  // monitor is gone, or smaller now) moves the least distance onto the
+  // nearest one: she stays as near as can be to where the user left her, and
+  // a side she was docked at mostly stays true. null: the position may stay,
+  // or the monitors cannot be read.
+  async function storedPositionShown(stored) {
+    try {
+      const monitors = await petWindow.availableMonitors();
+      if (!Array.isArray(monitors)) return null;
+      const { width, height } = await petWindow.outerSize();
+      const scale = await petWindow.scaleFactor();
+      const sprite = await spriteSize();
+      const band = sideMargin(width, sprite.width * scale);
+      return positionOnSomeMonitor(
+        monitors.map(monitorBounds),
+        stored.x,
+        stored.y,
+        width,
+        height,
+        band,
+        sprite.height * scale,
+      );
+    } catch {
+      return null;
+    }
+  }
+
+  // The sprite's logical size. The start places her before it applies the
+  // layout, so until then the native side's record tells it; without one the
+  // window's width and its bottom edge stand for her.
+  async function spriteSize() {
+    if (state.layout.spriteWidth > 0) {
+      return { width: state.layout.spriteWidth, height: state.layout.spriteHeight };
+    }
+    const info = await invoke('get_init').catch(() => null);
+    const width = Number(info?.sprite_w);
+    const height = Number(info?.sprite_h);
+    return {
+      width: Number.isFinite(width) && width > 0 ? width : 0,
+      height: Number.isFinite(height) && height > 0 ? height : 0,
+    };
+  }
+
   async function savePosition() {
     try {
       const { x, y } = await petWindow.outerPosition();
@@ -120,16 +172,21 @@ export function createPlacement({
     }
   }
 
-  // Rejects when a window operation fails; the caller stops there.
-  async function dockToEdge(side) {
+  // Rejects when a window operation fails; the caller stops there. With
+  // keepSpriteOnMonitor her whole sprite also stays on the monitor vertically.
+  async function dockToEdge(side, { keepSpriteOnMonitor = false } = {}) {
     const monitor = await petWindow.currentMonitor();
     if (!monitor) return;
     const { y } = await petWindow.outerPosition();
-    const { width } = await petWindow.outerSize();
+    const { width, height } = await petWindow.outerSize();
     const scale = await petWindow.scaleFactor();
     const band = sideMarginFor(width, scale);
-    const x = dockedX(monitorBounds(monitor), side, width, band);
-    await petWindow.setPosition(new PhysicalPosition(roundHalfUp(x), y));
+    const bounds = monitorBounds(monitor);
+    const x = roundHalfUp(dockedX(bounds, side, width, band));
+    const target = keepSpriteOnMonitor
+      ? keepSpriteOn(bounds, x, y, width, height, band, spriteHeightFor(scale))
+      : { x, y };
+    await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
   }
 
   async function snapToEdge() {
@@ -141,12 +198,18 @@ export function createPlacement({
         return;
       }
       const { x, y } = await petWindow.outerPosition();
-      const { width } = await petWindow.outerSize();
+      const { width, height } = await petWindow.outerSize();
       const scale = await petWindow.scaleFactor();
       const band = sideMarginFor(width, scale);
-      const target = snapTarget(monitorBounds(monitor), x, width, band, scale);
-      side = target.side;
-      if (side) await petWindow.setPosition(new PhysicalPosition(target.x, y));
+      const bounds = monitorBounds(monitor);
+      const snapped = snapTarget(bounds, x, width, band, scale);
+      side = snapped.side;
+      // Wherever she is let go, her whole sprite stays on the monitor: not
+      // in a strip below a smaller monitor, nor with her head above its top.
+      const target = keepSpriteOn(bounds, snapped.x, y, width, height, band, spriteHeightFor(scale));
+      if (side || target.x !== x || target.y !== y) {
+        await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
+      }
     } catch {
       stageFlags.edge = null;
       return;
@@ -164,8 +227,14 @@ export function createPlacement({
       const { width, height } = await petWindow.outerSize();
       const scale = await petWindow.scaleFactor();
       const band = sideMarginFor(width, scale);
-      const target = keepOnScreenTarget(monitorBounds(monitor), x, y, width, height, band);
-      if (target) await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
+      const bounds = monitorBounds(monitor);
+      const kept = keepOnScreenTarget(bounds, x, y, width, height, band) ?? { x, y };
+      // A window taller than the monitor keeps its top on it; her sprite at
+      // its bottom stays on it all the same.
+      const target = keepSpriteOn(bounds, kept.x, kept.y, width, height, band, spriteHeightFor(scale));
+      if (target.x !== x || target.y !== y) {
+        await petWindow.setPosition(new PhysicalPosition(target.x, target.y));
+      }
     } catch {
       // The window stays where it is.
     }
