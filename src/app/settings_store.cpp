@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include <cstdio>
+
 #include "framework/utf8.h"
 #include "json/parse.h"
 #include "json/records.h"
@@ -9,7 +11,13 @@
 namespace app {
 
 Settings load_settings_file(const std::filesystem::path& file) {
-  const std::optional<std::string> text = os::read_whole_file(file);
+  const os::BoundedText read = os::read_bounded_file(file, kMaxSettingsFileBytes);
+  if (read.too_large) {
+    std::fprintf(stderr, "%s ignored: it is larger than 64 KiB; the default settings are used\n",
+                 file.c_str());
+    return Settings{};
+  }
+  const std::optional<std::string>& text = read.text;
   if (!text || !fw::is_valid_utf8(*text)) return Settings{};
   auto value = json::parse_strict(*text, json::Duplicates::refuse);
   if (!value) return Settings{};
