@@ -83,33 +83,47 @@ std::string saved_as_ordinary_user(const std::filesystem::path& file, uint32_t m
   });
 }
 
-TEST(SettingsFileSize, ReadUpTo64KiBAndIgnoredBeyondWithOneLine) {
+TEST(SettingsFileSize, ReadUpTo64KiBAndIgnoredBeyond) {
   TempDir dir;
   const auto file = dir / "settings.json";
   const std::string record = "{\"bubble_ms\": 8000}";
   const size_t bound = app::kMaxSettingsFileBytes;
 
   write_file(file, record + std::string(bound - record.size(), ' '));
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(app::load_settings_file(file).bubble_ms, 8000u) << "exactly 64 KiB is read";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(app::read_settings_file(file).settings.bubble_ms, 8000u) << "exactly 64 KiB is read";
+  EXPECT_FALSE(app::read_settings_file(file).too_large);
 
   write_file(file, record + std::string(bound - record.size() + 1, ' '));
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << "one byte more is not";
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            file.string() + " ignored: it is larger than 64 KiB; the default settings are used\n");
+  EXPECT_EQ(app::read_settings_file(file).settings, records::Settings{}) << "one byte more is not";
+  EXPECT_TRUE(app::read_settings_file(file).too_large);
 
   // A sparse gigabyte is refused from its size, unread.
   std::filesystem::resize_file(file, 1ull << 30);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(app::load_settings_file(file), records::Settings{});
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("larger than 64 KiB"), std::string::npos);
+  EXPECT_TRUE(app::read_settings_file(file).too_large);
 
-  // A file that does not parse stays silent.
+  write_file(file, "{\"bubble_ms\":");
+  EXPECT_FALSE(app::read_settings_file(file).too_large) << "what does not parse is no size case";
+}
+
+// The start names a file ignored for its size in one line; the reads of the
+// commands after it stay silent, and so does a file that does not parse.
+TEST(SettingsFileSize, TheStartSaysOnceThatTheFileIsIgnored) {
+  TempDir dir;
+  app::Cells cells;
+  cells.rendezvous_dir.set(dir.path());
+  const auto file = dir / "settings.json";
+  write_file(file, "{\"bubble_ms\": 8000}");
+  std::filesystem::resize_file(file, 100 * 1024);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(app::load_settings_at_start(cells), records::Settings{});
+  EXPECT_EQ(app::load_settings(cells), records::Settings{});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            file.string() + " ignored: it is larger than 64 KiB; the default settings are used\n");
+
   write_file(file, "{\"bubble_ms\":");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(app::load_settings_file(file), records::Settings{});
+  EXPECT_EQ(app::load_settings_at_start(cells), records::Settings{});
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
