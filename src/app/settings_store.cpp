@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include <cstdio>
+
 #include "framework/utf8.h"
 #include "json/parse.h"
 #include "json/records.h"
@@ -8,19 +10,39 @@
 
 namespace app {
 
-Settings load_settings_file(const std::filesystem::path& file) {
-  const std::optional<std::string> text = os::read_whole_file(file);
-  if (!text || !fw::is_valid_utf8(*text)) return Settings{};
+SettingsFileRead read_settings_file(const std::filesystem::path& file) {
+  const os::BoundedText read = os::read_bounded_file(file, kMaxSettingsFileBytes);
+  if (read.too_large) return {.settings = Settings{}, .too_large = true};
+  const std::optional<std::string>& text = read.text;
+  if (!text || !fw::is_valid_utf8(*text)) return {};
   auto value = json::parse_strict(*text, json::Duplicates::refuse);
-  if (!value) return Settings{};
+  if (!value) return {};
   auto settings = json::read_settings(*value, json::MemberOrder::as_written);
-  return settings ? *settings : Settings{};
+  if (!settings) return {};
+  return {.settings = std::move(*settings), .too_large = false};
+}
+
+Settings load_settings_file(const std::filesystem::path& file) {
+  return read_settings_file(file).settings;
 }
 
 Settings load_settings(const Cells& cells) {
   const std::filesystem::path* dir = cells.rendezvous_dir.get();
   if (dir == nullptr) return Settings{};
   return load_settings_file(*dir / kSettingsFile);
+}
+
+Settings load_settings_at_start(const Cells& cells) {
+  const std::filesystem::path* dir = cells.rendezvous_dir.get();
+  if (dir == nullptr) return Settings{};
+  const std::filesystem::path file = *dir / kSettingsFile;
+  SettingsFileRead read = read_settings_file(file);
+  if (read.too_large) {
+    std::fprintf(stderr, "%s ignored: it is larger than 64 KiB; the default settings are used\n",
+                 file.c_str());
+    std::fflush(stderr);
+  }
+  return std::move(read.settings);
 }
 
 fw::Status save_settings_file(const std::filesystem::path& file, const Settings& settings) {

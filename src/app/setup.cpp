@@ -68,7 +68,7 @@ fw::Status setup_with(fw::App& app, Cells& cells) {
 
   std::shared_ptr<fw::Window> pet = app.get_window(kPetWindow);
   if (!pet) return fw::ok_status();
-  const Settings settings = load_settings(cells);
+  const Settings settings = load_settings_at_start(cells);
   apply_layout(app, cells, *pet, settings.pet_scale, settings.bubble_scale);
   return start_hit_threads(cells, pet);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -11,36 +12,45 @@
 
 namespace os {
 
-std::optional<std::string> read_whole_file(const std::filesystem::path& path, size_t max_bytes) {
+BoundedText read_bounded_file(const std::filesystem::path& path, size_t max_bytes) {
   // Non-blocking so that a FIFO cannot stall the caller; only regular files
   // are read, so a device cannot feed it without end.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return {};
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-      static_cast<uint64_t>(info.st_size) > max_bytes) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return std::nullopt;
+    return {};
+  }
+  if (static_cast<uint64_t>(info.st_size) > max_bytes) {
+    ::close(fd);
+    return {.text = std::nullopt, .too_large = true};
   }
   std::string text;
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    // Never more than one byte past the bound: the file may have grown since
+    // it was measured, and that byte is enough to tell.
+    const size_t want = std::max<size_t>(1, std::min(sizeof buffer, max_bytes - text.size()));
+    const ssize_t got = ::read(fd, buffer, want);
     if (got < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
-      return std::nullopt;  // also a directory (EISDIR)
+      return {};  // also a directory (EISDIR)
     }
     if (got == 0) break;
-    // The file may have grown since it was measured.
-    if (text.size() + static_cast<size_t>(got) > max_bytes) {
+    if (static_cast<size_t>(got) > max_bytes - text.size()) {
       ::close(fd);
-      return std::nullopt;
+      return {.text = std::nullopt, .too_large = true};
     }
     text.append(buffer, static_cast<size_t>(got));
   }
   ::close(fd);
-  return text;
+  return {.text = std::move(text), .too_large = false};
+}
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, size_t max_bytes) {
+  return read_bounded_file(path, max_bytes).text;
 }
 
 namespace {
@@ -87,9 +97,28 @@ void remove_replace_leftover(const std::filesystem::path& path) {
 fw::Status replace_file(const std::filesystem::path& link, const std::string& text) {
   const std::filesystem::path path = link_target(link);
   const std::filesystem::path temp = temp_path_for(link);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // The rename would replace a file that the user may not write, so open it
+  // for writing first, as a write in place would, without truncating it:
+  // where that is refused the save fails with the system's text and the
+  // file stays as it was. The mode it has then is the one the new contents
+  // keep.
+  std::optional<mode_t> kept_mode;
+  const int old = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (old >= 0) {
+    struct stat info {};
+    if (::fstat(old, &info) == 0) kept_mode = info.st_mode & 07777;
+    ::close(old);
+  } else if (errno != ENOENT) {
+    return fw::fail(os_error_text(errno));
+  }
+  // Never wider than the old file's mode, not even before the change below.
+  const mode_t created = kept_mode ? (*kept_mode & 0777) : 0644;
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, created);
   if (fd < 0) return fw::fail(os_error_text(errno));
-  fw::Status written = write_all(fd, text);
+  fw::Status written = fw::ok_status();
+  // The mask does not apply here: the old mode exactly.
+  if (kept_mode && ::fchmod(fd, *kept_mode) != 0) written = fw::fail(os_error_text(errno));
+  if (written) written = write_all(fd, text);
   if (written && ::fsync(fd) != 0) written = fw::fail(os_error_text(errno));
   if (::close(fd) != 0 && written) written = fw::fail(os_error_text(errno));
   if (written && ::rename(temp.c_str(), path.c_str()) != 0) {

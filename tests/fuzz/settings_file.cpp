@@ -17,6 +17,7 @@ using fuzz_support::require;
 
 // What the store should make of a text, worked out through the reader.
 app::Settings expected_from(std::string_view text) {
+  if (text.size() > app::kMaxSettingsFileBytes) return {};
   if (!fw::is_valid_utf8(text)) return {};
   const auto value = json::parse_strict(text, json::Duplicates::refuse);
   if (!value) return {};

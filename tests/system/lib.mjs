@@ -172,6 +172,24 @@ export function makeDataHome() {
   };
 }
 
+// What startPet needs to run the program as an ordinary user, whom file
+// modes bind: tests run as root in CI, and no mode refuses root. Under root
+// the program runs as nobody, and `data` with everything in it, written by
+// the test beforehand, becomes hers; anyone else runs it as herself. She
+// gets a home and a runtime directory of her own, and no session bus.
+export const NOBODY = 65534;
+export function asOrdinaryUser(data) {
+  const home = join(data.dir, 'home');
+  const runtime = join(data.dir, 'runtime');
+  mkdirSync(home, { recursive: true });
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const env = { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined, XDG_CONFIG_HOME: undefined, DBUS_SESSION_BUS_ADDRESS: undefined };
+  if (process.getuid() !== 0) return { program: PROGRAM, args: [], env };
+  execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, data.dir]);
+  const args = [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', '--', PROGRAM];
+  return { program: 'setpriv', args, env };
+}
+
 // Starts the program. Resolves to a handle with its output, exit and X queries.
 export function startPet(display, { dataHome, env = {}, program = PROGRAM, args = [] } = {}) {
   // The engine's own compositing mode, as users get it; a test of the other
