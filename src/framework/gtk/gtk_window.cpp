@@ -304,6 +304,9 @@ Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
     gdk_device_get_position(pointer, nullptr, &x, &y);
     const int s = scale();
     return PhysicalPosition{x * s, y * s};
+  });
+}
+
 Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
   return on_ui([this]() -> Result<std::vector<Monitor>> {
     GdkDisplay* display = gtk_widget_get_display(window_);
