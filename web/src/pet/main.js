@@ -1,182 +1,52 @@
-// The pet page script: the one place that knows every part of the page. It
-// makes the parts, hands each the small interfaces of the others it calls,
-// and then runs the start. A part made further down is reached through arrow
-// functions, which run only once every part has been made.
+// The pet page script: makes the page's leaves over the browser (the
+// elements, the bridge, the window, the media player, the bubble, lines,
+// sounds and trace), hands them to the page's wiring, and then runs the start.
 import { invoke } from '../bridge/core.js';
 import { listen } from '../bridge/event.js';
 import { getCurrentWindow } from '../bridge/window.js';
-import { createDebugChannel } from './host/debug.js';
-import { createHostLink } from './host/connections.js';
-import { createAnnounce } from './narration/announce.js';
-import { createBalance } from './narration/balance.js';
 import { createBubble } from './narration/bubble.js';
 import { createLines } from './narration/lines.js';
 import { createSounds } from './narration/sounds.js';
-import { createWorking } from './narration/working.js';
 import { createPageState } from './page-state.js';
-import { createDisplay } from './stage/display.js';
 import { findPetElements } from './stage/elements.js';
 import { createMediaSource } from './stage/media-source.js';
-import { createPlacement } from './stage/placement.js';
 import { createPlayer } from './stage/player.js';
-import { createStart } from './stage/start.js';
 import { createStorage } from './stage/storage.js';
-import { createTestCommandRunner } from './stage/test-command-runner.js';
 import { createTrace } from './stage/trace.js';
+import { wirePetPage } from './wire-page.js';
 
 const state = createPageState();
 const elements = findPetElements(document);
-const petWindow = getCurrentWindow();
 const fetchImpl = (path) => fetch(path);
 const makeImage = () => new Image();
-
-const trace = createTrace({ state, invoke });
 const mediaSource = createMediaSource({
   fetchImpl,
   createObjectUrl: (blob) => URL.createObjectURL(blob),
   revokeObjectUrl: (url) => URL.revokeObjectURL(url),
 });
-const player = createPlayer({
-  elements,
-  mediaSource,
-  fetchImpl,
-  requestFrame: (fn) => requestAnimationFrame(fn),
-  makeImage,
-});
-const display = createDisplay({
-  state,
-  player,
-  invoke,
-  narration: {
-    announcementOutcome: () => announce.currentOutcome(),
-    alertPlaying: () => balance.playingAlert !== null,
-    renderAnnouncement: () => announce.renderAnnouncement(),
-    renderLowBalance: () => balance.renderLowBalance(),
-  },
-  host: { isDisconnected: () => link.disconnected },
-});
-const bubble = createBubble({ state, bubbleEl: elements.bubbleEl, doc: document, win: window });
-const lines = createLines({ state, invoke, fetchImpl });
-const sounds = createSounds({ state, mediaSource, makeAudio: () => new Audio() });
 
-const stage = {
-  render: (force) => display.render(force),
-  playMotion: (id, options) => player.playMotion(id, options),
-  showStill: (url, mirror) => player.showStill(url, mirror),
-};
-const announcing = { active: () => announce.announcement !== null };
-const balance = createBalance({
-  state,
-  stage,
-  bubble,
-  lines,
-  sounds,
-  trace,
-  announce: announcing,
-  link: {
-    firstOpenConnection: () => link.firstOpenConnection(),
-    openConnectionCount: () => link.openConnectionCount(),
-    sendMessage: (record, message) => link.sendMessage(record, message),
-    sendToOpenConnections: (message) => link.sendToOpenConnections(message),
-  },
-});
-const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
-const working = createWorking({ state, invoke, stage, bubble, lines, trace, announce: announcing });
-
-const placement = createPlacement({
-  state,
-  invoke,
-  petWindow,
-  elements,
-  storage: createStorage(globalThis.localStorage),
-  win: window,
-  display,
-  player,
-  bubble,
-  sounds,
-  balance,
-  host: { webUrl: () => link.hostWebUrl },
-});
-
-const runTestCommand = createTestCommandRunner({
-  findMotion: (id) => player.findMotion(id),
-  playMotion: player.playMotion,
-  showStill: player.showStill,
-  render: display.render,
-  stageFlags: state.flags,
-  dockToEdge: placement.dockToEdge,
-  restorePosition: placement.restorePosition,
-  forgetPosition: placement.forgetPosition,
-  layoutBubble: bubble.layoutBubble,
-  announceTask: announce.announceTask,
-  setWorking: working.setWorking,
-  handleProgress: working.handleProgress,
-  sayLine: working.sayLine,
-  clearAnnouncement: announce.clearAnnouncement,
-  clearAlerts: balance.clearAlerts,
-  openTest: () => invoke('open_test'),
-});
-
-const debug = createDebugChannel({
-  state,
-  invoke,
-  win: window,
-  elements,
-  petWindow,
-  display,
-  player,
-  sounds,
-  bubble,
-  balance,
-  trace,
-  link: {
-    sendToOpenConnections: (message) => link.sendToOpenConnections(message),
-    requestHostShutdown: () => link.requestHostShutdown(),
-  },
-  runTestCommand,
-});
-const link = createHostLink({
-  state,
-  invoke,
-  makeSocket: (url) => new WebSocket(url),
-  petWindow,
-  stage: {
-    refreshIdleStill: display.refreshIdleStill,
-    forgetPosition: placement.forgetPosition,
-    restorePosition: placement.restorePosition,
-    showWebUrlItem: placement.setHostWebUrlShown,
-  },
-  bubble,
-  trace,
-  narration: {
-    announceTask: announce.announceTask,
-    setWorking: working.setWorking,
-    handleProgress: working.handleProgress,
-    handleBalance: balance.handleBalance,
-  },
-  debug,
-});
-
-const start = createStart({
+const { balance, placement, start } = wirePetPage({
   state,
   invoke,
   listen,
+  win: window,
   elements,
+  petWindow: getCurrentWindow(),
+  storage: createStorage(globalThis.localStorage),
+  makeSocket: (url) => new WebSocket(url),
   makeImage,
-  player,
-  display,
-  placement,
-  bubble,
-  lines,
-  link,
-  trace,
-  sounds,
-  runTestCommand,
-  remakeMedia: () => {
-    mediaSource.forgetAll();
-    sounds.remakeSounds();
-    player.replayLoadingClip();
-  },
+  mediaSource,
+  player: createPlayer({
+    elements,
+    mediaSource,
+    fetchImpl,
+    requestFrame: (fn) => requestAnimationFrame(fn),
+    makeImage,
+  }),
+  bubble: createBubble({ state, bubbleEl: elements.bubbleEl, doc: document, win: window }),
+  lines: createLines({ state, invoke, fetchImpl }),
+  sounds: createSounds({ state, mediaSource, makeAudio: () => new Audio() }),
+  trace: createTrace({ state, invoke }),
 });
 
 placement.requestStartScaleFactor();

@@ -1,6 +1,7 @@
-// The pet page's shared state, made once by main.js and handed to every part
-// that reads it: the settings copy, the start facts from InitInfo, the sprite
-// geometry and the stage's display inputs.
+// The pet page's shared state, made once and handed to every part that reads
+// it: the settings copy, the start facts from InitInfo, the sprite geometry,
+// the stage's display inputs and what the host link knows. A part writes what
+// it knows here and asks the display for a render; the display reads only this.
 import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
 
 export function createPageState() {
@@ -11,6 +12,17 @@ export function createPageState() {
     appVersion: '',
     extraWsUrl: '',
     layout: { spriteWidth: 0, spriteHeight: 0, bubbleMaxWidth: 180 },
-    flags: { dragging: false, working: false, longIdle: false, edge: null },
+    // announcement: the current announcement's outcome, null without one;
+    // alertPlaying: a low-balance alert is being played in full.
+    flags: {
+      dragging: false,
+      working: false,
+      longIdle: false,
+      edge: null,
+      announcement: null,
+      alertPlaying: false,
+    },
+    // disconnected: no host connection is open; webUrl: the host's web page.
+    host: { disconnected: false, webUrl: '' },
   };
 }

@@ -26,7 +26,7 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
   page.commands.set('list_plugins', () => plugins);
   page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: '0.3.3' });
   const t0 = clock.now;
-  current = makeHostLink({ page, narration, debug: narration });
+  current = makeHostLink({ page, narration });
   current.startConnectionTick();
   await clock.advance(0);
   return { link: current, t0 };

@@ -13,7 +13,7 @@ const B = 'ws://127.0.0.1:9002';
 let plugins = [{ pid: 1, url: A, label: 'L' }];
 page.commands.set('list_plugins', () => plugins);
 FakeSocket.policy = (socket) => socket.accept();
-const link = makeHostLink({ page, narration, debug: narration });
+const link = makeHostLink({ page, narration });
 link.startConnectionTick();
 await clock.advance(0);
 const host = FakeSocket.latest(A);

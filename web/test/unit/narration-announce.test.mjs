@@ -2,7 +2,8 @@
 // once per announcement, the end timer and the waiting low-balance alert.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, announce, balance, addOpenConnection, settle } from './host-support/page-setup.mjs';
+import { normalStill } from '../../src/pet/assets.js';
+import { clock, page, display, announce, balance, addOpenConnection, settle } from './host-support/page-setup.mjs';
 
 const { announceTask } = announce;
 const lines = {
@@ -18,7 +19,6 @@ beforeEach(async () => {
   for (const [pool, entries] of Object.entries(lines)) page.linePools.set(pool, entries);
 });
 
-const renders = () => page.callsOf('render').map(([force]) => force);
 const stills = () => page.callsOf('showStill').map(([url]) => url);
 
 test('reports without a line', () => {
@@ -75,18 +75,19 @@ test('without a done clip a success shows the normal still; rate is 1 from 5170 
     page.motions.add('done');
   }
   announce.clearAnnouncement();
-  page.render();
+  display.render();
   page.useSettings({ bubble_ms: 6000 });
   announceTask('t', 'success', '');
   assert.equal(page.callsOf('playMotion').at(-1)[1].rate, 1);
 });
 
-test('an error after a success forces the render, shows the face and drops the report', () => {
+test('an error after a success renders again, shows the face and drops the report', () => {
   announceTask('', 'success', '');
   page.clearCalls();
   announceTask('', 'error', '');
   assert.equal(announce.currentOutcome(), 'error');
-  assert.deepEqual(renders(), [true]);
+  assert.equal(display.shownState, 'announce:error');
+  assert.deepEqual(page.callsOf('setDisplayMode'), [['task']]);
   assert.deepEqual(stills(), ['/立绘/表情/大哭.webp']);
   assert.deepEqual(page.lastBubble(), ['出错了呜', 5000, undefined], 'no error title, one success');
   announceTask('x', 'success', '');
@@ -112,9 +113,9 @@ test('without lines an error shows 晕 and a cancel 坐下', () => {
   page.useSettings({ lines: false });
   announceTask('', 'error', '');
   announce.clearAnnouncement();
-  page.render();
+  display.render();
   announceTask('', 'canceled', '');
-  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', '/立绘/表情/坐下.webp']);
+  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', normalStill, '/立绘/表情/坐下.webp']);
 });
 
 test('a line naming a face that is no still shows the picture for no face, never a broken one', () => {
@@ -122,9 +123,9 @@ test('a line naming a face that is no still shows the picture for no face, never
   page.linePools.set('canceled', [{ t: '停了', face: '../平常' }]);
   announceTask('', 'error', '');
   announce.clearAnnouncement();
-  page.render();
+  display.render();
   announceTask('', 'canceled', '');
-  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', '/立绘/表情/坐下.webp']);
+  assert.deepEqual(stills(), ['/立绘/表情/晕.webp', normalStill, '/立绘/表情/坐下.webp']);
 });
 
 test('sounds off at the first success: none in this announcement', () => {

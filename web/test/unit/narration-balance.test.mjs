@@ -3,7 +3,7 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { initialBalanceState, stepBalanceState } from '../../src/pet/narration/balance.js';
-import { clock, page, balance, announce, addOpenConnection, settle } from './host-support/page-setup.mjs';
+import { clock, page, display, balance, announce, addOpenConnection, settle } from './host-support/page-setup.mjs';
 
 const { handleBalance } = balance;
 const A = 'ws://127.0.0.1:9001';
@@ -90,7 +90,7 @@ test('alert composition: label only with several open connections; no line means
   assert.equal(balance.playingAlert.text, '余额 ¥3');
   assert.equal(balance.playingAlert.sub, undefined);
   balance.clearAlerts();
-  page.render();
+  display.render();
   page.motions.delete('low-balance');
   try {
     addOpenConnection(B, 'B');
@@ -167,7 +167,10 @@ test('reset of the balance watch drops the playing alert; its end then does noth
   balance.resetBalanceWatch();
   assert.equal(balance.playingAlert, null);
   assert.equal(balance.balanceStates.size, 0);
+  assert.equal(display.shownState, 'idle');
   page.clearCalls();
   await clock.advance(8000);
-  assert.equal(page.callsOf('render').length, 0);
+  const painted = page.calls.filter(([name]) => ['setDisplayMode', 'showStill', 'playMotion'].includes(name));
+  assert.deepEqual(painted, []);
+  assert.equal(display.shownState, 'idle');
 });

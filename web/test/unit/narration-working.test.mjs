@@ -2,7 +2,7 @@
 // progress pump's pacing, the todo shadow and the trace entries.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, link, announce, working, settle, FakeSocket } from './host-support/page-setup.mjs';
+import { clock, page, display, link, announce, working, settle, FakeSocket } from './host-support/page-setup.mjs';
 
 const { setWorking, handleProgress } = working;
 
@@ -167,12 +167,14 @@ test('a pending text is dropped when she stops working or an announcement shows'
 
 test('a stop hides the bubble at once and renders', async () => {
   await startWorking();
+  assert.equal(display.shownState, 'working');
   page.clearCalls();
   setWorking(false);
   assert.deepEqual(
-    page.calls.filter(([name]) => name === 'hideBubble' || name === 'render'),
-    [['hideBubble'], ['render', false]],
+    page.calls.filter(([name]) => name === 'hideBubble' || name === 'setDisplayMode'),
+    [['hideBubble'], ['setDisplayMode', 'idle']],
   );
+  assert.equal(display.shownState, 'idle');
 });
 
 test('a flood of host progress messages is absorbed in bounded memory', async () => {

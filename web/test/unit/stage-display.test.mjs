@@ -1,14 +1,13 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, mock, test } from 'node:test';
-import { edgeHoldStill, normalStill, runFrames } from '../../src/pet/assets.js';
+import { edgeHoldStill, normalStill, runFrames, searchingStill } from '../../src/pet/assets.js';
 import {
   bridge,
   buildStage,
   decoding,
   fetchBodies,
   installFakePage,
-  narrationFake,
   sequence,
   setRandomSource,
   settle,
@@ -34,7 +33,14 @@ const img = els.get('pet-img');
 const layers = [els.get('pet-video'), els.get('pet-video-b')];
 
 function resetFlags() {
-  Object.assign(stageFlags, { dragging: false, working: false, longIdle: false, edge: null });
+  Object.assign(stageFlags, {
+    dragging: false,
+    working: false,
+    longIdle: false,
+    edge: null,
+    announcement: null,
+    alertPlaying: false,
+  });
 }
 
 // Lets the clip with the armed end handler play to its end.
@@ -58,6 +64,8 @@ describe('computeShownState', () => {
     [{ edge: 'left', working: true }, 'edge:left'],
     [{ edge: 'right' }, 'edge:right'],
     [{ dragging: true, edge: 'left', working: true }, 'drag'],
+    [{ alertPlaying: true, working: true }, 'lowBalance'],
+    [{ announcement: 'success', alertPlaying: true }, 'announce:success'],
   ];
   for (const [flags, want] of cases) {
     test(`${JSON.stringify(flags)} → ${want}`, () => {
@@ -67,14 +75,13 @@ describe('computeShownState', () => {
   }
 
   test('an announcement beats work but not docking or dragging', async () => {
-    narrationFake.outcome = 'error';
+    stageFlags.announcement = 'error';
     stageFlags.working = true;
     assert.equal(computeShownState(), 'announce:error');
     stageFlags.edge = 'left';
     assert.equal(computeShownState(), 'edge:left');
     stageFlags.dragging = true;
     assert.equal(computeShownState(), 'drag');
-    narrationFake.outcome = null;
     resetFlags();
     assert.equal(computeShownState(), 'idle');
   });
@@ -122,6 +129,33 @@ describe('render', () => {
     setRandomSource(() => 0);
     mock.timers.tick(70000);
     assert.notEqual(player.currentMotion, null);
+  });
+
+  test("narration's states are painted by the painters registered for them", () => {
+    const painted = [];
+    display.registerPainter('announce', () => painted.push('announce'));
+    display.registerPainter('lowBalance', () => painted.push('lowBalance'));
+    stageFlags.alertPlaying = true;
+    render();
+    stageFlags.announcement = 'canceled';
+    render();
+    render();
+    assert.equal(player.displayMode, 'task');
+    stageFlags.announcement = null;
+    render();
+    assert.deepEqual(painted, ['lowBalance', 'announce', 'lowBalance'], 'once on entering each state');
+  });
+
+  test('without a host the idle still is the searching one', async () => {
+    render(true);
+    state.host.disconnected = true;
+    display.refreshIdleStill();
+    await settle();
+    assert.equal(img.src, searchingStill);
+    state.host.disconnected = false;
+    display.refreshIdleStill();
+    await settle();
+    assert.equal(img.src, normalStill);
   });
 
   test('drag runs the cycle; leaving it stops the cycle', async () => {

@@ -275,26 +275,6 @@ export function setRandomSource(fn) {
 }
 export const testRandom = () => randomSource.next();
 
-// Narration and host link as the display sees them; the test sets their answers.
-export const narrationFake = {
-  outcome: null,
-  alert: false,
-  rendered: [],
-  announcementOutcome() {
-    return this.outcome;
-  },
-  alertPlaying() {
-    return this.alert;
-  },
-  renderAnnouncement() {
-    this.rendered.push('announcement');
-  },
-  renderLowBalance() {
-    this.rendered.push('lowBalance');
-  },
-};
-export const hostFake = { disconnected: false, isDisconnected: () => hostFake.disconnected };
-
 // Fresh stage parts over the fake page (installFakePage first): page state,
 // media source, player and display, with the bridge's real invoke over the
 // fake transport.
@@ -315,6 +295,6 @@ export function buildStage() {
     requestFrame: (fn) => globalThis.requestAnimationFrame(fn),
     makeImage: () => new FakeImage(),
   });
-  const display = createDisplay({ state, player, narration: narrationFake, host: hostFake, invoke });
+  const display = createDisplay({ state, player, invoke });
   return { state, elements, mediaSource, player, display };
 }

@@ -1,6 +1,6 @@
 // Host link: one WebSocket to every endpoint the host announces, reconnects
-// with back-off, routes the host's messages to narration and the stage, and
-// closes the pet when no host is left.
+// with back-off, reads the host's messages and hands each to the part
+// registered for its type, and closes the pet when no host is left.
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { capText, jsonNestsDeeperThan, textOr } from '../../shared/values.js';
 
@@ -86,12 +86,20 @@ export function isAcceptedWebUrl(url) {
   );
 }
 
-// state: the page state (extraWsUrl, appVersion, debugMode); invoke: the
-// bridge; timers: setTimeout, clearTimeout; now(): the clock; makeSocket(url):
-// a WebSocket; petWindow: close(); stage: refreshIdleStill(), forgetPosition(),
-// restorePosition(), showWebUrlItem(); bubble: showBubble(); trace:
-// recordTrace(); narration: announceTask(), setWorking(), handleProgress(),
-// handleBalance(); debug: isDebugRequest(), handleDebugRequest().
+// state: the page state (extraWsUrl, appVersion, debugMode; writes host);
+// invoke: the bridge; timers: setTimeout, clearTimeout; now(): the clock;
+// makeSocket(url): a WebSocket; petWindow: close(); display:
+// refreshIdleStill(); bubble: showBubble(); trace: recordTrace().
+//
+// The handlers, registered with onMessage(type, handler), are called with
+// what the link read from the message:
+//   'task-complete' (title, outcome, label, streak);
+//   'working' (active): whether any connection works, also after a close;
+//   'progress' (text, kind, tool);
+//   'balance', 'balance-error' (message, connection);
+//   'web-url' (url), once the address is accepted and kept;
+//   'reset-position' ();
+//   any other type, in debug mode only: (message, connection).
 export function createHostLink({
   state,
   invoke,
@@ -99,23 +107,38 @@ export function createHostLink({
   now: clock = () => Date.now(),
   makeSocket,
   petWindow,
-  stage,
+  display,
   bubble,
   trace,
-  narration,
-  debug,
 }) {
   // Endpoint URL → HostConnection, in insertion order.
   const connections = new Map();
   const nextConnectAt = new Map();
   const failureCounts = new Map();
+  // Message type → the handler registered for it.
+  const handlers = new Map();
   let shuttingDown = false;
   let disconnected = false;
   let hasEverConnected = false;
   let lastOpenAt = clock();
   let tickTimer = null;
   let tickStarted = false;
-  let hostWebUrl = '';
+
+  function onMessage(type, handler) {
+    handlers.set(type, handler);
+  }
+
+  function deliver(type, ...args) {
+    const handler = handlers.get(type);
+    if (handler) handler(...args);
+  }
+
+  // The display reads it from the page state; the idle still follows it.
+  function setDisconnected(value) {
+    disconnected = value;
+    state.host.disconnected = value;
+    refreshIdleStill();
+  }
 
   function openConnectionCount() {
     let count = 0;
@@ -155,7 +178,7 @@ export function createHostLink({
   }
 
   function refreshIdleStill() {
-    guarded(() => stage.refreshIdleStill());
+    guarded(() => display.refreshIdleStill());
   }
 
   async function readEndpoints() {
@@ -213,10 +236,7 @@ export function createHostLink({
         selfClose();
         return;
       }
-      if (!disconnected) {
-        disconnected = true;
-        refreshIdleStill();
-      }
+      if (!disconnected) setDisconnected(true);
       if (now - lastOpenAt >= ALONE_LIMIT_MS) {
         selfClose();
         return;
@@ -243,7 +263,7 @@ export function createHostLink({
       timers.clearTimeout(handshake);
       onOpen(url, record);
     };
-    ws.onmessage = (event) => onMessage(record, event);
+    ws.onmessage = (event) => onSocketMessage(record, event);
     ws.onclose = () => {
       timers.clearTimeout(handshake);
       onClose(url, record);
@@ -254,14 +274,13 @@ export function createHostLink({
   function onOpen(url, record) {
     record.open = true;
     hasEverConnected = true;
-    disconnected = false;
     nextConnectAt.delete(url);
     failureCounts.delete(url);
     sendMessage(record, { type: 'hello', version: state.appVersion });
-    refreshIdleStill();
+    setDisconnected(false);
   }
 
-  function onMessage(record, event) {
+  function onSocketMessage(record, event) {
     if (typeof event.data !== 'string') return;
     if (utf8Larger(event.data, MAX_MESSAGE_BYTES)) {
       trace.recordTrace('message', '', '', '消息超过 1 MiB，丢弃');
@@ -289,23 +308,17 @@ export function createHostLink({
     // A socket dropped by the tick may report its close after a newer
     // connection to the same URL was recorded; that one stays.
     if (connections.get(url) === record) connections.delete(url);
-    guarded(() => narration.setWorking(anyConnectionWorking()));
+    guarded(() => deliver('working', anyConnectionWorking()));
     const failures = Math.min(MAX_COUNTED_FAILURES, (failureCounts.get(url) ?? 0) + 1);
     failureCounts.set(url, failures);
     nextConnectAt.set(url, clock() + BACKOFF_BASE_MS * 2 ** (failures - 1));
   }
 
-  function resetPosition() {
-    guarded(() => stage.forgetPosition());
-    Promise.resolve()
-      .then(() => stage.restorePosition())
-      .catch(() => {});
-  }
-
   function dispatchHostMessage(message, connection) {
     switch (message.type) {
       case 'task-complete':
-        narration.announceTask(
+        deliver(
+          'task-complete',
           capText(textOr(message.title, ''), hostTextMaxChars),
           message.outcome ?? 'success',
           capText(textOr(message.label, connection.label), hostTextMaxChars),
@@ -314,10 +327,11 @@ export function createHostLink({
         return;
       case 'working':
         connection.working = Boolean(message.active);
-        narration.setWorking(anyConnectionWorking());
+        deliver('working', anyConnectionWorking());
         return;
       case 'progress':
-        narration.handleProgress(
+        deliver(
+          'progress',
           capText(textOr(message.text, ''), hostTextMaxChars),
           message.kind,
           capped(message.tool),
@@ -325,22 +339,21 @@ export function createHostLink({
         return;
       case 'balance':
       case 'balance-error':
-        narration.handleBalance(cappedFields(message, ['amount', 'currency', 'reason']), connection);
+        deliver(message.type, cappedFields(message, ['amount', 'currency', 'reason']), connection);
         return;
       case 'web-url': {
         const url = textOr(message.url, '');
         if (!isAcceptedWebUrl(url)) return;
-        hostWebUrl = url;
-        guarded(() => stage.showWebUrlItem());
+        state.host.webUrl = url;
+        guarded(() => deliver('web-url', url));
         return;
       }
       case 'reset-position':
-        resetPosition();
+        deliver('reset-position');
         return;
       default:
-        if (state.debugMode && debug.isDebugRequest(message.type)) {
-          debug.handleDebugRequest(message, connection);
-        }
+        // Development tools drive the pet over the host link in debug mode only.
+        if (state.debugMode) deliver(message.type, message, connection);
     }
   }
 
@@ -365,11 +378,12 @@ export function createHostLink({
 
   return {
     connections,
+    onMessage,
     get disconnected() {
       return disconnected;
     },
     get hostWebUrl() {
-      return hostWebUrl;
+      return state.host.webUrl;
     },
     openConnectionCount,
     firstOpenConnection,

@@ -5,7 +5,9 @@ import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 const SETTINGS_REPLY_DELAY_MS = 250;
 
-const debugTypes = new Set([
+// The requests a development tool may send; the page wiring registers the
+// channel with the host link for each.
+export const debugRequestTypes = Object.freeze([
   'debug-open-settings',
   'debug-set-style',
   'debug-test',
@@ -19,10 +21,6 @@ const debugTypes = new Set([
   'debug-reset-balance',
   'debug-hit',
 ]);
-
-export function isDebugRequest(type) {
-  return debugTypes.has(type);
-}
 
 function lastSegment(text) {
   const value = typeof text === 'string' ? text : '';
@@ -248,5 +246,5 @@ export function createDebugChannel({
     }
   }
 
-  return { isDebugRequest, handleDebugRequest, layoutDump, balanceSnapshot };
+  return { handleDebugRequest, layoutDump, balanceSnapshot };
 }

@@ -62,7 +62,8 @@ function composeReport(current, outcome) {
   return [...name, n > 1 ? '等 ' + n + ' 个任务完成' : '完成'];
 }
 
-// state: the page state (settings); timers: setTimeout; stage: render(force),
+// state: the page state (settings; writes flags.announcement); timers:
+// setTimeout; stage: render(force),
 // playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
 // lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
 // presentAlert(), queryBalanceAfterTask().
@@ -82,6 +83,12 @@ export function createAnnounce({
   // end timer still fires later and then only renders.
   function clearAnnouncement() {
     announcement = null;
+    publishOutcome();
+  }
+
+  // The display reads the outcome from the page state.
+  function publishOutcome() {
+    state.flags.announcement = currentOutcome();
   }
 
   // The current announcement's outcome, null without one.
@@ -120,6 +127,7 @@ export function createAnnounce({
       current.line = lines.pickLine(pool);
     }
 
+    publishOutcome();
     stage.render(before !== null && before !== after);
     showAnnouncement(current, ms);
     balance.queryBalanceAfterTask();
@@ -142,6 +150,7 @@ export function createAnnounce({
   function endAnnouncement(generation) {
     if (generation !== announcementGeneration) return;
     announcement = null;
+    publishOutcome();
     stage.render();
     const waiting = balance.takeQueuedAlert();
     if (waiting) balance.presentAlert(waiting);

@@ -50,11 +50,11 @@ function currencyWords(currency) {
   return currency === 'CNY' ? '¥' : [fromOutside(textOr(currency)), ' '];
 }
 
-// state: the page state (settings, flags); timers: setTimeout; now(): the
-// clock; stage: render(), playMotion(), showStill(); bubble: showBubble();
-// lines: pickLine(), lineText(); sounds: playSound(); trace: recordTrace();
-// announce: active(); link: firstOpenConnection(), openConnectionCount(),
-// sendMessage(), sendToOpenConnections().
+// state: the page state (settings, flags; writes flags.alertPlaying);
+// timers: setTimeout; now(): the clock; stage: render(), playMotion(),
+// showStill(); bubble: showBubble(); lines: pickLine(), lineText(); sounds:
+// playSound(); trace: recordTrace(); link: firstOpenConnection(),
+// openConnectionCount(), sendMessage(), sendToOpenConnections().
 export function createBalance({
   state,
   timers = globalThis,
@@ -64,7 +64,6 @@ export function createBalance({
   lines,
   sounds,
   trace,
-  announce,
   link,
 }) {
   // Watch key (socket URL, else label) → {armed, secondArmed}.
@@ -74,6 +73,12 @@ export function createBalance({
   let alertGeneration = 0;
   let lastAutoQueryAt = 0;
   let timersArmed = false;
+
+  // The display reads whether an alert plays from the page state.
+  function setPlayingAlert(alert) {
+    playingAlert = alert;
+    state.flags.alertPlaying = alert !== null;
+  }
 
   function connectionLabel(connection) {
     return typeof connection?.label === 'string' ? connection.label : '';
@@ -118,7 +123,7 @@ export function createBalance({
       ? { text: line.t, sub: plainText(info), face: line.face, shown: { text: lines.lineText(line), sub: info } }
       : { text: plainText(info), face: null, shown: { text: info } };
 
-    if (announce.active()) {
+    if (state.flags.announcement !== null) {
       queuedAlert = composed;
       trace.recordTrace('balance', label, composed.text, '排队等播报');
       return;
@@ -137,7 +142,7 @@ export function createBalance({
       trace.recordTrace('balance', '提醒', alert.text, '仅气泡（工作中/贴边/拖拽）');
       return;
     }
-    playingAlert = alert;
+    setPlayingAlert(alert);
     trace.recordTrace('balance', '提醒', alert.text, '全套播报');
     stage.render();
   }
@@ -155,7 +160,7 @@ export function createBalance({
     const generation = alertGeneration;
     timers.setTimeout(() => {
       if (alertGeneration !== generation) return;
-      playingAlert = null;
+      setPlayingAlert(null);
       stage.render();
     }, timerDelay(duration));
   }
@@ -171,7 +176,7 @@ export function createBalance({
   // then does nothing.
   function clearAlerts() {
     queuedAlert = null;
-    playingAlert = null;
+    setPlayingAlert(null);
     alertGeneration += 1;
   }
 

@@ -23,7 +23,7 @@ function progressLabel(kind, tool) {
 
 // state: the page state (flags); invoke: the bridge; timers: setTimeout,
 // clearTimeout; now(): the clock; stage: render(); bubble: showBubble(),
-// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace(); announce: active().
+// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace().
 export function createWorking({
   invoke,
   state,
@@ -33,9 +33,9 @@ export function createWorking({
   bubble,
   lines,
   trace,
-  announce,
 }) {
   const stageFlags = state.flags;
+  const announcing = () => stageFlags.announcement !== null;
   let workStartTimer = null;
   let workStartedAt = 0;
   let toolCount = 0;
@@ -81,7 +81,7 @@ export function createWorking({
 
   function onLongLineTimer() {
     longLineTimer = null;
-    if (stageFlags.working && !longLineSaid && !announce.active()) {
+    if (stageFlags.working && !longLineSaid && !announcing()) {
       longLineSaid = true;
       sayLine('long');
     }
@@ -104,7 +104,7 @@ export function createWorking({
       toolCount += 1;
       if (
         !longLineSaid &&
-        !announce.active() &&
+        !announcing() &&
         toolCount >= LONG_LINE_TOOL_COUNT &&
         now - workStartedAt >= LONG_LINE_MIN_WORK_MS
       ) {
@@ -143,7 +143,7 @@ export function createWorking({
     pendingProgress = null;
     pendingProgressTool = '';
     if (text === null) return;
-    if (announce.active()) {
+    if (announcing()) {
       trace.recordTrace('progress', label, text, progressResults.announcing);
     } else if (!stageFlags.working) {
       trace.recordTrace('progress', label, text, progressResults.workEnded);

@@ -1,6 +1,7 @@
-// The display state machine: picks one state from the stage flags and
-// narration's inputs, and on a change (or when forced) cancels the old
-// state's timers and starts the new state's picture program.
+// The display state machine: picks one state from the page state's stage
+// flags, and on a change (or when forced) cancels the old state's timers and
+// starts the new state's picture program. Narration's states are painted by
+// the painters narration registers.
 import { edgeHoldStill, normalStill, searchingStill } from '../assets.js';
 
 export const idleDelayMs = [25000, 70000];
@@ -16,12 +17,12 @@ function modeOf(state) {
   return 'idle';
 }
 
-// state: the page state (flags); player: the visual player; narration:
-// announcementOutcome() (null without an announcement), alertPlaying(),
-// renderAnnouncement(), renderLowBalance(); host: isDisconnected();
-// invoke: the bridge; timers: setTimeout, clearTimeout.
-export function createDisplay({ state, player, narration, host, invoke, timers = globalThis }) {
+// state: the page state (flags, host); player: the visual player; invoke:
+// the bridge; timers: setTimeout, clearTimeout.
+export function createDisplay({ state, player, invoke, timers = globalThis }) {
   const stageFlags = state.flags;
+  // State name ('announce', 'lowBalance') → the painter that starts its picture.
+  const painters = new Map();
   let shownState = '';
   let idleTimer = null;
   let longIdleTimer = null;
@@ -31,12 +32,19 @@ export function createDisplay({ state, player, narration, host, invoke, timers =
   function computeShownState() {
     if (stageFlags.dragging) return 'drag';
     if (stageFlags.edge) return `edge:${stageFlags.edge}`;
-    const outcome = narration.announcementOutcome();
-    if (outcome !== null) return `announce:${outcome}`;
-    if (narration.alertPlaying()) return 'lowBalance';
+    if (stageFlags.announcement !== null) return `announce:${stageFlags.announcement}`;
+    if (stageFlags.alertPlaying) return 'lowBalance';
     if (stageFlags.working) return 'working';
     if (stageFlags.longIdle) return 'longIdle';
     return 'idle';
+  }
+
+  function registerPainter(name, paint) {
+    painters.set(name, paint);
+  }
+
+  function paint(name) {
+    painters.get(name)?.();
   }
 
   function cancelTimers() {
@@ -55,8 +63,8 @@ export function createDisplay({ state, player, narration, host, invoke, timers =
     if (next !== 'drag') player.stopRunCycle();
     if (next === 'drag') player.startRunCycle(player.runDirection);
     else if (next.startsWith('edge:')) renderEdge(next.endsWith('right'));
-    else if (next.startsWith('announce:')) narration.renderAnnouncement();
-    else if (next === 'lowBalance') narration.renderLowBalance();
+    else if (next.startsWith('announce:')) paint('announce');
+    else if (next === 'lowBalance') paint('lowBalance');
     else if (next === 'working') renderWorking();
     else if (next === 'longIdle') renderLongIdle();
     else renderIdle();
@@ -126,7 +134,7 @@ export function createDisplay({ state, player, narration, host, invoke, timers =
   }
 
   function idleStill() {
-    return host.isDisconnected() ? searchingStill : normalStill;
+    return state.host.disconnected ? searchingStill : normalStill;
   }
 
   function refreshIdleStill() {
@@ -154,6 +162,7 @@ export function createDisplay({ state, player, narration, host, invoke, timers =
       return shownState;
     },
     computeShownState,
+    registerPainter,
     render,
     idleStill,
     refreshIdleStill,

@@ -19,9 +19,6 @@ export function handleProgress(text, kind, tool) {
 export function handleBalance(message, connection) {
   note('handleBalance', message, connection.label);
 }
-export function isDebugRequest(type) {
-  return typeof type === 'string' && type.startsWith('debug-');
-}
 export function handleDebugRequest(message) {
   note('handleDebugRequest', message.type);
 }

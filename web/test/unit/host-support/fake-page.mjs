@@ -1,6 +1,7 @@
-// Fake of the pet stage, bubble, lines, sounds, trace and the bridge: records
-// every call the host link and narration make, with a page state the test
-// controls. The module's namespace serves as each of those parts' interface.
+// Fake of the pet page's leaves (the player, bubble, lines, sounds, trace,
+// window, storage and the bridge): records every call the page's parts make,
+// with a page state the test controls. The module's namespace serves as each
+// of those parts' interface.
 import { createPageState } from '../../../src/pet/page-state.js';
 import { DEFAULT_SETTINGS } from '../../../src/shared/settings-record.js';
 import { fromOutside, plainText } from '../../../src/pet/narration/bubble-text.js';
@@ -43,14 +44,7 @@ export function setStartFacts(facts) {
   if ('extraWsUrl' in facts) state.extraWsUrl = facts.extraWsUrl;
 }
 
-// Display state machine: the test may plug in a renderer of its own.
-export let shownState = '';
-export const display = { renderImpl: null };
-export function render(force = false) {
-  note('render', force);
-  const next = display.renderImpl?.(force, shownState);
-  if (typeof next === 'string') shownState = next;
-}
+// Display, for the host link alone.
 export function refreshIdleStill() {
   note('refreshIdleStill');
 }
@@ -78,15 +72,33 @@ export function showWebUrlItem() {
 export function storageRemove(key) {
   note('storageRemove', key);
 }
+export const storage = { get: () => null, set: () => {}, remove: storageRemove };
 
-// Player.
+// Player: the clips in `motions`, no pools to pick from, the shortest waits.
 export const motions = new Set(['done', 'low-balance']);
 export let currentMotion = null;
 export let displayMode = 'idle';
 export let blankFrames = 0;
+export const runDirection = 1;
+export const motionLibrary = { byPool: new Map() };
 export function setBlankFrames(count) {
   blankFrames = count;
 }
+export function setDisplayMode(mode) {
+  note('setDisplayMode', mode);
+  displayMode = mode;
+}
+export function findMotion(id) {
+  return motions.has(id) ? { id } : null;
+}
+export function pickMotion() {
+  return null;
+}
+export function randomBetween(low) {
+  return low;
+}
+export function startRunCycle() {}
+export function stopRunCycle() {}
 export function playMotion(id, options = {}) {
   note('playMotion', id, options);
   if (!motions.has(id)) return false;

@@ -1,21 +1,32 @@
 // Test harness of the host link and narration: fake clock and fake sockets,
 // and the host link made over the fakes the test hands in.
 import { createHostLink } from '../../../src/pet/host/connections.js';
+import { debugRequestTypes } from '../../../src/pet/host/debug.js';
 
-// A host link over the fake page; narration and debug are the parts it
-// routes messages to (fakes or real parts).
-export function makeHostLink({ page, narration, debug }) {
-  return createHostLink({
+// A host link over the fake page, with narration's and the debug channel's
+// fakes registered as the receivers of the host's messages.
+export function makeHostLink({ page, narration }) {
+  const link = createHostLink({
     state: page.state,
     invoke: page.invoke,
     makeSocket: (url) => new FakeSocket(url),
     petWindow: page.petWindow,
-    stage: page,
+    display: page,
     bubble: page,
     trace: page,
-    narration,
-    debug,
   });
+  link.onMessage('task-complete', narration.announceTask);
+  link.onMessage('working', narration.setWorking);
+  link.onMessage('progress', narration.handleProgress);
+  link.onMessage('balance', narration.handleBalance);
+  link.onMessage('balance-error', narration.handleBalance);
+  link.onMessage('web-url', page.showWebUrlItem);
+  link.onMessage('reset-position', () => {
+    page.forgetPosition();
+    page.restorePosition();
+  });
+  for (const type of debugRequestTypes) link.onMessage(type, narration.handleDebugRequest);
+  return link;
 }
 
 export const flush = () => new Promise((resolve) => setImmediate(resolve));

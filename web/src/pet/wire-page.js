@@ -1,0 +1,116 @@
+// The pet page's wiring: makes the parts that decide what she does, each
+// after the parts it calls, over the leaves the caller made (the browser's
+// objects, the bridge, and the parts that only play, paint, read files or
+// keep the trace). Parts made earlier never reach a part made later: they
+// write what they know into the page state and ask for a render, and the
+// later parts register with them (the display's painters, the host link's
+// message handlers) once both exist.
+import { createDebugChannel, debugRequestTypes } from './host/debug.js';
+import { createHostLink } from './host/connections.js';
+import { createAnnounce } from './narration/announce.js';
+import { createBalance } from './narration/balance.js';
+import { createWorking } from './narration/working.js';
+import { createDisplay } from './stage/display.js';
+import { createPlacement } from './stage/placement.js';
+import { createStart } from './stage/start.js';
+import { createTestCommandRunner } from './stage/test-command-runner.js';
+
+// leaves: state, invoke, listen, win, elements, petWindow, storage,
+// makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
+// trace.
+export function wirePetPage(leaves) {
+  const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
+  const { mediaSource, player, bubble, lines, sounds, trace } = leaves;
+
+  const display = createDisplay({ state, player, invoke });
+  const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
+  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace });
+  const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
+  const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
+  const working = createWorking({ state, invoke, stage, bubble, lines, trace });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    win,
+    display,
+    player,
+    bubble,
+    sounds,
+    balance,
+    host: { webUrl: () => state.host.webUrl },
+  });
+  const runTestCommand = createTestCommandRunner({
+    findMotion: player.findMotion,
+    playMotion: player.playMotion,
+    showStill: player.showStill,
+    render: display.render,
+    stageFlags: state.flags,
+    dockToEdge: placement.dockToEdge,
+    restorePosition: placement.restorePosition,
+    forgetPosition: placement.forgetPosition,
+    layoutBubble: bubble.layoutBubble,
+    announceTask: announce.announceTask,
+    setWorking: working.setWorking,
+    handleProgress: working.handleProgress,
+    sayLine: working.sayLine,
+    clearAnnouncement: announce.clearAnnouncement,
+    clearAlerts: balance.clearAlerts,
+    openTest: () => invoke('open_test'),
+  });
+  const debug = createDebugChannel({
+    state,
+    invoke,
+    win,
+    elements,
+    petWindow,
+    display,
+    player,
+    sounds,
+    bubble,
+    balance,
+    trace,
+    link,
+    runTestCommand,
+  });
+  const start = createStart({
+    state,
+    invoke,
+    listen,
+    elements,
+    makeImage,
+    player,
+    display,
+    placement,
+    bubble,
+    lines,
+    link,
+    trace,
+    sounds,
+    runTestCommand,
+    remakeMedia: () => {
+      mediaSource.forgetAll();
+      sounds.remakeSounds();
+      player.replayLoadingClip();
+    },
+  });
+
+  display.registerPainter('announce', announce.renderAnnouncement);
+  display.registerPainter('lowBalance', balance.renderLowBalance);
+
+  link.onMessage('task-complete', announce.announceTask);
+  link.onMessage('working', working.setWorking);
+  link.onMessage('progress', working.handleProgress);
+  link.onMessage('balance', balance.handleBalance);
+  link.onMessage('balance-error', balance.handleBalance);
+  link.onMessage('web-url', placement.setHostWebUrlShown);
+  link.onMessage('reset-position', () => {
+    placement.forgetPosition();
+    placement.restorePosition();
+  });
+  for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
+
+  return { display, link, balance, announce, working, placement, runTestCommand, debug, start };
+}
