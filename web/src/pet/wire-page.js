@@ -87,13 +87,17 @@ export function wirePetPage(leaves) {
     bubble,
     lines,
     link,
-    trace,
     sounds,
-    runTestCommand,
-    remakeMedia: () => {
-      mediaSource.forgetAll();
-      sounds.remakeSounds();
-      player.replayLoadingClip();
+    controlEvents: {
+      'vrek-shutdown': () => link.requestHostShutdown(),
+      'trace-enabled': (on) => trace.setForwarding(Boolean(on)),
+      'pet-test': (command) => runTestCommand(command),
+      // Makes her media again once the engine has lost them.
+      'network-process-ended': () => {
+        mediaSource.forgetAll();
+        sounds.remakeSounds();
+        player.replayLoadingClip();
+      },
     },
   });
 

@@ -4,9 +4,9 @@ import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '..
 
 // state: the page state; invoke, listen: the bridge; elements: the page's
 // elements; makeImage(): an image element; player, display, placement,
-// bubble, lines, link, trace: the page's parts; sounds: prepareSounds();
-// runTestCommand(command); remakeMedia(): makes her media again once the
-// engine has lost them.
+// bubble, lines, link: the page's parts; sounds: prepareSounds();
+// controlEvents: native event name → its handler, subscribed with the
+// control events.
 export function createStart({
   state,
   invoke,
@@ -19,10 +19,8 @@ export function createStart({
   bubble,
   lines,
   link,
-  trace,
   sounds,
-  runTestCommand,
-  remakeMedia,
+  controlEvents,
 }) {
   function preloadPictures() {
     for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
@@ -85,10 +83,7 @@ export function createStart({
   }
 
   function subscribeControlEvents() {
-    subscribe('vrek-shutdown', () => link.requestHostShutdown());
-    subscribe('trace-enabled', (on) => trace.setForwarding(Boolean(on)));
-    subscribe('pet-test', (command) => runTestCommand(command));
-    subscribe('network-process-ended', () => remakeMedia());
+    for (const [event, handler] of Object.entries(controlEvents)) subscribe(event, handler);
   }
 
   return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
