@@ -42,7 +42,7 @@ before(async () => {
   host.send({ type: 'task-complete', title: '热身', outcome: 'success' });
   await host.layoutWhen((l) => l.action === 'done', 'the done clip of the first announcement');
   host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-  await host.layoutWhen((l) => l.shown === 'idle' && !l.bubbleShown, 'the first announcement to end');
+  await host.layoutWhen((l) => l.shown === 'idle', 'the first announcement to end');
 });
 
 test('300 announcements with the done clip: the debug channel answers within 1 s throughout and no frame is blank', async () => {

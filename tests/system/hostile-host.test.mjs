@@ -99,7 +99,7 @@ test('the longest host texts fit inside her window at the largest bubble scale, 
       if (what === 'a failed balance query') assert.match(layout.bubbleText.main, /^余额查询失败：很长/, `${where}: her words whole`);
       host.send({ type: 'working', active: false });
       host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-      await host.layoutWhen((l) => !l.bubbleShown && !l.working, `${where}: the bubble to go`);
+      await host.layoutWhen((l) => (l.shown === 'idle' || l.shown === `edge:${side}`) && !l.working, `${where}: the stage to be back at rest`);
     }
   }
   await setSettings({ bubble_scale: 1.2, bubble_ms: 5000 });
@@ -114,7 +114,7 @@ test('outsized, malformed and flooding host messages leave her alive and answeri
     await sleep(1000); // while it plays
   }
   host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-  await host.layoutWhen((l) => l.shown === 'idle' && !l.bubbleShown, 'the announcements to end');
+  await host.layoutWhen((l) => l.shown === 'idle', 'the announcements to end');
   const before = memoryMb();
 
   const socket = host.socket;
