@@ -129,6 +129,13 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
   }
   if (compositor) {
     helpers.push(track(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true })));
+    // The compositor paints the bare desktop grey once it composites; the
+    // server alone leaves it black.
+    const corner = { x: 0, y: 0, width: 1, height: 1 };
+    await waitFor(() => grabRegion({ env }, corner).some((channel) => channel !== 0), {
+      timeout: 10000,
+      what: 'the compositor to paint the desktop',
+    }).catch(() => {});
     await sleep(300);
   }
   return {
