@@ -119,13 +119,20 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
   }
   const helpers = [xvfb];
   if (wm) {
-    helpers.push(track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true })));
-    // A window manager that runs names itself on the root window; one that
-    // does not within a while is left to go on starting.
-    await waitFor(() => /window id #/.test(run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env, true) ?? ''), {
-      timeout: 10000,
-      what: 'the window manager',
-    }).catch(() => {});
+    // A window manager that runs names itself on the root window. One that
+    // ended on its way up (it does now and then on a loaded machine) is
+    // started again.
+    const startWm = () => track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true }));
+    let wmProcess = startWm();
+    await waitFor(
+      () => {
+        if (/window id #/.test(run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env, true) ?? '')) return true;
+        if (wmProcess.exitCode !== null || wmProcess.signalCode !== null) wmProcess = startWm();
+        return false;
+      },
+      { timeout: 30000, what: 'the window manager' },
+    );
+    helpers.push(wmProcess);
   }
   if (compositor) {
     helpers.push(track(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true })));
@@ -133,7 +140,7 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
     // server alone leaves it black.
     const corner = { x: 0, y: 0, width: 1, height: 1 };
     await waitFor(() => grabRegion({ env }, corner).some((channel) => channel !== 0), {
-      timeout: 10000,
+      timeout: 30000,
       what: 'the compositor to paint the desktop',
     }).catch(() => {});
     await sleep(300);
