@@ -4,10 +4,9 @@
 // blank frame may show across the swaps. The media pipeline once deadlocked
 // the web content process within a few minutes of this.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { WebSocketServer } from 'ws';
-import { findWindows, makeDataHome, startDisplay, startPet, waitFor } from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
 
 const ANNOUNCEMENTS = 300;
 const PING_EVERY_MS = 1000;
@@ -27,69 +26,27 @@ const HOLD_MS = 700;
 const ERROR_FACE_MS = 40;
 const AFTER_END_MS = 30;
 
-// A stand-in host on the extra endpoint. Debug replies come back in the order
-// of the requests, so each reply settles the oldest waiting request.
-async function startFakeHost() {
-  const server = new WebSocketServer({ port: 0, host: '127.0.0.1' });
-  await new Promise((ok) => server.on('listening', ok));
-  const host = { server, socket: null, url: `ws://127.0.0.1:${server.address().port}`, waiting: [] };
-  server.on('connection', (socket) => {
-    host.socket = socket;
-    socket.on('message', (data) => {
-      const message = JSON.parse(String(data));
-      if (message.type === 'debug-info') host.waiting.shift()?.(message);
-    });
-  });
-  host.send = (message) => host.socket.send(JSON.stringify(message));
-  // Resolves with the reply and how long it took; within() gives up on a
-  // reply after ms, with null.
-  host.ask = (message) => {
-    const sent = Date.now();
-    const reply = new Promise((ok) => host.waiting.push((m) => ok({ reply: m, ms: Date.now() - sent })));
-    host.send(message);
-    return reply;
-  };
-  host.within = (reply, ms) => Promise.race([reply, sleep(ms).then(() => null)]);
-  return host;
+const kit = usePetFixture({ display: { width: 1920, height: 1080 }, pet: {} });
+
+// A debug request and its reply with how long it took: { reply, ms }, never
+// given up on (the run tells slow from frozen by racing it with host.within).
+function ask(message, key) {
+  return kit.host.request(message, key, { timeout: 10 * 60 * 1000 }).catch(() => null);
 }
 
-let display;
-let dataHome;
-let host;
-let pet;
-
 before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080 });
-  dataHome = makeDataHome();
-  host = await startFakeHost();
-  pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-  await waitFor(() => host.socket?.readyState === 1, { timeout: 30000, what: 'the pet to connect' });
-  await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  // Her first picture and the motion list are in place shortly after the window.
-  await sleep(1500);
+  const { host } = await kit.ready;
   // One announcement first, so that fetching and decoding the done clip and
   // its sound for the first time is not what the run measures.
+  await host.connected(30000);
   host.send({ type: 'task-complete', title: '热身', outcome: 'success' });
-  await waitFor(async () => (await host.within(host.ask({ type: 'debug-layout' }), 5000))?.reply.layout?.action === 'done', {
-    timeout: 15000,
-    interval: 200,
-    what: 'the done clip of the first announcement',
-  });
+  await host.layoutWhen((l) => l.action === 'done', 'the done clip of the first announcement');
   host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-  await sleep(1000);
-});
-
-after(async () => {
-  await pet?.kill();
-  host?.server.close();
-  await display?.stop();
-  dataHome?.cleanup();
+  await host.layoutWhen((l) => l.shown === 'idle', 'the first announcement to end');
 });
 
 test('300 announcements with the done clip: the debug channel answers within 1 s throughout and no frame is blank', async () => {
+  const { host } = kit;
   const start = Date.now();
   const replyTimes = [];
   let failure = null;
@@ -97,7 +54,7 @@ test('300 announcements with the done clip: the debug channel answers within 1 s
 
   const pinging = (async () => {
     while (running && !failure) {
-      const reply = host.ask({ type: 'debug-layout' });
+      const reply = ask({ type: 'debug-layout' }, 'layout');
       const answer = await host.within(reply, REPLY_LIMIT_MS);
       if (!answer) {
         const late = await host.within(reply, FROZEN_AFTER_MS);
@@ -141,10 +98,10 @@ test('300 announcements with the done clip: the debug channel answers within 1 s
   assert.equal(failure, null);
   assert.equal(sent, ANNOUNCEMENTS);
 
-  const last = await host.within(host.ask({ type: 'debug-layout' }), REPLY_LIMIT_MS);
+  const last = await host.within(ask({ type: 'debug-layout' }, 'layout'), REPLY_LIMIT_MS);
   assert.ok(last, 'the debug channel still answers');
   assert.equal(last.reply.layout.shown, 'idle', 'the last announcement ended');
-  const trace = await host.within(host.ask({ type: 'debug-trace' }), REPLY_LIMIT_MS);
+  const trace = await host.within(ask({ type: 'debug-trace' }, 'trace'), REPLY_LIMIT_MS);
   assert.ok(trace, 'the trace request is answered');
   assert.equal(trace.reply.blankFrames, 0, 'blank frames across the swaps');
 });

@@ -2,30 +2,23 @@
 // stills, clips and bubbles, every pixel of her window outside her sprite
 // box is the desktop behind it, in the engine's default compositing mode.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startFakeHost } from './fake-host.mjs';
-import { findWindows, grabRegion, makeDataHome, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { grabRegion, screenshot, waitFor, windowInfo } from './lib.mjs';
 
 // The default corner on a 1920 × 1080 monitor with the default settings.
 const WINDOW = { x: 1680, y: 730, width: 216, height: 326 };
 const MARGIN = 1; // anti-aliased edge of the sprite box
 
-let display;
-let host;
+const kit = usePetFixture({ display: { width: 1920, height: 1080 } });
 let desktop;
 
-const grab = (rect) => grabRegion(display, rect);
+const grab = (rect) => grabRegion(kit.display, rect);
 
 before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080 });
-  host = await startFakeHost();
+  await kit.ready;
   desktop = grab(WINDOW);
-});
-
-after(async () => {
-  await host?.close();
-  await display?.stop();
 });
 
 const still = (name) => ({ cmd: 'still', url: `/立绘/表情/${name}.webp` });
@@ -42,33 +35,22 @@ const sequence = [
 ];
 
 test('nothing of earlier pictures or bubbles stays outside her sprite', async (t) => {
-  const dataHome = makeDataHome();
-  const pet = startPet(display, { dataHome: dataHome.dir, env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url } });
-  t.after(async () => {
-    await pet.kill();
-    dataHome.cleanup();
-  });
-  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  await host.connected();
-  await sleep(1500);
-  assert.deepEqual(windowInfo(display, id), { ...WINDOW, mapState: 'IsViewable' });
+  const { id } = await kit.launch(t);
+  assert.deepEqual(windowInfo(kit.display, id), { ...WINDOW, mapState: 'IsViewable' });
   for (const [command, ms] of sequence) {
-    host.send({ type: 'debug-test', payload: command });
+    kit.host.send({ type: 'debug-test', payload: command });
     await sleep(ms);
   }
   const layout = await waitFor(
     async () => {
-      const l = await host.layout();
+      const l = await kit.host.layout();
       return !l.bubbleShown && l.still === '平常' ? l : null;
     },
     { what: 'the last still without a bubble' },
   );
   await sleep(500);
   const shot = grab(WINDOW);
-  screenshot(display, 'clean-picture');
+  screenshot(kit.display, 'clean-picture');
 
   const sprite = {
     left: Math.floor(layout.spriteLeft) - MARGIN,

@@ -22,7 +22,7 @@ async function typingPictures() {
   let pet;
   try {
     let id;
-    ({ pet, id } = await host.launchPet(display, dataHome, { VREK_PET_DEBUG: undefined }));
+    ({ pet, id } = await host.launchPet(display, dataHome, { env: { VREK_PET_DEBUG: undefined } }));
     await sleep(4000);
     host.send({ type: 'working', active: true });
     await sleep(INTRO_MS + 3000);

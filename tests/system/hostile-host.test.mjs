@@ -3,33 +3,16 @@
 // keeps none of it; the longest texts a host can send fit in her bubble.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startFakeHost } from './fake-host.mjs';
-import { makeDataHome, startDisplay, webContentProcesses } from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { waitFor, webContentProcesses } from './lib.mjs';
 
-let display;
-let dataHome;
-let host;
-let pet;
-
-before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080 });
-  dataHome = makeDataHome();
-  host = await startFakeHost();
-  ({ pet } = await host.launchPet(display, dataHome));
-  await sleep(2000);
-});
-
-after(async () => {
-  await pet?.kill();
-  await host?.close();
-  await display?.stop();
-  dataHome?.cleanup();
-});
+const kit = usePetFixture({ display: { width: 1920, height: 1080 }, pet: {} });
 
 // Proportional memory of the program and its web content process, in MB.
 function memoryMb() {
+  const { pet } = kit;
   const pids = [pet.child.pid, ...webContentProcesses(pet.child.pid)];
   let kb = 0;
   for (const pid of pids) {
@@ -43,9 +26,27 @@ function memoryMb() {
 }
 
 async function answersWithin(ms) {
-  const started = Date.now();
-  await host.layout(ms);
-  return Date.now() - started;
+  return (await kit.host.request({ type: 'debug-layout' }, 'layout', { timeout: ms })).ms;
+}
+
+// Saves settings through her page and waits until her page has taken them.
+async function setSettings(set) {
+  await kit.host.ask({ type: 'debug-settings', set }, 'settings');
+  await kit.host.layoutWhen((l) => l.bubbleScale === set.bubble_scale, `bubble scale ${set.bubble_scale}`);
+}
+
+// Her bubble's box once it holds still: its entrance has ended.
+async function bubbleAtRest() {
+  let last = null;
+  return kit.host.layoutWhen(
+    (layout) => {
+      const still = last !== null && layout.bubbleTop === last.bubbleTop && layout.bubbleH === last.bubbleH;
+      last = layout;
+      return still;
+    },
+    'the bubble to end its entrance',
+    { interval: 300 },
+  );
 }
 
 // The longest bubble of each kind, in wide characters: shortened, they fit.
@@ -71,14 +72,14 @@ const longestBubbles = [
 ];
 
 test('the longest host texts fit inside her window at the largest bubble scale, docked or not', async () => {
-  host.send({ type: 'debug-settings', set: { bubble_scale: 2, bubble_ms: 60000 } });
-  await sleep(1500);
+  const { host } = kit;
+  await setSettings({ bubble_scale: 2, bubble_ms: 60000 });
   for (const side of [null, 'left', 'right']) {
     for (const { what, messages } of longestBubbles) {
       const where = `${what}, ${side ? `docked ${side}` : 'undocked'}`;
       if (side) {
         host.send({ type: 'debug-test', payload: { cmd: 'edge', side } });
-        await sleep(500);
+        await host.layoutWhen((l) => l.edge === side, `docked ${side}`);
       }
       for (const message of messages) {
         if (message.wait) await sleep(message.wait);
@@ -86,14 +87,10 @@ test('the longest host texts fit inside her window at the largest bubble scale, 
         await sleep(400);
       }
       // Shown as soon as the page lets it: a progress waits for its turn.
-      let layout;
-      const until = Date.now() + 8000;
-      do {
-        await sleep(300);
-        layout = await host.layout();
-      } while (!(layout.bubbleShown && /…/.test(layout.bubbleText.main + layout.bubbleText.sub)) && Date.now() < until);
-      await sleep(400); // the bubble's entrance
-      layout = await host.layout();
+      await host
+        .layoutWhen((l) => l.bubbleShown && /…/.test(l.bubbleText.main + l.bubbleText.sub), `${where}: the shortened text`)
+        .catch(() => {});
+      const layout = await bubbleAtRest();
       assert.equal(layout.bubbleScale, 2);
       assert.equal(layout.edge, side, `${where}: docked as asked`);
       assert.ok(layout.bubbleShown, `${where}: the bubble is shown`);
@@ -102,21 +99,22 @@ test('the longest host texts fit inside her window at the largest bubble scale, 
       if (what === 'a failed balance query') assert.match(layout.bubbleText.main, /^余额查询失败：很长/, `${where}: her words whole`);
       host.send({ type: 'working', active: false });
       host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-      await sleep(500);
+      await host.layoutWhen((l) => (l.shown === 'idle' || l.shown === `edge:${side}`) && !l.working, `${where}: the stage to be back at rest`);
     }
   }
-  host.send({ type: 'debug-settings', set: { bubble_scale: 1.2, bubble_ms: 5000 } });
-  await sleep(1500);
+  await setSettings({ bubble_scale: 1.2, bubble_ms: 5000 });
 });
 
 test('outsized, malformed and flooding host messages leave her alive and answering within 1 s', async () => {
+  const { host, pet } = kit;
   // A few announcements first, so that what is cached for them is counted before.
   for (const outcome of ['success', 'error']) {
     host.send({ type: 'task-complete', title: '热身', outcome });
-    await sleep(1500);
+    await host.layoutWhen((l) => l.shown === `announce:${outcome}` && l.bubbleShown, `the ${outcome} announcement`);
+    await sleep(1000); // while it plays
   }
   host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
-  await sleep(1500);
+  await host.layoutWhen((l) => l.shown === 'idle', 'the announcements to end');
   const before = memoryMb();
 
   const socket = host.socket;
@@ -155,11 +153,7 @@ test('outsized, malformed and flooding host messages leave her alive and answeri
   // after it had 20 s to settle, it is 15 to 55 MB, and repeated runs do not
   // add up. A text that was kept or laid out whole costs hundreds of MB.
   let now = memoryMb();
-  const until = Date.now() + 20000;
-  while (now - before > 20 && Date.now() < until) {
-    await sleep(1000);
-    now = memoryMb();
-  }
+  await waitFor(() => (now = memoryMb()) - before <= 20, { timeout: 20000, interval: 1000 }).catch(() => {});
   console.log(`flood of ${flood} progress messages; memory ${before.toFixed(1)} MB before, ${now.toFixed(1)} MB after`);
   assert.ok(now - before <= 80, `memory ${before.toFixed(1)} MB before, ${now.toFixed(1)} MB after`);
 });

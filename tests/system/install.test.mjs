@@ -9,20 +9,8 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, relative } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startFakeHost } from './fake-host.mjs';
-import {
-  BUILD,
-  IDENTIFIER,
-  ROOT,
-  findWindows,
-  grabRegion,
-  makeDataHome,
-  run,
-  startDisplay,
-  startPet,
-  waitFor,
-  windowInfo,
-} from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { BUILD, IDENTIFIER, ROOT, findWindows, grabRegion, run, waitFor, windowInfo } from './lib.mjs';
 
 const PREFIX = '/opt/vrek-mochito';
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
@@ -34,7 +22,7 @@ const MANIFEST = join(BUILD, `install_manifest_${COMPONENT}.txt`);
 
 let destdir;
 let root; // the prefix inside destdir
-let display;
+const kit = usePetFixture();
 
 const entry = () => readFileSync(join(root, 'share/applications', `${IDENTIFIER}.desktop`), 'utf8');
 const entryKey = (key) => entry().match(new RegExp(`^${key}=(.*)$`, 'm'))?.[1];
@@ -59,11 +47,9 @@ before(async () => {
     DESTDIR: destdir,
   });
   assert.equal(installed.status, 0, installed.output);
-  display = await startDisplay();
 });
 
-after(async () => {
-  await display?.stop();
+after(() => {
   rmSync(destdir, { recursive: true, force: true });
 });
 
@@ -118,53 +104,36 @@ function changedPixels(before, after) {
   return changed;
 }
 
-const wmClass = (id) => run('xprop', ['-id', id, 'WM_CLASS'], display.env).trim();
+const wmClass = (id) => run('xprop', ['-id', id, 'WM_CLASS'], kit.display.env).trim();
 
-test('the installed program, run from the prefix, shows her; her windows carry the entry’s class', async () => {
-  const data = makeDataHome();
-  const host = await startFakeHost();
+test('the installed program, run from the prefix, shows her; her windows carry the entry’s class', async (t) => {
+  const { display, host } = kit;
   // Out of the source tree: the installed program carries its own assets.
-  const pet = startPet(display, {
-    dataHome: data.dir,
-    program: join(root, 'bin/vrek-mochito'),
-    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
-  });
-  try {
-    const petId = await waitFor(() => findWindows(display, WINDOW_TITLES.pet, { onlyVisible: true })[0], {
-      timeout: 30000,
-      what: 'the installed pet to show her window',
+  const { pet, id: petId } = await kit.launch(t, { program: join(root, 'bin/vrek-mochito') });
+  const rect = windowInfo(display, petId);
+  const shown = grabRegion(display, rect);
+
+  host.send({ type: 'debug-open-settings' });
+  host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
+  const ids = { pet: petId };
+  for (const label of ['settings', 'test'])
+    ids[label] = await waitFor(() => findWindows(display, WINDOW_TITLES[label], { onlyVisible: true })[0], {
+      what: `the ${label} window`,
     });
-    await host.connected();
-    const rect = windowInfo(display, petId);
-    await sleep(1500);
-    const shown = grabRegion(display, rect);
+  const expected = `WM_CLASS(STRING) = "${IDENTIFIER}", "${entryKey('StartupWMClass')}"`;
+  assert.deepEqual(
+    Object.fromEntries(Object.entries(ids).map(([label, id]) => [label, wmClass(id)])),
+    { pet: expected, settings: expected, test: expected },
+  );
+  assert.equal(pet.exitCode, undefined, pet.stderr);
 
-    host.send({ type: 'debug-open-settings' });
-    host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
-    const ids = { pet: petId };
-    for (const label of ['settings', 'test'])
-      ids[label] = await waitFor(() => findWindows(display, WINDOW_TITLES[label], { onlyVisible: true })[0], {
-        what: `the ${label} window`,
-      });
-    const expected = `WM_CLASS(STRING) = "${IDENTIFIER}", "${entryKey('StartupWMClass')}"`;
-    assert.deepEqual(
-      Object.fromEntries(Object.entries(ids).map(([label, id]) => [label, wmClass(id)])),
-      { pet: expected, settings: expected, test: expected },
-    );
-    assert.equal(pet.exitCode, undefined, pet.stderr);
-
-    await pet.kill();
-    await waitFor(() => findWindows(display, WINDOW_TITLES.pet).length === 0, { what: 'the pet window to go' });
-    await sleep(500);
-    // She stands in the lower part of her window, on a few per cent of it;
-    // the rest of the transparent window shows the desktop.
-    const share = changedPixels(shown, grabRegion(display, rect)) / (rect.width * rect.height);
-    assert.ok(share > 0.03 && share < 0.5, `${(share * 100).toFixed(1)} % of her window was hers`);
-  } finally {
-    await pet.kill();
-    await host.close();
-    data.cleanup();
-  }
+  await pet.kill();
+  await waitFor(() => findWindows(display, WINDOW_TITLES.pet).length === 0, { what: 'the pet window to go' });
+  await sleep(500);
+  // She stands in the lower part of her window, on a few per cent of it;
+  // the rest of the transparent window shows the desktop.
+  const share = changedPixels(shown, grabRegion(display, rect)) / (rect.width * rect.height);
+  assert.ok(share > 0.03 && share < 0.5, `${(share * 100).toFixed(1)} % of her window was hers`);
 });
 
 test('make uninstall removes every installed file', () => {

@@ -1,49 +1,36 @@
 // Layouts in quick succession (a size slider being dragged) keep the pet
 // window's bottom-centre point where it was.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { WebSocketServer } from 'ws';
-import { startFakeHost } from './fake-host.mjs';
-import { findWindows, makeDataHome, run, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { SETTINGS_TITLE, focusWindow, run, settledWindow, shownWindow, startDisplay, stillPicture } from './lib.mjs';
 
-let display;
-before(async () => {
-  display = await startDisplay();
-});
-after(async () => {
-  await display?.stop();
-});
+const kit = usePetFixture();
+
+// Moves her window and waits for the window manager to have done it.
+async function moveTo(display, id, x, y) {
+  run('xdotool', ['windowmove', id, String(x), String(y)], display.env);
+  return settledWindow(display, id, { accept: (g) => g.x === x && g.y === y, what: `her window at (${x}, ${y})` });
+}
+
+// Her page has taken the scales and her window has stood still since.
+async function laidOut(display, host, id, scales, what) {
+  await host.layoutWhen((l) => Math.abs(l.petScale - scales.pet) < 1e-9 && Math.abs(l.bubbleScale - scales.bubble) < 1e-9, what);
+  return settledWindow(display, id, { what: `her window after ${what}` });
+}
 
 test('a burst of settings changes keeps the bottom-centre point', async (t) => {
-  const server = new WebSocketServer({ host: '127.0.0.1', port: 0 });
-  await new Promise((resolve) => server.on('listening', resolve));
-  t.after(() => server.close());
-  let socket;
-  server.on('connection', (s) => (socket = s));
-  const data = makeDataHome();
-  t.after(data.cleanup);
-  const pet = startPet(display, {
-    dataHome: data.dir,
-    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: `ws://127.0.0.1:${server.address().port}` },
-  });
-  t.after(() => pet.kill());
-  await waitFor(() => socket, { what: 'the pet to connect' });
-  const [id] = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true }).length && findWindows(display, 'vrek-Mochito', { onlyVisible: true }), {
-    what: 'the pet window',
-  });
-  run('xdotool', ['windowmove', id, '800', '300'], display.env);
-  await sleep(1000);
-  const anchor = () => {
-    const w = windowInfo(display, id);
-    return { centre: w.x + w.width / 2, bottom: w.y + w.height };
-  };
-  const start = anchor();
-  for (const scale of [0.8, 1.0, 1.2, 1.5, 1.7, 1.9, 1.3, 1.35]) {
-    socket.send(JSON.stringify({ type: 'debug-settings', set: { pet_scale: scale, bubble_scale: 2 - scale / 2 } }));
+  const { display, host } = kit;
+  const { id } = await kit.launch(t);
+  const anchor = (w) => ({ centre: w.x + w.width / 2, bottom: w.y + w.height });
+  const start = anchor(await moveTo(display, id, 800, 300));
+  const scales = [0.8, 1.0, 1.2, 1.5, 1.7, 1.9, 1.3, 1.35];
+  for (const scale of scales) {
+    host.send({ type: 'debug-settings', set: { pet_scale: scale, bubble_scale: 2 - scale / 2 } });
   }
-  await sleep(2500);
-  const end = anchor();
+  const last = scales.at(-1);
+  const end = anchor(await laidOut(display, host, id, { pet: last, bubble: 2 - last / 2 }, 'the burst'));
   assert.equal(end.bottom, start.bottom);
   // Odd widths put the centre on a half pixel, which rounding moves by one.
   assert.ok(Math.abs(end.centre - start.centre) <= 1, `centre ${start.centre} → ${end.centre}`);
@@ -65,28 +52,17 @@ for (const screen of sliderScreens) {
   test(`a bubble slider moved and back keeps the bottom-centre point, ${screen.what}`, async (t) => {
     const disp = await startDisplay({ width: screen.width, height: screen.height });
     t.after(() => disp.stop());
-    const host = await startFakeHost();
-    t.after(() => host.close());
-    const data = makeDataHome();
-    t.after(data.cleanup);
-    const { pet, id } = await host.launchPet(disp, data, screen.env);
-    t.after(() => pet.kill());
-    run('xdotool', ['windowmove', id, String(screen.width / 2 - 200), String(screen.height / 3)], disp.env);
-    await sleep(1000);
-    const anchor = () => {
-      const w = windowInfo(disp, id);
-      return { centre: w.x + w.width / 2, bottom: w.y + w.height, width: w.width };
-    };
-    const start = anchor();
+    const { host } = kit;
+    const { id } = await kit.launch(t, { display: disp, env: screen.env });
+    const anchor = (w) => ({ centre: w.x + w.width / 2, bottom: w.y + w.height, width: w.width });
+    const start = anchor(await moveTo(disp, id, screen.width / 2 - 200, screen.height / 3));
+    const startLayout = await host.layout();
 
     host.send({ type: 'debug-open-settings' });
-    const [settingsId] = await waitFor(() => findWindows(disp, 'vrek-mochito 设置', { onlyVisible: true }).length && findWindows(disp, 'vrek-mochito 设置', { onlyVisible: true }), {
-      what: 'the settings window',
-    });
-    await sleep(2000);
+    const settingsId = await shownWindow(disp, SETTINGS_TITLE);
+    await stillPicture(disp, settingsId, { what: 'the settings page to be painted' });
     run('xdotool', ['windowactivate', '--sync', settingsId], disp.env, true);
-    run('xdotool', ['windowfocus', '--sync', settingsId], disp.env, true);
-    await sleep(300);
+    await focusWindow(disp, settingsId);
     // Tab to the second slider, the bubble's (the first is the pet's).
     run('xdotool', ['key', '--delay', '100', 'Tab', 'Tab'], disp.env);
     await sleep(300);
@@ -98,11 +74,16 @@ for (const screen of sliderScreens) {
         run('xdotool', ['key', key], disp.env);
         await sleep(screen.steps.delay);
       }
-      await sleep(500);
-      if (key === 'Right' && widest === start) widest = anchor();
+      if (key === 'Right' && widest === start) {
+        widest = anchor(await settledWindow(disp, id, { what: 'her window after the slider moved right' }));
+      } else {
+        await sleep(500);
+      }
     }
-    await sleep(2500);
-    const end = anchor();
+    // The steps end where they began: her page is back at its bubble scale.
+    const end = anchor(
+      await laidOut(disp, host, id, { pet: startLayout.petScale, bubble: startLayout.bubbleScale }, 'the slider steps'),
+    );
     assert.ok(widest.width > start.width, `the slider was moved: width ${start.width} → ${widest.width}`);
     assert.equal(end.width, start.width);
     assert.ok(Math.abs(end.bottom - start.bottom) <= 1, `bottom ${start.bottom} → ${end.bottom}`);

@@ -119,11 +119,30 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
   }
   const helpers = [xvfb];
   if (wm) {
-    helpers.push(track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true })));
-    await sleep(500);
+    // A window manager that runs names itself on the root window. One that
+    // ended on its way up (it does now and then on a loaded machine) is
+    // started again.
+    const startWm = () => track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true }));
+    let wmProcess = startWm();
+    await waitFor(
+      () => {
+        if (/window id #/.test(run('xprop', ['-root', '_NET_SUPPORTING_WM_CHECK'], env, true) ?? '')) return true;
+        if (wmProcess.exitCode !== null || wmProcess.signalCode !== null) wmProcess = startWm();
+        return false;
+      },
+      { timeout: 30000, what: 'the window manager' },
+    );
+    helpers.push(wmProcess);
   }
   if (compositor) {
     helpers.push(track(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true })));
+    // The compositor paints the bare desktop grey once it composites; the
+    // server alone leaves it black.
+    const corner = { x: 0, y: 0, width: 1, height: 1 };
+    await waitFor(() => grabRegion({ env }, corner).some((channel) => channel !== 0), {
+      timeout: 30000,
+      what: 'the compositor to paint the desktop',
+    }).catch(() => {});
     await sleep(300);
   }
   return {
@@ -132,14 +151,17 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
     width,
     height,
     async stop() {
+      const gone = [];
       for (const child of helpers.reverse()) {
+        if (child.exitCode !== null || child.signalCode !== null) continue;
+        gone.push(new Promise((resolveExit) => child.once('exit', resolveExit)));
         try {
           process.kill(-child.pid, 'SIGTERM');
         } catch {
           // Gone already.
         }
       }
-      await sleep(200);
+      await Promise.race([Promise.all(gone), sleep(5000)]);
       if (serverDir) rmSync(serverDir, { recursive: true, force: true });
     },
   };
@@ -161,6 +183,32 @@ export function grabRegion(display, { x, y, width, height }) {
     maxBuffer: 64 * 1024 * 1024,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
+}
+
+// Every pixel the same colour: a window nothing has been painted in yet.
+function uniform(picture) {
+  for (let i = 3; i < picture.length; i += 3) {
+    if (picture[i] !== picture[0] || picture[i + 1] !== picture[1] || picture[i + 2] !== picture[2]) return false;
+  }
+  return true;
+}
+
+// A window's picture once it is painted and holds still (two grabs
+// `interval` ms apart are the same) and, with `unlike`, differs from that
+// picture: a page that has loaded and painted, or painted a change.
+export async function stillPicture(display, id, { unlike, timeout = 20000, interval = 300, what = 'the window to hold still' } = {}) {
+  const grab = () => grabRegion(display, windowInfo(display, id));
+  let last = grab();
+  await waitFor(
+    () => {
+      const now = grab();
+      const still = now.equals(last) && !uniform(now) && !(unlike && now.equals(unlike));
+      last = now;
+      return still;
+    },
+    { timeout, interval, what },
+  );
+  return last;
 }
 
 export function makeDataHome() {
@@ -230,6 +278,19 @@ export function findWindows(display, name, { onlyVisible = false } = {}) {
   return out ? out.trim().split('\n').filter(Boolean) : [];
 }
 
+export const PET_TITLE = 'vrek-Mochito';
+export const SETTINGS_TITLE = 'vrek-mochito 设置';
+export const TEST_TITLE = 'vrek-mochito 测试面板';
+
+// The id of the first shown window with that title, once there is one.
+// One search a probe: xdotool's search fails now and then while another
+// client's windows come or go, and the next probe asks again.
+export function shownWindow(display, title, { timeout = 30000, what = `the ${title} window to be shown` } = {}) {
+  return waitFor(() => findWindows(display, title, { onlyVisible: true })[0], { timeout, what });
+}
+
+export const petWindow = (display, options) => shownWindow(display, PET_TITLE, { what: 'the pet window to be shown', ...options });
+
 export function windowInfo(display, id) {
   const out = run('xwininfo', ['-id', id], display.env);
   const num = (label) => Number(out.match(new RegExp(`${label}:\\s+(-?\\d+)`))[1]);
@@ -240,6 +301,31 @@ export function windowInfo(display, id) {
     height: num('Height'),
     mapState: out.match(/Map State:\s+(\w+)/)[1],
   };
+}
+
+// A window's geometry once it has stood unchanged for `quiet` ms and
+// `accept` takes it: a move or a layout has been carried out.
+export async function settledWindow(display, id, { accept = () => true, quiet = 800, timeout = 15000, what = 'the window to settle' } = {}) {
+  const key = (g) => `${g.x},${g.y},${g.width},${g.height},${g.mapState}`;
+  let last = null;
+  let since = 0;
+  return waitFor(
+    () => {
+      const now = windowInfo(display, id);
+      if (!last || key(now) !== key(last)) since = Date.now();
+      last = now;
+      return Date.now() - since >= quiet && accept(now) ? now : null;
+    },
+    { timeout, interval: 100, what },
+  );
+}
+
+// Gives a window the keyboard; resolves once the X server says it has it,
+// or after timeout, for the caller to check.
+export async function focusWindow(display, id, { timeout = 5000 } = {}) {
+  run('xdotool', ['windowfocus', id], display.env, true);
+  const focused = () => run('xdotool', ['getwindowfocus'], display.env, true)?.trim() === id;
+  await waitFor(focused, { timeout, interval: 50, what: `window ${id} to have the keyboard` }).catch(() => {});
 }
 
 export function screenshot(display, name) {

@@ -3,19 +3,10 @@
 // restart.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import {
-  findWindows,
-  makeDataHome,
-  run,
-  screenshot,
-  startDisplay,
-  startPet,
-  waitFor,
-  windowInfo,
-} from './lib.mjs';
-import { startFakeHost } from './fake-host.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { findWindows, run, screenshot, waitFor, windowInfo } from './lib.mjs';
 
 // Layout on a 1920 × 1080 monitor at scale 1 with the default settings: a
 // 110 × 146 character in a 216 × 326 window (180 px of bubble headroom).
@@ -24,39 +15,13 @@ const WINDOW = { width: 216, height: 326 };
 const BAND = (WINDOW.width - SPRITE.width) / 2;
 const EDGE_LEAN_MS = 8000;
 
-let display;
-let dataHome;
-let host;
+const kit = usePetFixture({ display: { width: 1920, height: 1080 } });
 
-before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080 });
-  dataHome = makeDataHome();
-  host = await startFakeHost();
-});
-
-after(async () => {
-  await host?.close();
-  await display?.stop();
-  dataHome?.cleanup();
-});
-
-async function launch() {
-  host.socket = null;
-  const pet = startPet(display, {
-    dataHome: dataHome.dir,
-    env: { VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
-  });
-  const id = await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  // The page reports her solid area shortly after the first layout.
-  await sleep(1500);
-  return { pet, id };
-}
+// Her pets share the file's data home: what one keeps, the next finds.
+const launch = (t) => kit.launch(t, { dataHome: kit.dataHome });
 
 function geometry(id) {
-  return windowInfo(display, id);
+  return windowInfo(kit.display, id);
 }
 
 function spriteCentre(win) {
@@ -67,20 +32,20 @@ function spriteCentre(win) {
 }
 
 function pixel(x, y) {
-  const out = run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, 'txt:-'], display.env);
+  const out = run('import', ['-window', 'root', '-crop', `1x1+${x}+${y}`, 'txt:-'], kit.display.env);
   const [, r, g, b] = out.match(/\((\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?,\s*(\d+(?:\.\d+)?)%?/) ?? [];
   return [Number(r), Number(g), Number(b)];
 }
 
 function xdotool(...args) {
-  return run('xdotool', args.map(String), display.env);
+  return run('xdotool', args.map(String), kit.display.env);
 }
 
 // A plain window below the pet that reports the clicks it receives.
 function startClickWitness(x, y, width, height) {
   // Line-buffered: xev's output to a pipe would otherwise wait in its buffer.
   const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
-    env: display.env,
+    env: kit.display.env,
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   const witness = { child, presses: 0 };
@@ -91,11 +56,11 @@ function startClickWitness(x, y, width, height) {
 }
 
 test('she stands at the default corner, lets clicks through beside her, docks when dragged to the left edge, and keeps it after a restart', async (t) => {
-  let { pet, id } = await launch();
+  let { pet, id } = await launch(t);
   t.after(() => pet.kill());
 
   const first = geometry(id);
-  screenshot(display, 'pet-stage-default-corner');
+  screenshot(kit.display, 'pet-stage-default-corner');
   assert.equal(first.width, WINDOW.width);
   assert.equal(first.height, WINDOW.height);
   assert.ok(Math.abs(first.x - (1920 - WINDOW.width - 24)) <= 1, `x ${first.x}`);
@@ -107,7 +72,7 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
   // Clicks: beside her they reach the window below, on her they do not.
   const witness = startClickWitness(first.x - 100, first.y - 100, WINDOW.width + 200, WINDOW.height + 200);
   t.after(() => witness.child.kill());
-  await waitFor(() => findWindows(display, 'Event Tester', { onlyVisible: true })[0], { what: 'xev window' });
+  await waitFor(() => findWindows(kit.display, 'Event Tester', { onlyVisible: true })[0], { what: 'xev window' });
   xdotool('windowraise', id);
   await sleep(800);
   xdotool('mousemove', first.x + 6, first.y + 6);
@@ -157,21 +122,21 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
     },
     { timeout: 5000, what: `docking at x ${-BAND}` },
   );
-  screenshot(display, 'pet-stage-docked-left');
-  const dockedState = await host.layout();
+  screenshot(kit.display, 'pet-stage-docked-left');
+  const dockedState = await kit.host.layout();
   assert.equal(dockedState.edge, 'left');
   assert.equal(dockedState.shown, 'edge:left');
 
   // Restart: docked again at the same place.
   await sleep(1500);
   await pet.kill('SIGTERM');
-  ({ pet, id } = await launch());
-  const restarted = await host.layout();
+  ({ pet, id } = await launch(t));
+  const restarted = await kit.host.layout();
   assert.equal(restarted.edge, 'left');
   assert.equal(restarted.shown, 'edge:left');
   await sleep(EDGE_LEAN_MS + 1500);
-  screenshot(display, 'pet-stage-docked-after-restart');
-  assert.equal((await host.layout()).still, 'edge-lean-hold', 'the lean ends on its hold still');
+  screenshot(kit.display, 'pet-stage-docked-after-restart');
+  assert.equal((await kit.host.layout()).still, 'edge-lean-hold', 'the lean ends on its hold still');
   const again = geometry(id);
   assert.equal(again.y, docked.y);
   assert.equal(again.x, docked.x);

@@ -2,16 +2,13 @@
 // unread, and one she may not write or read is left as it is while her save
 // fails in the settings window with the system's text. The program runs as
 // an ordinary user (nobody under root), whom file modes bind.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readFileSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
-import { BUILD, asOrdinaryUser, findWindows, grabRegion, makeDataHome, run, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
-import { startFakeHost } from './fake-host.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { BUILD, SETTINGS_TITLE, asOrdinaryUser, focusWindow, grabRegion, makeDataHome, run, screenshot, shownWindow, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
-const PET_TITLE = 'vrek-Mochito';
-const SETTINGS_TITLE = 'vrek-mochito 设置';
 const DEFAULTS = {
   bubble_style: 'classic',
   bubble_ms: 5000,
@@ -28,54 +25,33 @@ const STORED_TEXT = JSON.stringify(STORED, null, 2);
 // The pet window laid out from the default scales on 1920 × 1080.
 const DEFAULT_WINDOW = [216, 326];
 
-let display;
-let host;
-before(async () => {
-  display = await startDisplay();
-  host = await startFakeHost();
-});
-after(async () => {
-  await host?.close();
-  await display?.stop();
-});
+const kit = usePetFixture();
 
 // A debug-mode pet, linked to the fake host, started as an ordinary user on
 // the data home as the test has prepared it.
-async function startAsOrdinaryUser(data) {
+function startAsOrdinaryUser(t, data) {
   const user = asOrdinaryUser(data);
-  host.socket = null;
-  const pet = startPet(display, {
-    dataHome: data.dir,
-    program: user.program,
-    args: user.args,
-    env: { ...user.env, VREK_PET_DEBUG: '1', VREK_PET_WS_URL: host.url },
-  });
-  const id = await waitFor(() => findWindows(display, PET_TITLE, { onlyVisible: true })[0], {
-    timeout: 30000,
-    what: 'the pet window to be shown',
-  });
-  await host.connected();
-  return { pet, id };
+  return kit.launch(t, { dataHome: data, program: user.program, args: user.args, env: user.env, settle: false });
 }
 
 function modeOf(file) {
   return statSync(file).mode & 0o7777;
 }
 
-const pageSettings = () => host.ask({ type: 'debug-settings' }, 'settings');
-const trySave = (settings) => host.ask({ type: 'debug-settings', set: settings }, 'settings');
+const pageSettings = () => kit.host.ask({ type: 'debug-settings' }, 'settings');
+const trySave = (settings) => kit.host.ask({ type: 'debug-settings', set: settings }, 'settings');
 
-test('a settings file over 64 KiB is ignored unread with one line, and a save replaces it (as an ordinary user)', async () => {
+test('a settings file over 64 KiB is ignored unread with one line, and a save replaces it (as an ordinary user)', async (t) => {
   const data = makeDataHome();
   mkdirSync(data.rendezvous, { recursive: true });
   const file = join(data.rendezvous, 'settings.json');
   // A good record at the start of a sparse gigabyte.
   writeFileSync(file, STORED_TEXT);
   truncateSync(file, 2 ** 30);
-  const { pet, id } = await startAsOrdinaryUser(data);
+  const { pet, id } = await startAsOrdinaryUser(t, data);
   try {
     assert.deepEqual(await pageSettings(), DEFAULTS, 'her page reads the defaults');
-    const info = windowInfo(display, id);
+    const info = windowInfo(kit.display, id);
     assert.deepEqual([info.width, info.height], DEFAULT_WINDOW, 'the window is laid out from the defaults');
     const noted = pet.stderr.split('\n').filter((line) => line.includes('settings.json'));
     assert.deepEqual(noted, [`${file} ignored: it is larger than 64 KiB; the default settings are used`]);
@@ -94,13 +70,13 @@ test('a settings file over 64 KiB is ignored unread with one line, and a save re
 // The text of the settings page as the user could copy it, read through
 // the clipboard while the status line shows the outcome of a save.
 async function settingsPageText(settingsId, accept, what, timeout = 2000) {
-  const xdotool = (...args) => run('xdotool', args.map(String), display.env);
+  const xdotool = (...args) => run('xdotool', args.map(String), kit.display.env);
   return waitFor(
     () => {
       xdotool('windowfocus', settingsId);
       xdotool('key', 'ctrl+a');
       xdotool('key', 'ctrl+c');
-      const text = run(join(BUILD, 'x-clipboard'), [], display.env, true) ?? '';
+      const text = run(join(BUILD, 'x-clipboard'), [], kit.display.env, true) ?? '';
       return accept(text) && text;
     },
     { timeout, interval: 200, what },
@@ -109,46 +85,34 @@ async function settingsPageText(settingsId, accept, what, timeout = 2000) {
 
 // The settings window's picture, once it holds still and differs from
 // `before`: her engine may paint a window late in its first seconds.
-async function settledPicture(settingsId, before) {
-  const grab = () => grabRegion(display, windowInfo(display, settingsId));
-  let last = grab();
-  await waitFor(
-    () => {
-      const now = grab();
-      const still = now.equals(last) && !now.equals(before);
-      last = now;
-      return still;
-    },
-    { timeout: 10000, interval: 300, what: 'the settings window to show the change' },
-  );
-  return last;
+function settledPicture(settingsId, before) {
+  return stillPicture(kit.display, settingsId, { unlike: before, timeout: 10000, what: 'the settings window to show the change' });
 }
 
 // Moves the keyboard to the lines check box of the settings page, past her
 // size slider, the bubble's and the bubble's duration.
 async function focusLinesBox(settingsId) {
-  const xdotool = (...args) => run('xdotool', args.map(String), display.env);
-  xdotool('windowfocus', settingsId);
-  await sleep(300);
+  const xdotool = (...args) => run('xdotool', args.map(String), kit.display.env);
+  await focusWindow(kit.display, settingsId);
   for (let i = 0; i < 4; i += 1) xdotool('key', 'Tab');
 }
 
 // Toggles the focused check box: the page saves her whole record at once.
 function pressSpace(settingsId) {
-  run('xdotool', ['windowfocus', settingsId], display.env);
-  run('xdotool', ['key', 'space'], display.env);
+  run('xdotool', ['windowfocus', settingsId], kit.display.env);
+  run('xdotool', ['key', 'space'], kit.display.env);
 }
 
-test('a read-only or unreadable settings file is left as it is; her save fails with the system text in the settings window (as an ordinary user)', async () => {
+test('a read-only or unreadable settings file is left as it is; her save fails with the system text in the settings window (as an ordinary user)', async (t) => {
   const data = makeDataHome();
   mkdirSync(data.rendezvous, { recursive: true });
   const file = join(data.rendezvous, 'settings.json');
   writeFileSync(file, STORED_TEXT);
   chmodSync(file, 0o000);
-  const { pet, id } = await startAsOrdinaryUser(data);
+  const { pet, id } = await startAsOrdinaryUser(t, data);
   try {
     // Unreadable: she starts from the defaults, and a save fails.
-    const info = windowInfo(display, id);
+    const info = windowInfo(kit.display, id);
     assert.deepEqual([info.width, info.height], DEFAULT_WINDOW, 'a file she cannot read gives the defaults');
     assert.deepEqual(await pageSettings(), DEFAULTS);
     assert.deepEqual(await trySave({ ...DEFAULTS, sound: false }), DEFAULTS, 'the save is refused');
@@ -157,21 +121,18 @@ test('a read-only or unreadable settings file is left as it is; her save fails w
 
     // Read-only: the settings window shows the failure's text.
     chmodSync(file, 0o444);
-    host.send({ type: 'debug-open-settings' });
-    const settingsId = await waitFor(() => findWindows(display, SETTINGS_TITLE, { onlyVisible: true })[0], {
-      timeout: 20000,
-      what: 'the settings window',
-    });
+    kit.host.send({ type: 'debug-open-settings' });
+    const settingsId = await shownWindow(kit.display, SETTINGS_TITLE);
     // Her page has read the record from the file once it shows 9.0 s.
     await settingsPageText(settingsId, (text) => text.includes('9.0 秒'), 'the settings page to show the stored record', 30000);
     await focusLinesBox(settingsId);
     // The status line is at the foot of the page.
-    run('xdotool', ['key', 'End'], display.env);
-    const unsaved = grabRegion(display, windowInfo(display, settingsId));
+    run('xdotool', ['key', 'End'], kit.display.env);
+    const unsaved = grabRegion(kit.display, windowInfo(kit.display, settingsId));
     pressSpace(settingsId);
     const failed = await settingsPageText(settingsId, (text) => text.includes('保存失败'), 'the failed save in the status line');
     await settledPicture(settingsId, unsaved);
-    screenshot(display, 'settings-file-read-only-save');
+    screenshot(kit.display, 'settings-file-read-only-save');
     assert.ok(failed.includes('保存失败：Permission denied (os error 13)'), failed);
     assert.equal(readFileSync(file, 'utf8'), STORED_TEXT, 'the file is untouched');
     assert.equal(modeOf(file), 0o444, 'and keeps its mode');

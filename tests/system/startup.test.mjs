@@ -1,36 +1,31 @@
 // Start-up and end of the real program: the hidden pet window, its page
 // running from the embedded assets, and the exit codes.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { BUILD, findWindows, makeDataHome, run, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { BUILD, findWindows, makeDataHome, run, startPet, waitFor, windowInfo } from './lib.mjs';
 
-let display;
-before(async () => {
-  display = await startDisplay();
-});
-after(async () => {
-  await display?.stop();
-});
+const kit = usePetFixture({ host: false });
 
 test('the pet window is created hidden and shown by its own page', async () => {
   const data = makeDataHome();
-  const pet = startPet(display, { dataHome: data.dir, args: ['--ignored', 'argument'] });
+  const pet = startPet(kit.display, { dataHome: data.dir, args: ['--ignored', 'argument'] });
   try {
     // One search a probe: a second one may miss a window that is being mapped.
-    const id = await waitFor(() => findWindows(display, 'vrek-Mochito')[0], { what: 'the pet window' });
+    const id = await waitFor(() => findWindows(kit.display, 'vrek-Mochito')[0], { what: 'the pet window' });
     assert.ok(id);
     // Only a page script that runs and reaches the native side through the
     // bridge (show_pet) maps the window.
-    await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true }).length > 0, {
+    await waitFor(() => findWindows(kit.display, 'vrek-Mochito', { onlyVisible: true }).length > 0, {
       what: 'the pet page to show its window',
     });
-    const [visible] = findWindows(display, 'vrek-Mochito', { onlyVisible: true });
-    assert.equal(windowInfo(display, visible).mapState, 'IsViewable');
+    const [visible] = findWindows(kit.display, 'vrek-Mochito', { onlyVisible: true });
+    assert.equal(windowInfo(kit.display, visible).mapState, 'IsViewable');
     assert.equal(pet.exitCode, undefined, pet.stderr);
 
     // Closing the last window ends the process with code 0.
-    run('wmctrl', ['-i', '-c', visible], display.env);
+    run('wmctrl', ['-i', '-c', visible], kit.display.env);
     assert.equal(await pet.waitExit(), 0);
   } finally {
     await pet.kill();
@@ -40,11 +35,11 @@ test('the pet window is created hidden and shown by its own page', async () => {
 
 test('a context thread that fails ends the start with 101 and no window', async () => {
   const data = makeDataHome();
-  const pet = startPet(display, { dataHome: data.dir, program: join(BUILD, 'vrek-mochito-broken-context') });
+  const pet = startPet(kit.display, { dataHome: data.dir, program: join(BUILD, 'vrek-mochito-broken-context') });
   try {
     assert.equal(await pet.waitExit(), 101);
     assert.match(pet.stderr, /generated application context failed during its creation/);
-    assert.deepEqual(findWindows(display, 'vrek-Mochito'), []);
+    assert.deepEqual(findWindows(kit.display, 'vrek-Mochito'), []);
   } finally {
     await pet.kill();
     data.cleanup();
@@ -52,11 +47,11 @@ test('a context thread that fails ends the start with 101 and no window', async 
 });
 
 test('a setup hook without a data directory ends the start with 101, never shown', async () => {
-  const pet = startPet(display, { dataHome: undefined, env: { HOME: undefined, XDG_DATA_HOME: undefined } });
+  const pet = startPet(kit.display, { dataHome: undefined, env: { HOME: undefined, XDG_DATA_HOME: undefined } });
   try {
     assert.equal(await pet.waitExit(), 101);
     assert.match(pet.stderr, /^Failed to setup app: error encountered during setup hook: unknown path$/m);
-    assert.deepEqual(findWindows(display, 'vrek-Mochito', { onlyVisible: true }), []);
+    assert.deepEqual(findWindows(kit.display, 'vrek-Mochito', { onlyVisible: true }), []);
   } finally {
     await pet.kill();
   }
@@ -71,7 +66,7 @@ for (const [what, env] of [
   test(`${what} ends the start with 101 and a message within 2 s`, async () => {
     const data = makeDataHome();
     const started = Date.now();
-    const pet = startPet(display, { dataHome: data.dir, env });
+    const pet = startPet(kit.display, { dataHome: data.dir, env });
     try {
       assert.equal(await pet.waitExit(2000), 101);
       assert.ok(Date.now() - started < 2000);

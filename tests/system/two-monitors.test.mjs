@@ -6,10 +6,10 @@
 // go, also in the strip below the smaller monitor that no monitor shows.
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { BUILD, dragPointer, grabRegion, makeDataHome, run, screenshot, startDisplay, waitFor, windowInfo } from './lib.mjs';
-import { startFakeHost } from './fake-host.mjs';
+import { usePetFixture } from './fixture.mjs';
+import { BUILD, dragPointer, grabRegion, makeDataHome, run, screenshot, waitFor, windowInfo } from './lib.mjs';
 
 const PRIMARY = { left: 0, right: 1920, top: 0, bottom: 1080 };
 const SECOND = { left: 1920, right: 3200, top: 0, bottom: 1024 };
@@ -20,22 +20,9 @@ const BAND = (WINDOW.width - SPRITE.width) / 2;
 
 const BOTH = ['1920x1080+0+0', '1280x1024+1920+0'];
 
-let display;
-let host;
-before(async () => {
-  display = await startDisplay({ monitors: [{ width: 1920, height: 1080 }, { width: 1280, height: 1024 }] });
-  host = await startFakeHost();
-});
-after(async () => {
-  await host?.close();
-  await display?.stop();
-});
+const kit = usePetFixture({ display: { monitors: [{ width: 1920, height: 1080 }, { width: 1280, height: 1024 }] } });
 
-async function launch(data) {
-  const launched = await host.launchPet(display, data);
-  await sleep(1500);
-  return launched;
-}
+const launch = (t, data) => kit.launch(t, { dataHome: data });
 
 function spriteCentre(win) {
   return { x: Math.round(win.x + win.width / 2), y: Math.round(win.y + win.height - SPRITE.height / 2) };
@@ -54,17 +41,17 @@ function assertOn(box, monitor, what) {
 
 // The monitors the X server lights, as a desk where one is plugged or unplugged.
 function setMonitors(layout) {
-  run(join(BUILD, 'x-monitors'), layout, display.env);
+  run(join(BUILD, 'x-monitors'), layout, kit.display.env);
 }
 
 // Her picture fills a good share of her sprite box: what the screen shows
 // there while she runs, against the desktop once she has quit.
 async function assertSpriteShown(pet, box) {
   const rect = { x: box.left, y: box.top, width: box.right - box.left, height: box.bottom - box.top };
-  const shown = grabRegion(display, rect);
+  const shown = grabRegion(kit.display, rect);
   await pet.kill();
   await sleep(500);
-  const desktop = grabRegion(display, rect);
+  const desktop = grabRegion(kit.display, rect);
   let differing = 0;
   for (let i = 0; i < shown.length; i += 3) {
     if (shown[i] !== desktop[i] || shown[i + 1] !== desktop[i + 1] || shown[i + 2] !== desktop[i + 2]) differing += 1;
@@ -76,35 +63,35 @@ async function assertSpriteShown(pet, box) {
 async function settled(id, probe, what) {
   return waitFor(
     () => {
-      const g = windowInfo(display, id);
+      const g = windowInfo(kit.display, id);
       return probe(g) ? g : null;
     },
     { timeout: 5000, what },
-  ).catch(() => windowInfo(display, id));
+  ).catch(() => windowInfo(kit.display, id));
 }
 
 // A layout with the settings as they are, as a save from the settings page.
 async function relayout() {
-  const settings = await host.ask({ type: 'debug-settings' }, 'settings');
-  await host.ask({ type: 'debug-settings', set: settings }, 'settings');
+  const settings = await kit.host.ask({ type: 'debug-settings' }, 'settings');
+  await kit.host.ask({ type: 'debug-settings', set: settings }, 'settings');
   await sleep(1000);
 }
 
 test('the display has the two monitors the tests need', () => {
-  assert.match(run('xdpyinfo', [], display.env), /dimensions:\s+3200x1080 pixels/);
+  assert.match(run('xdpyinfo', [], kit.display.env), /dimensions:\s+3200x1080 pixels/);
   // The server's Xinerama view follows its RandR monitors.
-  const heads = run('xdpyinfo', ['-ext', 'XINERAMA'], display.env).match(/head #\d+: \S+ @ \S+/g);
+  const heads = run('xdpyinfo', ['-ext', 'XINERAMA'], kit.display.env).match(/head #\d+: \S+ @ \S+/g);
   assert.deepEqual(heads, ['head #0: 1920x1080 @ 0,0', 'head #1: 1280x1024 @ 1920,0']);
 });
 
 test('she starts in the primary corner, docks at the second monitor’s outer edge, and comes back there after a restart', async (t) => {
   const data = makeDataHome();
   t.after(data.cleanup);
-  let { pet, id } = await launch(data);
+  let { pet, id } = await launch(t, data);
   t.after(() => pet.kill());
 
-  const first = windowInfo(display, id);
-  screenshot(display, 'two-monitors-default-corner');
+  const first = windowInfo(kit.display, id);
+  screenshot(kit.display, 'two-monitors-default-corner');
   assert.deepEqual([first.width, first.height], [WINDOW.width, WINDOW.height], 'laid out from the primary');
   assert.ok(Math.abs(first.x + first.width - (PRIMARY.right - 24)) <= 1, `right edge ${first.x + first.width}`);
   assert.ok(Math.abs(first.y + first.height - (PRIMARY.bottom - 24)) <= 1, `bottom ${first.y + first.height}`);
@@ -113,55 +100,55 @@ test('she starts in the primary corner, docks at the second monitor’s outer ed
   // stands on it whole, and let go 10 px short of its outer edge.
   const from = spriteCentre(first);
   const to = { x: SECOND.right - SPRITE.width / 2 - 10, y: from.y - 200 };
-  await dragPointer(display, from, to);
+  await dragPointer(kit.display, from, to);
   const dockedX = SECOND.right - WINDOW.width + BAND;
   const docked = await waitFor(
     () => {
-      const g = windowInfo(display, id);
+      const g = windowInfo(kit.display, id);
       return g.x === dockedX ? g : null;
     },
     { timeout: 5000, what: `docking at x ${dockedX}` },
-  ).catch(() => windowInfo(display, id));
-  screenshot(display, 'two-monitors-docked-right');
+  ).catch(() => windowInfo(kit.display, id));
+  screenshot(kit.display, 'two-monitors-docked-right');
   assert.equal(docked.x, dockedX, `docked at the second monitor's right edge (x ${docked.x})`);
-  assert.equal((await host.layout()).edge, 'right');
+  assert.equal((await kit.host.layout()).edge, 'right');
 
   // A layout keeps her docked there.
   await relayout();
-  assert.equal(windowInfo(display, id).x, dockedX, 'still docked after a layout');
+  assert.equal(windowInfo(kit.display, id).x, dockedX, 'still docked after a layout');
 
   await sleep(1000);
   await pet.kill('SIGTERM');
-  ({ pet, id } = await launch(data));
-  const restarted = windowInfo(display, id);
-  screenshot(display, 'two-monitors-after-restart');
+  ({ pet, id } = await launch(t, data));
+  const restarted = windowInfo(kit.display, id);
+  screenshot(kit.display, 'two-monitors-after-restart');
   assert.equal(restarted.x, dockedX, `back on the second monitor (x ${restarted.x})`);
   assert.equal(restarted.y, docked.y);
-  assert.equal((await host.layout()).edge, 'right');
+  assert.equal((await kit.host.layout()).edge, 'right');
 });
 
 test('a layout keeps her on the second monitor by its own bounds', async (t) => {
   const data = makeDataHome();
   t.after(data.cleanup);
-  const { pet, id } = await launch(data);
+  const { pet, id } = await launch(t, data);
   t.after(() => pet.kill());
 
   // Off the second monitor's bottom, which lies 56 px above the primary's:
   // only the second monitor's bounds bring her back up.
   const x = 2400;
-  run('xdotool', ['windowmove', id, String(x), String(SECOND.bottom - WINDOW.height + 40)], display.env);
+  run('xdotool', ['windowmove', id, String(x), String(SECOND.bottom - WINDOW.height + 40)], kit.display.env);
   await sleep(1000);
   await relayout();
-  const kept = windowInfo(display, id);
-  screenshot(display, 'two-monitors-kept-on-second');
+  const kept = windowInfo(kit.display, id);
+  screenshot(kit.display, 'two-monitors-kept-on-second');
   assert.equal(kept.x, x);
   assert.equal(kept.y + kept.height, SECOND.bottom, `bottom ${kept.y + kept.height}`);
 
   // Past the second monitor's outer edge: the sprite comes back inside it.
-  run('xdotool', ['windowmove', id, String(SECOND.right - WINDOW.width + BAND + 60), '300'], display.env);
+  run('xdotool', ['windowmove', id, String(SECOND.right - WINDOW.width + BAND + 60), '300'], kit.display.env);
   await sleep(1000);
   await relayout();
-  const inside = windowInfo(display, id);
+  const inside = windowInfo(kit.display, id);
   assert.equal(inside.x + inside.width - BAND, SECOND.right, `sprite's right edge ${inside.x + inside.width - BAND}`);
 });
 
@@ -175,21 +162,21 @@ test('with the second monitor gone, a restart shows her whole sprite on the prim
     setMonitors(BOTH);
     const data = makeDataHome();
     t.after(data.cleanup);
-    let { pet, id } = await launch(data);
+    let { pet, id } = await launch(t, data);
     t.after(() => pet.kill());
-    const from = spriteCentre(windowInfo(display, id));
-    await dragPointer(display, from, { x: c.at, y: 300 });
+    const from = spriteCentre(windowInfo(kit.display, id));
+    await dragPointer(kit.display, from, { x: c.at, y: 300 });
     const left = await settled(id, (g) => g.x === c.x, `${c.name}: on the second monitor at x ${c.x}`);
     assertOn(spriteBox(left), SECOND, `${c.name}, before the restart`);
-    assert.equal((await host.layout()).edge, c.edge, c.name);
+    assert.equal((await kit.host.layout()).edge, c.edge, c.name);
     await sleep(1000);
     await pet.kill('SIGTERM');
 
     setMonitors([BOTH[0]]);
-    assert.match(run('xdpyinfo', [], display.env), /dimensions:\s+1920x1080 pixels/);
-    ({ pet, id } = await launch(data));
-    const back = windowInfo(display, id);
-    screenshot(display, `two-monitors-second-gone-${c.edge ?? 'standing'}`);
+    assert.match(run('xdpyinfo', [], kit.display.env), /dimensions:\s+1920x1080 pixels/);
+    ({ pet, id } = await launch(t, data));
+    const back = windowInfo(kit.display, id);
+    screenshot(kit.display, `two-monitors-second-gone-${c.edge ?? 'standing'}`);
     assert.equal(back.mapState, 'IsViewable');
     const box = spriteBox(back);
     assertOn(box, PRIMARY, c.name);
@@ -197,7 +184,7 @@ test('with the second monitor gone, a restart shows her whole sprite on the prim
     // primary's, at the height she stood.
     assert.equal(box.right, PRIMARY.right, `${c.name}: sprite's right edge`);
     assert.equal(back.y, left.y, `${c.name}: the height she stood at`);
-    assert.equal((await host.layout()).edge, c.edge, `${c.name}: the docked side stays`);
+    assert.equal((await kit.host.layout()).edge, c.edge, `${c.name}: the docked side stays`);
     await assertSpriteShown(pet, box);
   }
 });
@@ -225,13 +212,13 @@ test('let go where no monitor shows her whole, her whole sprite stays on one', a
   for (const c of cases) {
     const data = makeDataHome();
     t.after(data.cleanup);
-    const { pet, id } = await launch(data);
+    const { pet, id } = await launch(t, data);
     t.after(() => pet.kill());
-    const start = windowInfo(display, id);
+    const start = windowInfo(kit.display, id);
     const from = { x: spriteCentre(start).x, y: spriteBox(start).top + c.grab };
-    await dragPointer(display, from, c.to);
+    await dragPointer(kit.display, from, c.to);
     const dropped = await settled(id, (g) => c.want(spriteBox(g)), `${c.name}: her sprite on the monitor`);
-    screenshot(display, `two-monitors-dropped-${c.monitor === SECOND ? 'strip' : 'top'}`);
+    screenshot(kit.display, `two-monitors-dropped-${c.monitor === SECOND ? 'strip' : 'top'}`);
     const box = spriteBox(dropped);
     assertOn(box, c.monitor, c.name);
     assert.ok(c.want(box), `${c.name}: ${JSON.stringify(box)}`);

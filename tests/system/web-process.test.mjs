@@ -4,16 +4,15 @@
 // with 101, so that the next start is not locked out. A settings window that
 // loses its process as often is closed alone.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startFakeHost } from './fake-host.mjs';
+import { usePetFixture } from './fixture.mjs';
 import {
   dragPointer,
   findWindows,
   makeDataHome,
   run,
   screenshot,
-  startDisplay,
   waitFor,
   webContentProcesses,
   windowInfo,
@@ -22,22 +21,9 @@ import {
 const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
 const SETTINGS_TITLE = 'vrek-mochito 设置';
 
-let display;
-let host;
+const kit = usePetFixture({ display: { width: 1920, height: 1080 } });
 
-before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080 });
-  host = await startFakeHost();
-});
-
-after(async () => {
-  await host?.close();
-  await display?.stop();
-});
-
-function launch(dataHome) {
-  return host.launchPet(display, dataHome);
-}
+const launch = (t, dataHome) => kit.launch(t, { dataHome });
 
 function webProcess(pet) {
   const [pid] = webContentProcesses(pet.child.pid);
@@ -49,8 +35,8 @@ function webProcess(pet) {
 async function recovered(connectionsBefore, timeout) {
   return waitFor(
     async () => {
-      if (host.connections <= connectionsBefore) return null;
-      const layout = await host.layout(1000).catch(() => null);
+      if (kit.host.connections <= connectionsBefore) return null;
+      const layout = await kit.host.layout(1000).catch(() => null);
       return layout?.shown ? layout : null;
     },
     { timeout, interval: 100, what: 'the pet page to be back' },
@@ -59,71 +45,68 @@ async function recovered(connectionsBefore, timeout) {
 
 test('a killed or stopped web process is replaced: she is back where she stood, docked, and connected', async (t) => {
   const dataHome = makeDataHome();
-  const { pet, id } = await launch(dataHome);
+  const { pet, id } = await launch(t, dataHome);
   t.after(async () => {
     await pet.kill();
     dataHome.cleanup();
   });
-  await sleep(1500);
 
   // Dock her at the left edge first.
-  const start = windowInfo(display, id);
+  const start = windowInfo(kit.display, id);
   await dragPointer(
-    display,
+    kit.display,
     { x: start.x + start.width / 2, y: start.y + start.height - SPRITE_HEIGHT / 2 },
     { x: 70, y: 500 },
   );
-  await waitFor(async () => (await host.layout()).edge === 'left', { timeout: 5000, what: 'docking at the left' });
+  await waitFor(async () => (await kit.host.layout()).edge === 'left', { timeout: 5000, what: 'docking at the left' });
   await sleep(1000);
-  const docked = windowInfo(display, id);
+  const docked = windowInfo(kit.display, id);
 
   for (const [signal, within] of [
     ['SIGKILL', 5000],
     ['SIGSTOP', 20000],
   ]) {
-    const connections = host.connections;
+    const connections = kit.host.connections;
     const killed = webProcess(pet);
     process.kill(killed, signal);
     const layout = await recovered(connections, within);
     assert.equal(layout.edge, 'left', `docked after ${signal}`);
     assert.notEqual(webProcess(pet), killed);
-    const now = windowInfo(display, id);
+    const now = windowInfo(kit.display, id);
     assert.deepEqual([now.x, now.y, now.mapState], [docked.x, docked.y, 'IsViewable'], `in place after ${signal}`);
     assert.equal(pet.exitCode, undefined);
   }
-  screenshot(display, 'web-process-recovered');
+  screenshot(kit.display, 'web-process-recovered');
   assert.match(pet.stderr, /web content process of the pet window ended \(it crashed\); loading its page again/);
   assert.match(pet.stderr, /ended \(it stopped responding and was ended\); loading its page again/);
 });
 
 test('three losses within 60 s end the program with 101, and the next start works', async (t) => {
   const dataHome = makeDataHome();
-  const { pet } = await launch(dataHome);
+  const { pet } = await launch(t, dataHome);
   t.after(() => dataHome.cleanup());
-  await sleep(1000);
   for (let loss = 1; loss <= 3; loss += 1) {
-    const connections = host.connections;
+    const connections = kit.host.connections;
     process.kill(webProcess(pet), 'SIGKILL');
     if (loss < 3) await recovered(connections, 10000);
   }
   assert.equal(await pet.waitExit(5000), 101);
   assert.match(pet.stderr, /the pet window lost its web content process 3 times within 60 s; giving up/);
 
-  const next = await launch(dataHome);
+  const next = await launch(t, dataHome);
   assert.equal(next.pet.exitCode, undefined);
   await next.pet.kill();
 });
 
 test('a settings window that loses its web process three times within 60 s is closed; the pet stays, and the window opens again', async (t) => {
   const dataHome = makeDataHome();
-  const { pet } = await launch(dataHome);
+  const { pet } = await launch(t, dataHome);
   t.after(async () => {
     await pet.kill();
     dataHome.cleanup();
   });
-  await sleep(1000);
   const petProcess = webProcess(pet);
-  const settingsShown = () => findWindows(display, SETTINGS_TITLE, { onlyVisible: true }).length > 0;
+  const settingsShown = () => findWindows(kit.display, SETTINGS_TITLE, { onlyVisible: true }).length > 0;
   // A process younger than about half a second must not be killed: the
   // engine itself aborts then (see the next test).
   const settingsProcess = async (other = 0) => {
@@ -135,7 +118,7 @@ test('a settings window that loses its web process three times within 60 s is cl
     return pid;
   };
 
-  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await kit.host.ask({ type: 'debug-open-settings' }, 'url');
   await waitFor(settingsShown, { timeout: 10000, what: 'the settings window' });
   let killed = 0;
   for (let loss = 1; loss <= 3; loss += 1) {
@@ -147,9 +130,9 @@ test('a settings window that loses its web process three times within 60 s is cl
   assert.doesNotMatch(pet.stderr, /giving up/);
   assert.equal(pet.exitCode, undefined);
   assert.equal(webProcess(pet), petProcess, 'her page was not touched');
-  assert.ok((await host.layout()).shown, 'she still answers');
+  assert.ok((await kit.host.layout()).shown, 'she still answers');
 
-  await host.ask({ type: 'debug-open-settings' }, 'url');
+  await kit.host.ask({ type: 'debug-open-settings' }, 'url');
   await waitFor(settingsShown, { timeout: 10000, what: 'the settings window to open again' });
   assert.equal(pet.exitCode, undefined);
 });
@@ -160,8 +143,7 @@ test('a settings window that loses its web process three times within 60 s is cl
 test('a web process killed as it starts ends the program with 101 and a line; nothing is left behind and the next start works', async (t) => {
   const dataHome = makeDataHome();
   t.after(() => dataHome.cleanup());
-  const { pet } = await launch(dataHome);
-  await sleep(1000);
+  const { pet } = await launch(t, dataHome);
   const helpers = run('ps', ['-o', 'pid=', '--ppid', String(pet.child.pid)]).trim().split(/\s+/).map(Number);
   const first = webProcess(pet);
   process.kill(first, 'SIGKILL');
@@ -179,7 +161,7 @@ test('a web process killed as it starts ends the program with 101 and a line; no
     what: `the helper processes ${helpers} to end`,
   });
 
-  const next = await launch(dataHome);
+  const next = await launch(t, dataHome);
   assert.equal(next.pet.exitCode, undefined);
   await next.pet.kill();
 });
