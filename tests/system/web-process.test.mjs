@@ -126,7 +126,9 @@ test('a settings window that loses its web process three times within 60 s is cl
     process.kill(killed, 'SIGKILL');
   }
   await waitFor(() => !settingsShown(), { timeout: 10000, what: 'the settings window to close' });
-  assert.match(pet.stderr, /the settings window lost its web content process 3 times within 60 s; closing it/);
+  // The line may reach the pipe's reader a moment after the window is gone.
+  const closingLine = /the settings window lost its web content process 3 times within 60 s; closing it/;
+  await waitFor(() => closingLine.test(pet.stderr), { timeout: 5000, what: 'the line that says why' });
   assert.doesNotMatch(pet.stderr, /giving up/);
   assert.equal(pet.exitCode, undefined);
   assert.equal(webProcess(pet), petProcess, 'her page was not touched');
