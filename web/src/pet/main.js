@@ -15,8 +15,10 @@ import { createSounds } from './narration/sounds.js';
 import { createWorking } from './narration/working.js';
 import { createPageState } from './page-state.js';
 import { createDisplay } from './stage/display.js';
+import { createDrag } from './stage/drag.js';
 import { findPetElements } from './stage/elements.js';
 import { createMediaSource } from './stage/media-source.js';
+import { createMenu } from './stage/menu.js';
 import { createPlacement } from './stage/placement.js';
 import { createPlayer } from './stage/player.js';
 import { createStart } from './stage/start.js';
@@ -83,19 +85,33 @@ const balance = createBalance({
 const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
 const working = createWorking({ state, invoke, stage, bubble, lines, trace, announce: announcing });
 
+const menu = createMenu({
+  invoke,
+  elements,
+  win: window,
+  bubble,
+  host: { webUrl: () => link.hostWebUrl },
+});
 const placement = createPlacement({
   state,
   invoke,
   petWindow,
   elements,
   storage: createStorage(globalThis.localStorage),
+  bubble,
+  hitArea: menu,
+});
+const drag = createDrag({
+  state,
+  petWindow,
+  elements,
   win: window,
   display,
   player,
-  bubble,
   sounds,
   balance,
-  host: { webUrl: () => link.hostWebUrl },
+  placement,
+  hitArea: menu,
 });
 
 const runTestCommand = createTestCommandRunner({
@@ -144,7 +160,7 @@ const link = createHostLink({
     refreshIdleStill: display.refreshIdleStill,
     forgetPosition: placement.forgetPosition,
     restorePosition: placement.restorePosition,
-    showWebUrlItem: placement.setHostWebUrlShown,
+    showWebUrlItem: menu.setHostWebUrlShown,
   },
   bubble,
   trace,
@@ -179,11 +195,10 @@ const start = createStart({
   },
 });
 
-placement.requestStartScaleFactor();
 balance.armBalanceTimers();
-placement.attachPointerHandlers();
+drag.attachPointerHandlers();
 start.subscribeLayoutEvents();
-placement.attachMenuCloseHandlers();
-placement.attachViewportHandler();
+menu.attachMenuHandlers();
+menu.attachViewportHandler();
 start.subscribeControlEvents();
 start.startPet();
