@@ -25,7 +25,7 @@ const mediaSource = createMediaSource({
   revokeObjectUrl: (url) => URL.revokeObjectURL(url),
 });
 
-const { balance, placement, start } = wirePetPage({
+const { balance, drag, menu, start } = wirePetPage({
   state,
   invoke,
   listen,
@@ -49,11 +49,10 @@ const { balance, placement, start } = wirePetPage({
   trace: createTrace({ state, invoke }),
 });
 
-placement.requestStartScaleFactor();
 balance.armBalanceTimers();
-placement.attachPointerHandlers();
+drag.attachPointerHandlers();
 start.subscribeLayoutEvents();
-placement.attachMenuCloseHandlers();
-placement.attachViewportHandler();
+menu.attachMenuHandlers();
+menu.attachViewportHandler();
 start.subscribeControlEvents();
 start.startPet();

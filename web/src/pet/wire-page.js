@@ -11,6 +11,8 @@ import { createAnnounce } from './narration/announce.js';
 import { createBalance } from './narration/balance.js';
 import { createWorking } from './narration/working.js';
 import { createDisplay } from './stage/display.js';
+import { createDrag } from './stage/drag.js';
+import { createMenu } from './stage/menu.js';
 import { createPlacement } from './stage/placement.js';
 import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
@@ -28,19 +30,19 @@ export function wirePetPage(leaves) {
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
   const working = createWorking({ state, invoke, stage, bubble, lines, trace });
-  const placement = createPlacement({
+  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl } });
+  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const drag = createDrag({
     state,
-    invoke,
     petWindow,
     elements,
-    storage,
     win,
     display,
     player,
-    bubble,
     sounds,
     balance,
-    host: { webUrl: () => state.host.webUrl },
+    placement,
+    hitArea: menu,
   });
   const runTestCommand = createTestCommandRunner({
     findMotion: player.findMotion,
@@ -109,12 +111,12 @@ export function wirePetPage(leaves) {
   link.onMessage('progress', working.handleProgress);
   link.onMessage('balance', balance.handleBalance);
   link.onMessage('balance-error', balance.handleBalance);
-  link.onMessage('web-url', placement.setHostWebUrlShown);
+  link.onMessage('web-url', menu.setHostWebUrlShown);
   link.onMessage('reset-position', () => {
     placement.forgetPosition();
     placement.restorePosition();
   });
   for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
 
-  return { display, link, balance, announce, working, placement, runTestCommand, debug, start };
+  return { display, link, balance, announce, working, placement, drag, menu, runTestCommand, debug, start };
 }

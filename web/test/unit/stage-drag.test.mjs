@@ -3,10 +3,8 @@
 // coordinates say and however they arrive.
 import assert from 'node:assert/strict';
 import { beforeEach, describe, test } from 'node:test';
-import { createPageState } from '../../src/pet/page-state.js';
-import { createPlacement } from '../../src/pet/stage/placement.js';
 import { followTarget } from '../../src/pet/stage/pointer-follow.js';
-import { FakeElement, settle } from './stage-fakes.mjs';
+import { buildPlacementParts, settle } from './stage-fakes.mjs';
 
 // The window as the bridge shows it: the pointer the test moves, the
 // position last set (physical px) and the order of the calls.
@@ -46,43 +44,9 @@ function makeWindow() {
 }
 
 function makeStage() {
-  const state = createPageState();
   const petWindow = makeWindow();
-  const frames = [];
-  const rendered = [];
-  const win = new FakeElement('window');
-  Object.assign(win, { innerWidth: 216, innerHeight: 322, requestAnimationFrame: (fn) => frames.push(fn) });
-  const menuEl = new FakeElement('div', 'menu');
-  const elements = {
-    bubbleEl: new FakeElement('div', 'bubble'),
-    menuEl,
-    menuSettings: new FakeElement('div'),
-    menuTest: new FakeElement('div'),
-    menuVrek: new FakeElement('div'),
-    petImg: new FakeElement('img', 'pet-img'),
-    videoLayers: [],
-  };
-  const stored = new Map();
-  const placement = createPlacement({
-    state,
-    invoke: async () => null,
-    petWindow,
-    elements,
-    storage: { get: (k) => stored.get(k) ?? null, set: (k, v) => stored.set(k, v), remove: (k) => stored.delete(k) },
-    win,
-    display: { render: () => rendered.push(state.flags.dragging ? 'drag' : 'free') },
-    player: { runDirection: 'left', startRunCycle() {} },
-    bubble: { layoutBubble() {}, showBubble() {} },
-    sounds: { ensureSounds() {} },
-    balance: { queryBalanceManual() {} },
-    host: { webUrl: () => '' },
-  });
-  placement.attachPointerHandlers();
-  const img = elements.petImg;
-  const runFrames = () => {
-    for (const fn of frames.splice(0)) fn(0);
-  };
-  return { state, petWindow, img, win, frames, runFrames, rendered, stored };
+  const parts = buildPlacementParts({ petWindow });
+  return { ...parts, petWindow, img: parts.elements.petImg };
 }
 
 // A press at client (108, 253) of a window at (1680, 730): on the screen at

@@ -6,8 +6,11 @@
 import { invoke } from '../../src/bridge/core.js';
 import { createPageState } from '../../src/pet/page-state.js';
 import { createDisplay } from '../../src/pet/stage/display.js';
+import { createDrag } from '../../src/pet/stage/drag.js';
 import { findPetElements } from '../../src/pet/stage/elements.js';
 import { createMediaSource } from '../../src/pet/stage/media-source.js';
+import { createMenu } from '../../src/pet/stage/menu.js';
+import { createPlacement } from '../../src/pet/stage/placement.js';
 import { createPlayer } from '../../src/pet/stage/player.js';
 
 class FakeStyle {
@@ -297,4 +300,63 @@ export function buildStage() {
   });
   const display = createDisplay({ state, player, invoke });
   return { state, elements, mediaSource, player, display };
+}
+
+// The placement parts (menu and hit area, placement, drag) as main.js makes
+// them, over fake elements and the given window handle. invoke answers from
+// answers (a value, or an Error to reject with) and records every call; the
+// bubble, display and storage record what they are asked.
+export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
+  const state = createPageState();
+  const calls = [];
+  const invoke = async (cmd, args) => {
+    calls.push({ cmd, args });
+    const answer = answers[cmd];
+    if (answer instanceof Error) throw answer;
+    return answer ?? null;
+  };
+  const frames = [];
+  const win = new FakeElement('window');
+  Object.assign(win, { innerWidth: 216, innerHeight: 322, requestAnimationFrame: (fn) => frames.push(fn) });
+  const elements = {
+    bubbleEl: new FakeElement('div', 'bubble'),
+    menuEl: new FakeElement('div', 'menu'),
+    menuSettings: new FakeElement('div', 'menu-settings'),
+    menuTest: new FakeElement('div', 'menu-test'),
+    menuVrek: new FakeElement('div', 'menu-vrek'),
+    petImg: new FakeElement('img', 'pet-img'),
+    videoLayers: [new FakeVideo('pet-video'), new FakeVideo('pet-video-b')],
+  };
+  const stored = new Map();
+  const storage = {
+    get: (k) => stored.get(k) ?? null,
+    set: (k, v) => stored.set(k, v),
+    remove: (k) => stored.delete(k),
+  };
+  const rendered = [];
+  const bubbles = [];
+  const bubble = { layoutBubble: () => bubbles.push('layout'), showBubble: (text, ms) => bubbles.push([text, ms]) };
+  const display = { render: () => rendered.push(state.flags.dragging ? 'drag' : 'free') };
+  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => webUrl } });
+  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const drag = createDrag({
+    state,
+    petWindow,
+    elements,
+    win,
+    display,
+    player: { runDirection: 'left', startRunCycle() {} },
+    sounds: { ensureSounds() {} },
+    balance: { queryBalanceManual() {} },
+    placement,
+    hitArea: menu,
+  });
+  drag.attachPointerHandlers();
+  menu.attachMenuHandlers();
+  menu.attachViewportHandler();
+  const runFrames = () => {
+    for (const fn of frames.splice(0)) fn(0);
+  };
+  const callsOf = (cmd) => calls.filter((c) => c.cmd === cmd).map((c) => c.args);
+  return { state, elements, win, frames, runFrames, rendered, bubbles, stored, calls, callsOf, menu, placement };
 }

@@ -1,0 +1,101 @@
+// The context menu and the hit-area reports. The native side lets mouse input
+// pass through the window everywhere but over the character; while she is
+// pressed or the menu is open the whole window takes it.
+import { hitAreaKey, menuPosition } from './geometry.js';
+
+// invoke: the bridge; elements: petImg, menuEl and the three menu items;
+// win: innerWidth, innerHeight, addEventListener; bubble: layoutBubble(),
+// showBubble(); host: webUrl().
+export function createMenu({ invoke, elements, win, bubble, host }) {
+  const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
+  let pointerHeld = false;
+  let lastHitReport = '';
+
+  function menuIsOpen() {
+    return menuEl.classList.contains('open');
+  }
+
+  // Sent only when the area differs from the last one sent; a rejected report
+  // is not repeated.
+  function reportHitArea() {
+    const force = pointerHeld || menuIsOpen();
+    const rects = force
+      ? []
+      : [{ x: petImg.offsetLeft, y: petImg.offsetTop, w: petImg.offsetWidth, h: petImg.offsetHeight }];
+    const key = hitAreaKey(force, rects);
+    if (key === lastHitReport) return;
+    lastHitReport = key;
+    invoke('set_hit', { force, rects }).catch(() => {});
+  }
+
+  // The character pressed (until the release): the whole window takes input,
+  // so the press goes on wherever the pointer goes.
+  function setPointerHeld(held) {
+    pointerHeld = held;
+    reportHitArea();
+  }
+
+  function openMenu(x, y) {
+    const { left, top } = menuPosition(
+      x,
+      y,
+      win.innerWidth,
+      win.innerHeight,
+      menuEl.offsetWidth,
+      menuEl.offsetHeight,
+    );
+    menuEl.style.left = `${left}px`;
+    menuEl.style.top = `${top}px`;
+    menuEl.classList.add('open');
+    reportHitArea();
+  }
+
+  function closeMenu() {
+    if (!menuIsOpen()) return;
+    menuEl.classList.remove('open');
+    reportHitArea();
+  }
+
+  function menuCommand(item, run, failureText) {
+    item.addEventListener('click', () => {
+      closeMenu();
+      const pending = run();
+      if (pending) pending.catch(() => bubble.showBubble(failureText, 3000));
+    });
+  }
+
+  // The right click on the character opens the menu; any click in the window
+  // (the menu's own included) and the window's blur close it.
+  function attachMenuHandlers() {
+    petImg.addEventListener('contextmenu', (event) => {
+      event.preventDefault();
+      openMenu(event.clientX, event.clientY);
+    });
+    menuCommand(
+      menuVrek,
+      () => (host.webUrl() ? invoke('open_url', { url: host.webUrl() }) : null),
+      '打不开 VREK 网页',
+    );
+    menuCommand(menuSettings, () => invoke('open_settings'), '打不开设置窗口');
+    menuCommand(menuTest, () => invoke('open_test'), '打不开测试面板');
+    win.addEventListener('click', closeMenu);
+    win.addEventListener('blur', closeMenu);
+  }
+
+  // Shows the menu item that opens the host's web page, once its address is known.
+  function setHostWebUrlShown() {
+    menuVrek.removeAttribute('hidden');
+  }
+
+  // WebKitGTK gives a hidden window's page its new size only once the window is
+  // shown, so the first layout may be measured in the old viewport. A size change
+  // of the viewport therefore reports the hit area and lays the bubble out again.
+  function attachViewportHandler() {
+    win.addEventListener('resize', () => {
+      bubble.layoutBubble();
+      reportHitArea();
+    });
+  }
+
+  return { reportHitArea, setPointerHeld, attachMenuHandlers, setHostWebUrlShown, attachViewportHandler };
+}
