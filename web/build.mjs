@@ -2,8 +2,8 @@
 // native asset table expect. The bridge chunks stay separate modules that the
 // page scripts import.
 import { build } from 'esbuild';
-import { cpSync, existsSync, mkdirSync, rmSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -55,12 +55,43 @@ function bridgeChunks(self) {
   };
 }
 
+// Every file of a folder, by its path relative to the folder.
+function filesUnder(dir, base = dir, found = new Map()) {
+  if (!existsSync(dir)) return found;
+  for (const entry of readdirSync(dir, { withFileTypes: true })) {
+    const path = join(dir, entry.name);
+    if (entry.isDirectory()) filesUnder(path, base, found);
+    else found.set(relative(base, path), path);
+  }
+  return found;
+}
+
+// Writes only what changed and removes what is no longer built, so that an
+// unchanged tree leaves every file's time alone and the native build, which
+// embeds these files, has nothing to do.
+function syncInto(dir, wanted) {
+  for (const [name, path] of filesUnder(dir)) {
+    if (!wanted.has(name)) rmSync(path);
+  }
+  for (const [name, contents] of wanted) {
+    const path = join(dir, name);
+    if (existsSync(path) && readFileSync(path).equals(contents)) continue;
+    mkdirSync(dirname(path), { recursive: true });
+    writeFileSync(path, contents);
+  }
+}
+
+async function bundle(options) {
+  const result = await build({ ...options, write: false, logLevel: 'warning' });
+  if (result.outputFiles.length !== 1) throw new Error(`${options.entryPoints[0]}: expected one output file`);
+  return Buffer.from(result.outputFiles[0].contents);
+}
+
 async function main() {
-  rmSync(out, { recursive: true, force: true });
-  mkdirSync(join(out, 'assets'), { recursive: true });
+  const wanted = new Map();
   for (const { entry, file } of SCRIPTS) {
     const path = join(src, entry);
-    await build({
+    const contents = await bundle({
       entryPoints: [path],
       outfile: join(out, 'assets', file),
       bundle: true,
@@ -69,21 +100,21 @@ async function main() {
       minify: true,
       legalComments: 'none',
       plugins: [bridgeChunks(path)],
-      logLevel: 'warning',
     });
+    wanted.set(join('assets', file), contents);
   }
   for (const { entry, file } of STYLES) {
-    await build({
+    const contents = await bundle({
       entryPoints: [join(src, entry)],
       outfile: join(out, 'assets', file),
       bundle: true,
       minify: false,
-      logLevel: 'warning',
     });
+    wanted.set(join('assets', file), contents);
   }
-  for (const { entry, file } of PAGES) cpSync(join(src, entry), join(out, file));
-  const publicDir = join(here, 'public');
-  if (existsSync(publicDir)) cpSync(publicDir, out, { recursive: true });
+  for (const { entry, file } of PAGES) wanted.set(file, readFileSync(join(src, entry)));
+  for (const [name, path] of filesUnder(join(here, 'public'))) wanted.set(name, readFileSync(path));
+  syncInto(out, wanted);
 }
 
 await main();
