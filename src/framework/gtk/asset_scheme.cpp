@@ -13,7 +13,7 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   const auto& assets = *static_cast<const AssetTable*>(data);
   const char* path = webkit_uri_scheme_request_get_path(request);
   const AssetEntry* entry = resolve_asset(assets, path ? path : "");
-  auto bytes = entry ? decode_asset(*entry) : fail<std::vector<uint8_t>>("no such asset");
+  auto bytes = entry ? decode_asset(*entry) : util::fail<std::vector<uint8_t>>("no such asset");
   if (!bytes) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, bytes.error().c_str());
     webkit_uri_scheme_request_finish_error(request, error);

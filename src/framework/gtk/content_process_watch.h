@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/process_watch.h"
+#include "framework/gtk/rules/process_watch.h"
 
 namespace fw::gtk {
 

@@ -12,9 +12,9 @@
 #include "framework/builder.h"
 #include "framework/context.h"
 #include "framework/gtk/network_process_watch.h"
+#include "framework/gtk/rules/worker_pool.h"
 #include "framework/gtk/ui_dispatcher.h"
 #include "framework/invoke.h"
-#include "framework/worker_pool.h"
 
 namespace fw::gtk {
 
@@ -25,13 +25,13 @@ class GtkAppImpl final : public App, public Application {
   GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke);
 
   // Sets up the web context; fails when it cannot.
-  Status init();
+  util::Status init();
 
   std::shared_ptr<Window> get_window(const std::string& label) override;
-  Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) override;
-  Status emit(const std::string& event, const Json& payload) override;
+  util::Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) override;
+  util::Status emit(const std::string& event, const util::Json& payload) override;
   void exit(int code) override;
-  Result<std::filesystem::path> app_local_data_dir() override;
+  util::Result<std::filesystem::path> app_local_data_dir() override;
   void spawn(std::function<void()> job) override;
   [[noreturn]] void run() override;
 

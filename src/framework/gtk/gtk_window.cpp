@@ -124,32 +124,32 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
 int GtkWindowImpl::scale() const { return std::max(1, scale_.load()); }
 
-Status GtkWindowImpl::show() {
+util::Status GtkWindowImpl::show() {
   return on_ui([this] {
     pending_.showing(gtk_widget_get_mapped(window_));
     gtk_widget_show(window_);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::unminimize() {
+util::Status GtkWindowImpl::unminimize() {
   return on_ui([this] {
     gtk_window_deiconify(GTK_WINDOW(window_));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_focus() {
+util::Status GtkWindowImpl::set_focus() {
   return on_ui([this] {
     gtk_window_present(GTK_WINDOW(window_));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::close() {
+util::Status GtkWindowImpl::close() {
   return on_ui([this] {
     gtk_widget_destroy(window_);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
@@ -168,24 +168,24 @@ void GtkWindowImpl::resize(int width, int height) {
   }
 }
 
-Status GtkWindowImpl::set_size(PhysicalSize size) {
+util::Status GtkWindowImpl::set_size(PhysicalSize size) {
   return on_ui([this, size] {
     const int s = scale();
     resize(std::max(1, static_cast<int>(size.width) / s),
            std::max(1, static_cast<int>(size.height) / s));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_size(LogicalSize size) {
+util::Status GtkWindowImpl::set_size(LogicalSize size) {
   return on_ui([this, size] {
     resize(std::max(1, static_cast<int>(std::lround(size.width))),
            std::max(1, static_cast<int>(std::lround(size.height))));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_position(PhysicalPosition position) {
+util::Status GtkWindowImpl::set_position(PhysicalPosition position) {
   return on_ui([this, position] {
     const int s = scale();
     // The window takes whole logical pixels; what stands meanwhile is where it
@@ -193,18 +193,18 @@ Status GtkWindowImpl::set_position(PhysicalPosition position) {
     const int x = position.x / s, y = position.y / s;
     pending_.ask_position(PhysicalPosition{x * s, y * s}, PendingGeometry::Clock::now());
     gtk_window_move(GTK_WINDOW(window_), x, y);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_position(LogicalPosition position) {
+util::Status GtkWindowImpl::set_position(LogicalPosition position) {
   const int s = scale();
   return set_position(PhysicalPosition{static_cast<int32_t>(std::lround(position.x * s)),
                                        static_cast<int32_t>(std::lround(position.y * s))});
 }
 
-Result<PhysicalPosition> GtkWindowImpl::outer_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::outer_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
@@ -221,8 +221,8 @@ Result<PhysicalPosition> GtkWindowImpl::outer_position() {
   });
 }
 
-Result<PhysicalSize> GtkWindowImpl::outer_size() {
-  return on_ui([this]() -> Result<PhysicalSize> {
+util::Result<PhysicalSize> GtkWindowImpl::outer_size() {
+  return on_ui([this]() -> util::Result<PhysicalSize> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
@@ -239,8 +239,8 @@ Result<PhysicalSize> GtkWindowImpl::outer_size() {
   });
 }
 
-Result<PhysicalPosition> GtkWindowImpl::inner_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::inner_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     if (gdk_window && gtk_widget_get_mapped(window_)) {
@@ -255,8 +255,8 @@ Result<PhysicalPosition> GtkWindowImpl::inner_position() {
   });
 }
 
-Result<PhysicalSize> GtkWindowImpl::inner_size() {
-  return on_ui([this]() -> Result<PhysicalSize> {
+util::Result<PhysicalSize> GtkWindowImpl::inner_size() {
+  return on_ui([this]() -> util::Result<PhysicalSize> {
     const int s = scale();
     int w = 0, h = 0;
     gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
@@ -264,13 +264,13 @@ Result<PhysicalSize> GtkWindowImpl::inner_size() {
   });
 }
 
-Result<double> GtkWindowImpl::scale_factor() {
-  if (destroyed_) return fail<double>(kDestroyed);
+util::Result<double> GtkWindowImpl::scale_factor() {
+  if (destroyed_) return util::fail<double>(kDestroyed);
   return static_cast<double>(scale());
 }
 
-Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
-  return on_ui([this]() -> Result<std::optional<Monitor>> {
+util::Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
+  return on_ui([this]() -> util::Result<std::optional<Monitor>> {
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkMonitor* monitor =
@@ -280,8 +280,8 @@ Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
   });
 }
 
-Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
-  return on_ui([this]() -> Result<std::optional<Monitor>> {
+util::Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
+  return on_ui([this]() -> util::Result<std::optional<Monitor>> {
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     // X servers without RandR primary output (Xvfb) report none: the first
@@ -295,11 +295,11 @@ Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
 
 // Asked of the server, not taken from the last event: the page's own
 // pointer events lag behind while the window moves under the pointer.
-Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return fail<PhysicalPosition>("no pointer");
+    if (!pointer) return util::fail<PhysicalPosition>("no pointer");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     const int s = scale();
@@ -307,8 +307,8 @@ Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
   });
 }
 
-Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
-  return on_ui([this]() -> Result<std::vector<Monitor>> {
+util::Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
+  return on_ui([this]() -> util::Result<std::vector<Monitor>> {
     GdkDisplay* display = gtk_widget_get_display(window_);
     std::vector<Monitor> monitors;
     const int count = gdk_display_get_n_monitors(display);
@@ -320,15 +320,15 @@ Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
   });
 }
 
-Result<uint64_t> GtkWindowImpl::x11_window_id() {
-  if (destroyed_) return fail<uint64_t>(kDestroyed);
+util::Result<uint64_t> GtkWindowImpl::x11_window_id() {
+  if (destroyed_) return util::fail<uint64_t>(kDestroyed);
   const uint64_t id = xid_;
-  if (id == 0) return fail<uint64_t>("the window has no X11 window");
+  if (id == 0) return util::fail<uint64_t>("the window has no X11 window");
   return id;
 }
 
-Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  if (destroyed_) return fail(kDestroyed);
+util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
+  if (destroyed_) return util::fail(kDestroyed);
   // Posted without waiting: the caller learns only that the change is queued.
   auto apply = [self = shared_from_this(), ignore] {
     if (self->destroyed_ || !self->window_) return;
@@ -340,11 +340,11 @@ Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
   } else {
     app_.ui().post(std::move(apply));
   }
-  return ok_status();
+  return util::ok_status();
 }
 
-Result<std::string> GtkWindowImpl::url() {
-  return on_ui([this]() -> Result<std::string> {
+util::Result<std::string> GtkWindowImpl::url() {
+  return on_ui([this]() -> util::Result<std::string> {
     const char* uri = webkit_web_view_get_uri(view_);
     return std::string(uri ? uri : "");
   });
@@ -502,7 +502,7 @@ gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* v
   webkit_script_message_reply_ref(reply);
   auto answered = std::make_shared<std::atomic<bool>>(false);
   GtkAppImpl* app = &w->app_;
-  Responder respond = [app, js, reply, answered](Result<Json> answer) {
+  Responder respond = [app, js, reply, answered](util::Result<util::Json> answer) {
     if (answered->exchange(true)) return;
     std::string encoded = encode_reply(answer);
     app->ui().post([js, reply, encoded = std::move(encoded)] {

@@ -13,8 +13,8 @@
 
 #include "framework/gtk/content_process_watch.h"
 #include "framework/gtk/gobject_handles.h"
-#include "framework/pending_geometry.h"
-#include "framework/process_watch.h"
+#include "framework/gtk/rules/pending_geometry.h"
+#include "framework/gtk/rules/process_watch.h"
 #include "framework/window.h"
 
 namespace fw::gtk {
@@ -29,26 +29,26 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   ~GtkWindowImpl() override = default;
 
   const std::string& label() const override { return label_; }
-  Status show() override;
-  Status unminimize() override;
-  Status set_focus() override;
-  Status close() override;
-  Status set_size(PhysicalSize size) override;
-  Status set_size(LogicalSize size) override;
-  Status set_position(PhysicalPosition position) override;
-  Status set_position(LogicalPosition position) override;
-  Result<PhysicalPosition> outer_position() override;
-  Result<PhysicalSize> outer_size() override;
-  Result<PhysicalPosition> inner_position() override;
-  Result<PhysicalSize> inner_size() override;
-  Result<double> scale_factor() override;
-  Result<std::optional<Monitor>> current_monitor() override;
-  Result<std::optional<Monitor>> primary_monitor() override;
-  Result<PhysicalPosition> cursor_position() override;
-  Result<std::vector<Monitor>> available_monitors() override;
-  Result<uint64_t> x11_window_id() override;
-  Status set_ignore_cursor_events(bool ignore) override;
-  Result<std::string> url() override;
+  util::Status show() override;
+  util::Status unminimize() override;
+  util::Status set_focus() override;
+  util::Status close() override;
+  util::Status set_size(PhysicalSize size) override;
+  util::Status set_size(LogicalSize size) override;
+  util::Status set_position(PhysicalPosition position) override;
+  util::Status set_position(LogicalPosition position) override;
+  util::Result<PhysicalPosition> outer_position() override;
+  util::Result<PhysicalSize> outer_size() override;
+  util::Result<PhysicalPosition> inner_position() override;
+  util::Result<PhysicalSize> inner_size() override;
+  util::Result<double> scale_factor() override;
+  util::Result<std::optional<Monitor>> current_monitor() override;
+  util::Result<std::optional<Monitor>> primary_monitor() override;
+  util::Result<PhysicalPosition> cursor_position() override;
+  util::Result<std::vector<Monitor>> available_monitors() override;
+  util::Result<uint64_t> x11_window_id() override;
+  util::Status set_ignore_cursor_events(bool ignore) override;
+  util::Result<std::string> url() override;
   void on_destroyed(std::function<void()> handler) override;
 
   // UI thread only: the page's event listeners, reset when it navigates.

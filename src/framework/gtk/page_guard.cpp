@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "framework/context_menu_filter.h"
-#include "framework/navigation_rule.h"
-#include "framework/page_gestures.h"
+#include "framework/gtk/rules/context_menu_filter.h"
+#include "framework/gtk/rules/navigation_rule.h"
+#include "framework/gtk/rules/page_gestures.h"
 
 namespace fw::gtk {
 

@@ -1,33 +1,33 @@
-#include "json/reasons.h"
+#include "codecs/reasons.h"
 
-#include "json/write.h"
+#include "codecs/write.h"
 
-namespace json {
+namespace codecs {
 
-std::string describe(const fw::Json& value) {
+std::string describe(const util::Json& value) {
   switch (value.type()) {
-    case fw::Json::value_t::null:
+    case util::Json::value_t::null:
       return "null";
-    case fw::Json::value_t::boolean:
+    case util::Json::value_t::boolean:
       return value.get<bool>() ? "boolean `true`" : "boolean `false`";
-    case fw::Json::value_t::number_integer:
+    case util::Json::value_t::number_integer:
       return "integer `" + std::to_string(value.get<int64_t>()) + "`";
-    case fw::Json::value_t::number_unsigned:
+    case util::Json::value_t::number_unsigned:
       return "integer `" + std::to_string(value.get<uint64_t>()) + "`";
-    case fw::Json::value_t::number_float:
+    case util::Json::value_t::number_float:
       return "floating point `" + float_text(value.get<double>()) + "`";
-    case fw::Json::value_t::string:
+    case util::Json::value_t::string:
       return "string " + json_string(value.get_ref<const std::string&>());
-    case fw::Json::value_t::array:
+    case util::Json::value_t::array:
       return "sequence";
-    case fw::Json::value_t::object:
+    case util::Json::value_t::object:
       return "map";
     default:
       return "unknown";
   }
 }
 
-std::string invalid_type(const fw::Json& found, std::string_view expected) {
+std::string invalid_type(const util::Json& found, std::string_view expected) {
   return "invalid type: " + describe(found) + ", expected " + std::string(expected);
 }
 
@@ -53,4 +53,4 @@ std::string missing_key(std::string_view command, std::string_view key) {
   return "command " + std::string(command) + " missing required key " + std::string(key);
 }
 
-}  // namespace json
+}  // namespace codecs

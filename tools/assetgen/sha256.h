@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-namespace fw {
+namespace assetgen {
 
 std::array<uint8_t, 32> sha256(std::span<const uint8_t> data);
 std::string base64(std::span<const uint8_t> data);
@@ -13,4 +13,4 @@ std::string base64(std::span<const uint8_t> data);
 // "'sha256-<base64>'", the form a content security policy takes.
 std::string script_digest(std::span<const uint8_t> script);
 
-}  // namespace fw
+}  // namespace assetgen

@@ -1,10 +1,10 @@
-#include "json/write.h"
+#include "codecs/write.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace json {
+namespace codecs {
 
 std::string float_text(double value) {
   char buffer[64];
@@ -85,27 +85,27 @@ std::string json_string(std::string_view text) {
 
 namespace {
 
-void write_scalar(const fw::Json& value, std::string& out) {
+void write_scalar(const util::Json& value, std::string& out) {
   switch (value.type()) {
-    case fw::Json::value_t::null:
+    case util::Json::value_t::null:
       out += "null";
       break;
-    case fw::Json::value_t::boolean:
+    case util::Json::value_t::boolean:
       out += value.get<bool>() ? "true" : "false";
       break;
-    case fw::Json::value_t::number_integer:
+    case util::Json::value_t::number_integer:
       out += std::to_string(value.get<int64_t>());
       break;
-    case fw::Json::value_t::number_unsigned:
+    case util::Json::value_t::number_unsigned:
       out += std::to_string(value.get<uint64_t>());
       break;
-    case fw::Json::value_t::number_float: {
+    case util::Json::value_t::number_float: {
       const double d = value.get<double>();
       // JSON has no notation for these; they never come from a reader.
       out += std::isfinite(d) ? float_text(d) : "null";
       break;
     }
-    case fw::Json::value_t::string:
+    case util::Json::value_t::string:
       out += json_string(value.get_ref<const std::string&>());
       break;
     default:
@@ -114,7 +114,7 @@ void write_scalar(const fw::Json& value, std::string& out) {
   }
 }
 
-void write_value(const fw::Json& value, std::string& out, int indent, bool pretty) {
+void write_value(const util::Json& value, std::string& out, int indent, bool pretty) {
   const auto newline = [&](int level) {
     if (!pretty) return;
     out.push_back('\n');
@@ -159,16 +159,16 @@ void write_value(const fw::Json& value, std::string& out, int indent, bool prett
 
 }  // namespace
 
-std::string write_compact(const fw::Json& value) {
+std::string write_compact(const util::Json& value) {
   std::string out;
   write_value(value, out, 0, false);
   return out;
 }
 
-std::string write_pretty(const fw::Json& value) {
+std::string write_pretty(const util::Json& value) {
   std::string out;
   write_value(value, out, 0, true);
   return out;
 }
 
-}  // namespace json
+}  // namespace codecs

@@ -1,10 +1,10 @@
-#include "framework/env.h"
+#include "util/env.h"
 
 #include <cstdlib>
 
-#include "framework/utf8.h"
+#include "util/utf8.h"
 
-namespace fw {
+namespace util {
 
 std::optional<std::string> env_value(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
@@ -18,4 +18,4 @@ std::optional<std::string> env_text(std::string_view name) {
   return value;
 }
 
-}  // namespace fw
+}  // namespace util

@@ -1,6 +1,6 @@
-#include "framework/utf8.h"
+#include "util/utf8.h"
 
-namespace fw {
+namespace util {
 
 Utf8Step next_utf8(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -40,4 +40,4 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-}  // namespace fw
+}  // namespace util

@@ -1,6 +1,6 @@
-#include "framework/sha256.h"
+#include "assetgen/sha256.h"
 
-namespace fw {
+namespace assetgen {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string script_digest(std::span<const uint8_t> script) {
   return "'sha256-" + base64(digest) + "'";
 }
 
-}  // namespace fw
+}  // namespace assetgen

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "framework/json.h"
-#include "framework/result.h"
+#include "util/json.h"
+#include "util/result.h"
 
-namespace json {
+namespace codecs {
 
 enum class Duplicates { refuse, last_wins };
 
@@ -13,6 +13,6 @@ enum class Duplicates { refuse, last_wins };
 // return around it; a byte-order mark, comments, trailing commas, NaN and
 // numbers beyond the double range are errors. Object members keep the order
 // of the text.
-fw::Result<fw::Json> parse_strict(std::string_view text, Duplicates duplicates);
+util::Result<util::Json> parse_strict(std::string_view text, Duplicates duplicates);
 
-}  // namespace json
+}  // namespace codecs

@@ -1,9 +1,9 @@
-#include "json/records.h"
+#include "codecs/records.h"
 
-namespace json {
+namespace codecs {
 
-fw::Json to_json(const records::Settings& s) {
-  fw::Json j = fw::Json::object();
+util::Json to_json(const records::Settings& s) {
+  util::Json j = util::Json::object();
   j["bubble_style"] = s.bubble_style;
   j["bubble_ms"] = s.bubble_ms;
   j["sound"] = s.sound;
@@ -15,8 +15,8 @@ fw::Json to_json(const records::Settings& s) {
   return j;
 }
 
-fw::Json to_json(const records::InitInfo& info) {
-  fw::Json j = fw::Json::object();
+util::Json to_json(const records::InitInfo& info) {
+  util::Json j = util::Json::object();
   j["ws_url"] = info.ws_url;
   j["version"] = info.version;
   j["debug"] = info.debug;
@@ -28,8 +28,8 @@ fw::Json to_json(const records::InitInfo& info) {
   return j;
 }
 
-fw::Json to_json(const records::HitDebug& d) {
-  fw::Json j = fw::Json::object();
+util::Json to_json(const records::HitDebug& d) {
+  util::Json j = util::Json::object();
   j["cursor_x"] = d.cursor_x;
   j["cursor_y"] = d.cursor_y;
   j["origin_x"] = d.origin_x;
@@ -44,12 +44,12 @@ fw::Json to_json(const records::HitDebug& d) {
   return j;
 }
 
-fw::Json to_json(const records::PluginInfo& p) {
-  fw::Json j = fw::Json::object();
+util::Json to_json(const records::PluginInfo& p) {
+  util::Json j = util::Json::object();
   j["pid"] = p.pid;
   j["url"] = p.url;
   j["label"] = p.label;
   return j;
 }
 
-}  // namespace json
+}  // namespace codecs

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace fw {
+namespace util {
 
 // One step through UTF-8 text: a well-formed sequence (no overlong forms, no
 // surrogates, nothing above U+10FFFF), or the maximal prefix of an invalid
@@ -19,4 +19,4 @@ bool is_valid_utf8(std::string_view text);
 
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-}  // namespace fw
+}  // namespace util

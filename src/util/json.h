@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-namespace fw {
+namespace util {
 
 // Objects keep their members in insertion order, so records serialize with
 // their fields in declaration order.
 using Json = nlohmann::ordered_json;
 
-}  // namespace fw
+}  // namespace util

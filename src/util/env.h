@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace fw {
+namespace util {
 
 // The process environment: a variable's bytes when it is set.
 std::optional<std::string> env_value(std::string_view name);
@@ -12,4 +12,4 @@ std::optional<std::string> env_value(std::string_view name);
 // unset or holds bytes that are not text.
 std::optional<std::string> env_text(std::string_view name);
 
-}  // namespace fw
+}  // namespace util

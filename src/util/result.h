@@ -4,7 +4,7 @@
 #include <utility>
 #include <variant>
 
-namespace fw {
+namespace util {
 
 // A value or an error text. Errors are plain strings because that is what
 // reaches the pages: nothing throws across the bridge.
@@ -41,4 +41,4 @@ Result<T> fail(std::string message) {
   return Result<T>::failure(std::move(message));
 }
 
-}  // namespace fw
+}  // namespace util

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "framework/json.h"
+#include "util/json.h"
 
-namespace json {
+namespace codecs {
 
 // The shortest digits that read back to the same double; plain notation for
 // decimal exponents -5 to 15 with ".0" kept on whole values, otherwise
@@ -17,10 +17,10 @@ std::string float_text(double value);
 std::string json_string(std::string_view text);
 
 // One line, no white space between tokens.
-std::string write_compact(const fw::Json& value);
+std::string write_compact(const util::Json& value);
 
 // One member or element per line, indented by two spaces, "key": value, no
 // line break after the last closing bracket.
-std::string write_pretty(const fw::Json& value);
+std::string write_pretty(const util::Json& value);
 
-}  // namespace json
+}  // namespace codecs
