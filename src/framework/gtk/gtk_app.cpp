@@ -133,7 +133,33 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
     windows_.erase(label);
     last = windows_.empty() && reserved_labels_.empty();
   }
+  process_losses_.erase(label);
   if (last) exit(0);
+}
+
+void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
+  const std::string& label = window.label();
+  if (!process_losses_[label].record(WatchClock::now())) {
+    std::fprintf(stderr,
+                 "the web content process of the %s window ended (%s); loading its page again\n",
+                 label.c_str(), reason.c_str());
+    std::fflush(stderr);
+    window.load_page();
+    return;
+  }
+  if (window.ends_app_when_lost()) {
+    std::fprintf(stderr,
+                 "the %s window lost its web content process 3 times within 60 s; giving up\n",
+                 label.c_str());
+    std::fflush(stderr);
+    exit(101);
+    return;
+  }
+  std::fprintf(stderr,
+               "the %s window lost its web content process 3 times within 60 s; closing it\n",
+               label.c_str());
+  std::fflush(stderr);
+  window.close_later();
 }
 
 void GtkAppImpl::network_process_ended() {

@@ -12,6 +12,7 @@
 #include "framework/builder.h"
 #include "framework/context.h"
 #include "framework/gtk/network_process_watch.h"
+#include "framework/gtk/rules/process_watch.h"
 #include "framework/gtk/rules/worker_pool.h"
 #include "framework/gtk/ui_dispatcher.h"
 #include "framework/invoke.h"
@@ -44,6 +45,10 @@ class GtkAppImpl final : public App, public Application {
   void handle_page_message(const std::shared_ptr<GtkWindowImpl>& window, const std::string& text,
                            Responder respond);
   void window_destroyed(const std::string& label);
+  // A window's web content process has ended (UI thread): the window's page
+  // loads again, or the window, or the application, ends when it has lost
+  // too many.
+  void window_process_lost(GtkWindowImpl& window, const std::string& reason);
 
  private:
   std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
@@ -63,6 +68,7 @@ class GtkAppImpl final : public App, public Application {
   std::mutex registry_mutex_;
   std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows_;
   std::set<std::string> reserved_labels_;
+  std::map<std::string, ProcessLossBudget> process_losses_;  // UI thread
 };
 
 }  // namespace fw::gtk
