@@ -53,19 +53,21 @@ void BM_ListPlugins500(benchmark::State& state) {
       // The body alone: no app or window is consulted.
       struct NoApp : fw::App {
         std::shared_ptr<fw::Window> get_window(const std::string&) override { return nullptr; }
-        fw::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig&) override {
-          return fw::fail<std::shared_ptr<fw::Window>>("none");
+        util::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig&) override {
+          return util::fail<std::shared_ptr<fw::Window>>("none");
         }
-        fw::Status emit(const std::string&, const fw::Json&) override { return fw::ok_status(); }
+        util::Status emit(const std::string&, const util::Json&) override {
+          return util::ok_status();
+        }
         void exit(int) override {}
-        fw::Result<std::filesystem::path> app_local_data_dir() override {
-          return fw::fail<std::filesystem::path>("none");
+        util::Result<std::filesystem::path> app_local_data_dir() override {
+          return util::fail<std::filesystem::path>("none");
         }
         void spawn(std::function<void()>) override {}
       } no_app;
       const app::Services services;
-      const fw::Json args = fw::Json::object();
-      app::Call call{no_app, cells, services, json::Args(args, "list_plugins"), nullptr};
+      const util::Json args = util::Json::object();
+      app::Call call{no_app, cells, services, codecs::Args(args, "list_plugins"), nullptr};
       return app::list_plugins(call);
     }();
     count = answer->size();

@@ -20,19 +20,19 @@ const SCRIPTS = [
   { entry: 'bridge/event.js', file: CHUNKS.event },
   { entry: 'pet/main.js', file: 'main-BdrOun4d.js' },
   { entry: 'settings/main.js', file: 'settings-CmWLyvZ7.js' },
-  { entry: 'test/main.js', file: 'test-vdwdUYjz.js' },
+  { entry: 'test-panel/main.js', file: 'test-vdwdUYjz.js' },
 ];
 
 const STYLES = [
   { entry: 'pet/main.css', file: 'main-CInYWzF4.css' },
   { entry: 'settings/settings.css', file: 'settings-BiUmau55.css' },
-  { entry: 'test/test.css', file: 'test-CFVKdnfY.css' },
+  { entry: 'test-panel/test.css', file: 'test-CFVKdnfY.css' },
 ];
 
 const PAGES = [
   { entry: 'pet/index.html', file: 'index.html' },
   { entry: 'settings/settings.html', file: 'settings.html' },
-  { entry: 'test/test.html', file: 'test.html' },
+  { entry: 'test-panel/test.html', file: 'test.html' },
 ];
 
 // Imports of the bridge's command and event modules become imports of the

@@ -7,18 +7,18 @@
 #include <string_view>
 
 #include "app/cells.h"
+#include "codecs/args.h"
 #include "framework/app.h"
 #include "framework/invoke.h"
-#include "framework/json.h"
-#include "framework/result.h"
 #include "framework/window.h"
-#include "json/args.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace app {
 
 // What the commands reach outside the process; tests replace them.
 struct Services {
-  std::function<fw::Status(std::string url)> open_in_browser;
+  std::function<util::Status(std::string url)> open_in_browser;
   std::function<uint32_t()> idle_ms;
 };
 
@@ -29,11 +29,11 @@ struct Call {
   fw::App& app;
   Cells& cells;
   const Services& services;
-  json::Args args;
+  codecs::Args args;
   std::shared_ptr<fw::Window> caller;
 };
 
-using Answer = fw::Result<fw::Json>;
+using Answer = util::Result<util::Json>;
 
 // Dispatches one call: false when the name is not one of the 22 commands.
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);

@@ -54,7 +54,7 @@ bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocati
   }
   const auto found = synchronous_commands().find(call.command);
   if (found == synchronous_commands().end()) return false;
-  Call c{app, cells, services, json::Args(call.args, call.command), call.caller};
+  Call c{app, cells, services, codecs::Args(call.args, call.command), call.caller};
   call.respond(found->second(c));
   return true;
 }

@@ -44,25 +44,25 @@ Answer open_settings(fw::App& app) {
     bring_forward(*window);
   } else {
     auto built = app.build_window(settings_window_config());
-    if (!built) return fw::fail<fw::Json>(built.error());
+    if (!built) return util::fail<util::Json>(built.error());
     window = *built;
   }
   auto address = window->url();
-  return fw::Json(address ? *address : std::string());
+  return util::Json(address ? *address : std::string());
 }
 
 Answer open_test(fw::App& app) {
   if (std::shared_ptr<fw::Window> window = app.get_window(kTestWindow)) {
     bring_forward(*window);
-    return fw::Json(nullptr);
+    return util::Json(nullptr);
   }
   auto built = app.build_window(test_window_config());
-  if (!built) return fw::fail<fw::Json>(built.error());
+  if (!built) return util::fail<util::Json>(built.error());
   // Switches the pet page's trace forwarding off once the panel is gone.
   (*built)->on_destroyed([&app] {
     if (app.get_window(kPetWindow)) (void)app.emit(kTraceEnabledEvent, false);
   });
-  return fw::Json(nullptr);
+  return util::Json(nullptr);
 }
 
 }  // namespace app

@@ -2,19 +2,19 @@
 #include "app/host_endpoints.h"
 #include "app/lines_file.h"
 #include "app/url_check.h"
-#include "framework/utf8.h"
-#include "json/records.h"
+#include "codecs/records.h"
 #include "os/files.h"
+#include "util/utf8.h"
 
 #include <cstdio>
 
 namespace app {
 
 Answer list_plugins(Call& c) {
-  fw::Json answer = fw::Json::array();
+  util::Json answer = util::Json::array();
   if (const std::filesystem::path* dir = c.cells.rendezvous_dir.get()) {
     for (const PluginInfo& info : list_descriptors(*dir / "plugins")) {
-      answer.push_back(json::to_json(info));
+      answer.push_back(codecs::to_json(info));
     }
   }
   return answer;
@@ -22,42 +22,42 @@ Answer list_plugins(Call& c) {
 
 Answer get_lines(Call& c) {
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
-  if (dir == nullptr) return fw::Json(nullptr);
+  if (dir == nullptr) return util::Json(nullptr);
   const std::filesystem::path file = *dir / "lines.json";
   // Ignored: the page then uses the built-in lines.
   const auto ignore = [&file](const std::string& why) {
     std::fprintf(stderr, "%s ignored: %s; the built-in lines are used\n", file.c_str(),
                  why.c_str());
-    return fw::Json(nullptr);
+    return util::Json(nullptr);
   };
   std::error_code ec;
   if (std::filesystem::is_regular_file(file, ec) &&
       std::filesystem::file_size(file, ec) > kMaxLinesFileBytes && !ec)
     return ignore("it is larger than 4 MiB");
   std::optional<std::string> text = os::read_whole_file(file, kMaxLinesFileBytes);
-  if (!text) return fw::Json(nullptr);
+  if (!text) return util::Json(nullptr);
   if (auto refusal = lines_file_refusal(*text)) return ignore(*refusal);
-  return fw::Json(std::move(*text));
+  return util::Json(std::move(*text));
 }
 
 Answer open_url(Call& c) {
   auto url = c.args.string("url");
-  if (!url) return fw::fail<fw::Json>(url.error());
-  if (auto refusal = url_refusal(*url)) return fw::fail<fw::Json>(*refusal);
-  fw::Status started = c.services.open_in_browser(std::move(*url));
-  if (!started) return fw::fail<fw::Json>(started.error());
-  return fw::Json(nullptr);
+  if (!url) return util::fail<util::Json>(url.error());
+  if (auto refusal = url_refusal(*url)) return util::fail<util::Json>(*refusal);
+  util::Status started = c.services.open_in_browser(std::move(*url));
+  if (!started) return util::fail<util::Json>(started.error());
+  return util::Json(nullptr);
 }
 
-Answer system_idle_ms(Call& c) { return fw::Json(c.services.idle_ms()); }
+Answer system_idle_ms(Call& c) { return util::Json(c.services.idle_ms()); }
 
 Answer set_working(Call& c) {
   auto active = c.args.boolean("active");
-  if (!active) return fw::fail<fw::Json>(active.error());
+  if (!active) return util::fail<util::Json>(active.error());
   c.cells.working.set(*active);
-  return fw::Json(nullptr);
+  return util::Json(nullptr);
 }
 
-Answer is_working(Call& c) { return fw::Json(c.cells.working.get()); }
+Answer is_working(Call& c) { return util::Json(c.cells.working.get()); }
 
 }  // namespace app

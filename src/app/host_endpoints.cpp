@@ -2,9 +2,9 @@
 
 #include <system_error>
 
-#include "framework/utf8.h"
-#include "json/parse.h"
+#include "codecs/parse.h"
 #include "os/files.h"
+#include "util/utf8.h"
 
 namespace app {
 
@@ -15,8 +15,8 @@ std::optional<std::string_view> file_extension(std::string_view name) {
 }
 
 std::optional<PluginInfo> read_descriptor(std::string_view text) {
-  if (!fw::is_valid_utf8(text)) return std::nullopt;
-  auto value = json::parse_strict(text, json::Duplicates::last_wins);
+  if (!util::is_valid_utf8(text)) return std::nullopt;
+  auto value = codecs::parse_strict(text, codecs::Duplicates::last_wins);
   if (!value || !value->is_object()) return std::nullopt;
   const auto pid = value->find("pid");
   if (pid == value->end() || !pid->is_number_unsigned()) return std::nullopt;

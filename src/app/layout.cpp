@@ -7,9 +7,9 @@
 #include "app/identity.h"
 #include "app/layout_anchor.h"
 #include "app/names.h"
-#include "framework/env.h"
-#include "framework/utf8.h"
-#include "json/records.h"
+#include "codecs/records.h"
+#include "util/env.h"
+#include "util/utf8.h"
 
 namespace app {
 
@@ -44,7 +44,7 @@ double monitor_unit(const fw::Monitor& monitor) {
 // that is not UTF-8, which JSON cannot carry.
 std::string rendezvous_text(const Cells& cells) {
   const std::filesystem::path* dir = cells.rendezvous_dir.get();
-  if (!dir || !fw::is_valid_utf8(dir->native())) return {};
+  if (!dir || !util::is_valid_utf8(dir->native())) return {};
   return dir->native();
 }
 
@@ -84,9 +84,9 @@ fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale) {
   const double f = primary.scale_factor;
   InitInfo info;
-  info.ws_url = fw::env_text("VREK_PET_WS_URL").value_or("");
+  info.ws_url = util::env_text("VREK_PET_WS_URL").value_or("");
   info.version = std::string(kVersion);
-  info.debug = fw::env_text("VREK_PET_DEBUG").has_value();
+  info.debug = util::env_text("VREK_PET_DEBUG").has_value();
   info.sprite_w = sizes.sprite_w / f;
   info.sprite_h = sizes.sprite_h / f;
   info.headroom = 150.0 * bubble_scale;
@@ -118,7 +118,7 @@ void apply_layout(fw::App& app, Cells& cells, fw::Window& pet, double pet_scale,
   InitInfo info = make_init_info(primary, sizes, bubble_scale);
   info.rendezvous_dir = rendezvous_text(cells);
   cells.init_info.set(info);
-  (void)app.emit(kLayoutChangedEvent, json::to_json(info));
+  (void)app.emit(kLayoutChangedEvent, codecs::to_json(info));
 }
 
 }  // namespace app

@@ -1,7 +1,7 @@
 #include "app/lines_file.h"
 
-#include "framework/utf8.h"
-#include "json/parse.h"
+#include "codecs/parse.h"
+#include "util/utf8.h"
 
 namespace app {
 
@@ -14,11 +14,11 @@ constexpr std::string_view kPools[] = {"done", "error",  "canceled",   "start",
 
 std::optional<std::string> lines_file_refusal(std::string_view text) {
   if (text.empty()) return std::nullopt;  // no user file, as the page takes it
-  if (!fw::is_valid_utf8(text)) return "it is not UTF-8 text";
-  auto value = json::parse_strict(text, json::Duplicates::last_wins);
+  if (!util::is_valid_utf8(text)) return "it is not UTF-8 text";
+  auto value = codecs::parse_strict(text, codecs::Duplicates::last_wins);
   if (!value) return "it is not valid JSON (" + value.error() + ")";
   // These values stand for "no user file", and the page takes them so.
-  const fw::Json& v = *value;
+  const util::Json& v = *value;
   if (v.is_null() || v == false || v == 0 || v == "") return std::nullopt;
   if (!v.is_object()) return "its top level is not an object of line pools";
   for (std::string_view pool : kPools) {

@@ -4,7 +4,7 @@
 #include "app/identity.h"
 #include "app/names.h"
 #include "framework/builtin_operations.h"
-#include "framework/env.h"
+#include "util/env.h"
 
 namespace app {
 
@@ -42,10 +42,10 @@ fw::PermissionTable window_permissions() {
   return table;
 }
 
-fw::Result<fw::Context> build_context(const fw::AssetTable& assets,
-                                      std::span<const std::string_view> script_digests) {
+util::Result<fw::Context> build_context(const fw::AssetTable& assets,
+                                        std::span<const std::string_view> script_digests) {
   auto version = fw::SemVer::parse(kVersion);
-  if (!version) return fw::fail<fw::Context>(version.error());
+  if (!version) return util::fail<fw::Context>(version.error());
 
   fw::Context context;
   context.product_name = std::string(kProductName);
@@ -55,7 +55,7 @@ fw::Result<fw::Context> build_context(const fw::AssetTable& assets,
   context.package = {std::string(kProductName), *version, "", "vrek-Mochito desktop pet window",
                      "vrek-mochito"};
   context.windows = {pet_window_config()};
-  context.debug = fw::env_text("VREK_PET_DEBUG").has_value();
+  context.debug = util::env_text("VREK_PET_DEBUG").has_value();
   context.permissions = window_permissions();
   context.assets = &assets;
   context.script_digests.assign(script_digests.begin(), script_digests.end());

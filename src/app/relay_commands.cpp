@@ -1,13 +1,13 @@
 #include "app/commands.h"
 #include "app/names.h"
-#include "json/records.h"
+#include "codecs/records.h"
 
 // The commands whose bodies only touch windows, cells and events.
 namespace app {
 
 namespace {
 
-const fw::Json kNull = nullptr;
+const util::Json kNull = nullptr;
 
 bool window_exists(fw::App& app, const std::string& label) {
   return app.get_window(label) != nullptr;
@@ -16,45 +16,46 @@ bool window_exists(fw::App& app, const std::string& label) {
 }  // namespace
 
 Answer show_pet(Call& c) {
-  if (!c.caller) return fw::fail<fw::Json>("the calling web view is not the web view of a window");
+  if (!c.caller)
+    return util::fail<util::Json>("the calling web view is not the web view of a window");
   (void)c.caller->show();
   return kNull;
 }
 
 Answer get_init(Call& c) {
   const std::optional<InitInfo> info = c.cells.init_info.get();
-  if (!info) return fw::fail<fw::Json>("init info not ready");
-  return json::to_json(*info);
+  if (!info) return util::fail<util::Json>("init info not ready");
+  return codecs::to_json(*info);
 }
 
 Answer set_hit(Call& c) {
   auto force = c.args.boolean("force");
-  if (!force) return fw::fail<fw::Json>(force.error());
+  if (!force) return util::fail<util::Json>(force.error());
   auto rects = c.args.rects("rects");
-  if (!rects) return fw::fail<fw::Json>(rects.error());
+  if (!rects) return util::fail<util::Json>(rects.error());
   c.cells.hit_config.set(HitConfig{std::move(*rects), *force});
   return kNull;
 }
 
-Answer get_hit_debug(Call& c) { return json::to_json(c.cells.hit_debug.get()); }
+Answer get_hit_debug(Call& c) { return codecs::to_json(c.cells.hit_debug.get()); }
 
 Answer pet_trace(Call& c) {
   auto entry = c.args.any("entry");
-  if (!entry) return fw::fail<fw::Json>(entry.error());
+  if (!entry) return util::fail<util::Json>(entry.error());
   if (window_exists(c.app, kTestWindow)) (void)c.app.emit(kPetTraceEvent, *entry);
   return kNull;
 }
 
 Answer pet_test(Call& c) {
   auto payload = c.args.any("payload");
-  if (!payload) return fw::fail<fw::Json>(payload.error());
+  if (!payload) return util::fail<util::Json>(payload.error());
   if (window_exists(c.app, kPetWindow)) (void)c.app.emit(kPetTestEvent, *payload);
   return kNull;
 }
 
 Answer set_trace(Call& c) {
   auto on = c.args.boolean("on");
-  if (!on) return fw::fail<fw::Json>(on.error());
+  if (!on) return util::fail<util::Json>(on.error());
   if (window_exists(c.app, kPetWindow)) (void)c.app.emit(kTraceEnabledEvent, *on);
   return kNull;
 }

@@ -30,7 +30,7 @@ void run() {
   builder.setup(setup);
   builder.invoke_handler(handle_invoke);
 
-  std::optional<fw::Result<fw::Context>> built;
+  std::optional<util::Result<fw::Context>> built;
   const auto started = os::run_on_thread_and_wait("generate-context", kContextStack, [&] {
     built.emplace(build_context(embedded_assets(), embedded_script_digests()));
   });

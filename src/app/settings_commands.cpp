@@ -2,33 +2,33 @@
 #include "app/layout.h"
 #include "app/names.h"
 #include "app/settings_store.h"
-#include "json/records.h"
+#include "codecs/records.h"
 
 namespace app {
 
-Answer get_settings(Call& c) { return json::to_json(load_settings(c.cells)); }
+Answer get_settings(Call& c) { return codecs::to_json(load_settings(c.cells)); }
 
 Answer set_settings(Call& c) {
   auto settings = c.args.settings("settings");
-  if (!settings) return fw::fail<fw::Json>(settings.error());
+  if (!settings) return util::fail<util::Json>(settings.error());
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
-  if (dir == nullptr) return fw::fail<fw::Json>("会合目录未就绪");
-  fw::Status saved = save_settings_file(*dir / kSettingsFile, *settings);
-  if (!saved) return fw::fail<fw::Json>(saved.error());
+  if (dir == nullptr) return util::fail<util::Json>("会合目录未就绪");
+  util::Status saved = save_settings_file(*dir / kSettingsFile, *settings);
+  if (!saved) return util::fail<util::Json>(saved.error());
   if (auto pet = c.app.get_window(kPetWindow)) {
     apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
   }
-  (void)c.app.emit(kSettingsChangedEvent, json::to_json(*settings));
-  return fw::Json(nullptr);
+  (void)c.app.emit(kSettingsChangedEvent, codecs::to_json(*settings));
+  return util::Json(nullptr);
 }
 
 Answer preview_size(Call& c) {
   auto settings = c.args.settings("settings");
-  if (!settings) return fw::fail<fw::Json>(settings.error());
+  if (!settings) return util::fail<util::Json>(settings.error());
   if (auto pet = c.app.get_window(kPetWindow)) {
     apply_layout(c.app, c.cells, *pet, settings->pet_scale, settings->bubble_scale);
   }
-  return fw::Json(nullptr);
+  return util::Json(nullptr);
 }
 
 Answer size_limits(Call& c) {
@@ -37,7 +37,7 @@ Answer size_limits(Call& c) {
     auto monitor = pet->primary_monitor();
     if (monitor && monitor->has_value()) largest = max_pet_scale(**monitor);
   }
-  return fw::Json::array({0.5, largest, 2.0});
+  return util::Json::array({0.5, largest, 2.0});
 }
 
 }  // namespace app

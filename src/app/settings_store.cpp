@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "framework/utf8.h"
-#include "json/parse.h"
-#include "json/records.h"
-#include "json/write.h"
+#include "codecs/parse.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 #include "os/files.h"
+#include "util/utf8.h"
 
 namespace app {
 
@@ -14,10 +14,10 @@ SettingsFileRead read_settings_file(const std::filesystem::path& file) {
   const os::BoundedText read = os::read_bounded_file(file, kMaxSettingsFileBytes);
   if (read.too_large) return {.settings = Settings{}, .too_large = true};
   const std::optional<std::string>& text = read.text;
-  if (!text || !fw::is_valid_utf8(*text)) return {};
-  auto value = json::parse_strict(*text, json::Duplicates::refuse);
+  if (!text || !util::is_valid_utf8(*text)) return {};
+  auto value = codecs::parse_strict(*text, codecs::Duplicates::refuse);
   if (!value) return {};
-  auto settings = json::read_settings(*value, json::MemberOrder::as_written);
+  auto settings = codecs::read_settings(*value, codecs::MemberOrder::as_written);
   if (!settings) return {};
   return {.settings = std::move(*settings), .too_large = false};
 }
@@ -45,8 +45,8 @@ Settings load_settings_at_start(const Cells& cells) {
   return std::move(read.settings);
 }
 
-fw::Status save_settings_file(const std::filesystem::path& file, const Settings& settings) {
-  return os::replace_file(file, json::write_pretty(json::to_json(settings)));
+util::Status save_settings_file(const std::filesystem::path& file, const Settings& settings) {
+  return os::replace_file(file, codecs::write_pretty(codecs::to_json(settings)));
 }
 
 }  // namespace app

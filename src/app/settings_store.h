@@ -5,7 +5,7 @@
 
 #include "app/cells.h"
 #include "app/records.h"
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace app {
 
@@ -38,6 +38,6 @@ Settings load_settings_at_start(const Cells& cells);
 // The record in the pretty form, replacing the file whole; a file that
 // cannot be written is left as it is and the save fails with the system's
 // text.
-fw::Status save_settings_file(const std::filesystem::path& file, const Settings& settings);
+util::Status save_settings_file(const std::filesystem::path& file, const Settings& settings);
 
 }  // namespace app

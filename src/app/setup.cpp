@@ -20,12 +20,12 @@ namespace {
 
 // Starts the cursor applier, then the hit-test poller, both detached. No
 // X11 window or no display connection: no click-through, as created.
-fw::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& pet) {
+util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& pet) {
   auto x11_window = pet->x11_window_id();
-  if (!x11_window) return fw::ok_status();
+  if (!x11_window) return util::ok_status();
   // Opened here on the UI thread, then used by the poller alone.
   std::shared_ptr<os::PointerQuery> query = os::PointerQuery::open();
-  if (!query) return fw::ok_status();
+  if (!query) return util::ok_status();
 
   auto [sender, receiver] = DecisionChannel::make();
   PointerSource source{
@@ -40,23 +40,23 @@ fw::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& pe
     std::thread(run_cursor_applier, std::ref(cells), std::move(receiver), pet).detach();
     std::thread(run_hit_poller, std::ref(cells), std::move(source), std::move(sender)).detach();
   } catch (const std::system_error& e) {
-    return fw::fail(std::string("failed to spawn thread: ") + e.what());
+    return util::fail(std::string("failed to spawn thread: ") + e.what());
   }
-  return fw::ok_status();
+  return util::ok_status();
 }
 
 }  // namespace
 
-fw::Status setup_with(fw::App& app, Cells& cells) {
+util::Status setup_with(fw::App& app, Cells& cells) {
   auto dir = app.app_local_data_dir();
-  if (!dir) return fw::fail(dir.error());
+  if (!dir) return util::fail(dir.error());
 
   std::error_code ignored;
   std::filesystem::create_directories(*dir / "plugins", ignored);
 
   const std::filesystem::path lock_path = *dir / "pet.lock";
   auto lock = os::take_instance_lock(lock_path);
-  if (!lock) return fw::fail("cannot lock " + lock_path.string() + ": " + lock.error());
+  if (!lock) return util::fail("cannot lock " + lock_path.string() + ": " + lock.error());
   // Another instance runs: leave silently before the hidden pet window is
   // ever shown.
   if (!*lock) std::_Exit(0);
@@ -67,12 +67,12 @@ fw::Status setup_with(fw::App& app, Cells& cells) {
   os::remove_replace_leftover(*dir / kSettingsFile);
 
   std::shared_ptr<fw::Window> pet = app.get_window(kPetWindow);
-  if (!pet) return fw::ok_status();
+  if (!pet) return util::ok_status();
   const Settings settings = load_settings_at_start(cells);
   apply_layout(app, cells, *pet, settings.pet_scale, settings.bubble_scale);
   return start_hit_threads(cells, pet);
 }
 
-fw::Status setup(fw::App& app) { return setup_with(app, process_cells()); }
+util::Status setup(fw::App& app) { return setup_with(app, process_cells()); }
 
 }  // namespace app

@@ -2,14 +2,14 @@
 
 #include "app/cells.h"
 #include "framework/app.h"
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace app {
 
 // The setup hook: runs once on the UI thread after the hidden pet window exists.
-fw::Status setup(fw::App& app);
+util::Status setup(fw::App& app);
 
 // The same on the given cells (tests use cells of their own).
-fw::Status setup_with(fw::App& app, Cells& cells);
+util::Status setup_with(fw::App& app, Cells& cells);
 
 }  // namespace app

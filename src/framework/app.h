@@ -7,9 +7,9 @@
 #include <string>
 
 #include "framework/geometry.h"
-#include "framework/json.h"
-#include "framework/result.h"
 #include "framework/window.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -23,17 +23,17 @@ class App {
 
   // Builds a window with its web view. Refused when the label is already
   // registered ("a window with label `<label>` already exists").
-  virtual Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) = 0;
+  virtual util::Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) = 0;
 
   // Delivers the event to every page that listens to it at this moment.
-  virtual Status emit(const std::string& event, const Json& payload) = 0;
+  virtual util::Status emit(const std::string& event, const util::Json& payload) = 0;
 
   // Ends the event loop; the process exits with this code.
   virtual void exit(int code) = 0;
 
   // The app-local-data directory: the user's data folder joined with the
   // application identifier. Fails with "unknown path" when there is none.
-  virtual Result<std::filesystem::path> app_local_data_dir() = 0;
+  virtual util::Result<std::filesystem::path> app_local_data_dir() = 0;
 
   // Runs the job on the worker pool.
   virtual void spawn(std::function<void()> job) = 0;

@@ -2,7 +2,7 @@
 
 #include <brotli/decode.h>
 
-#include "framework/utf8.h"
+#include "util/utf8.h"
 
 namespace fw {
 
@@ -56,11 +56,11 @@ std::string percent_decode_utf8(std::string_view path) {
   std::string text;
   text.reserve(bytes.size());
   for (size_t i = 0; i < bytes.size();) {
-    const Utf8Step step = next_utf8(bytes, i);
+    const util::Utf8Step step = util::next_utf8(bytes, i);
     if (step.valid) {
       text.append(bytes, i, step.length);
     } else {
-      text.append(kReplacementCharacter);
+      text.append(util::kReplacementCharacter);
     }
     i += step.length;
   }
@@ -106,12 +106,13 @@ std::string asset_content_type(std::string_view key, std::span<const uint8_t> by
   return "application/octet-stream";
 }
 
-Result<std::vector<uint8_t>> decode_asset(const AssetEntry& entry) {
+util::Result<std::vector<uint8_t>> decode_asset(const AssetEntry& entry) {
   std::vector<uint8_t> out(entry.decoded_size);
   size_t size = out.size();
   const auto status = BrotliDecoderDecompress(entry.stored_size, entry.stored, &size, out.data());
   if (status != BROTLI_DECODER_RESULT_SUCCESS || size != entry.decoded_size)
-    return fail<std::vector<uint8_t>>("asset " + std::string(entry.key) + " cannot be decoded");
+    return util::fail<std::vector<uint8_t>>("asset " + std::string(entry.key) +
+                                            " cannot be decoded");
   return out;
 }
 

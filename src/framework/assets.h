@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -43,6 +43,6 @@ const AssetEntry* resolve_asset(const AssetTable& table, std::string_view reques
 // HTML, script, style sheet and JSON by the key's extension; media by content.
 std::string asset_content_type(std::string_view key, std::span<const uint8_t> bytes);
 
-Result<std::vector<uint8_t>> decode_asset(const AssetEntry& entry);
+util::Result<std::vector<uint8_t>> decode_asset(const AssetEntry& entry);
 
 }  // namespace fw

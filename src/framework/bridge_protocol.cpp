@@ -27,26 +27,26 @@ size_t json_nesting_depth(std::string_view text) {
   return deepest;
 }
 
-Result<BridgeMessage> parse_bridge_message(std::string_view text) {
+util::Result<BridgeMessage> parse_bridge_message(std::string_view text) {
   constexpr char kInvalid[] = "invalid bridge message";
   if (json_nesting_depth(text) > kMaxBridgeNesting)
-    return fail<BridgeMessage>("bridge message nested deeper than " +
-                               std::to_string(kMaxBridgeNesting) + " levels");
-  Json message = Json::parse(text.begin(), text.end(), nullptr, false);
-  if (message.is_discarded() || !message.is_object()) return fail<BridgeMessage>(kInvalid);
+    return util::fail<BridgeMessage>("bridge message nested deeper than " +
+                                     std::to_string(kMaxBridgeNesting) + " levels");
+  util::Json message = util::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (message.is_discarded() || !message.is_object()) return util::fail<BridgeMessage>(kInvalid);
   const auto cmd = message.find("cmd");
-  if (cmd == message.end() || !cmd->is_string()) return fail<BridgeMessage>(kInvalid);
-  BridgeMessage out{cmd->get<std::string>(), Json::object()};
+  if (cmd == message.end() || !cmd->is_string()) return util::fail<BridgeMessage>(kInvalid);
+  BridgeMessage out{cmd->get<std::string>(), util::Json::object()};
   if (const auto args = message.find("args"); args != message.end()) out.args = *args;
   return out;
 }
 
-std::string to_page_json(const Json& value) {
-  return value.dump(-1, ' ', true, Json::error_handler_t::replace);
+std::string to_page_json(const util::Json& value) {
+  return value.dump(-1, ' ', true, util::Json::error_handler_t::replace);
 }
 
-std::string encode_reply(const Result<Json>& answer) {
-  Json reply = Json::object();
+std::string encode_reply(const util::Result<util::Json>& answer) {
+  util::Json reply = util::Json::object();
   reply["ok"] = answer.ok();
   if (answer.ok()) {
     reply["value"] = answer.value();
@@ -65,16 +65,18 @@ std::string app_page_url(std::string_view page) {
   return std::string(kAppOrigin) + std::string(page);
 }
 
-Json monitor_json(const Monitor& monitor) {
-  const auto position = [](PhysicalPosition p) { return Json{{"x", p.x}, {"y", p.y}}; };
-  const auto size = [](PhysicalSize s) { return Json{{"width", s.width}, {"height", s.height}}; };
-  return Json{{"name", monitor.name},
-              {"position", position(monitor.position)},
-              {"size", size(monitor.size)},
-              {"workArea",
-               {{"position", position(monitor.work_area_position)},
-                {"size", size(monitor.work_area_size)}}},
-              {"scaleFactor", monitor.scale_factor}};
+util::Json monitor_json(const Monitor& monitor) {
+  const auto position = [](PhysicalPosition p) { return util::Json{{"x", p.x}, {"y", p.y}}; };
+  const auto size = [](PhysicalSize s) {
+    return util::Json{{"width", s.width}, {"height", s.height}};
+  };
+  return util::Json{{"name", monitor.name},
+                    {"position", position(monitor.position)},
+                    {"size", size(monitor.size)},
+                    {"workArea",
+                     {{"position", position(monitor.work_area_position)},
+                      {"size", size(monitor.work_area_size)}}},
+                    {"scaleFactor", monitor.scale_factor}};
 }
 
 CallRoute route_call(const PermissionTable& permissions, std::string_view cmd,

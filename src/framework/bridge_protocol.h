@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "framework/geometry.h"
-#include "framework/json.h"
 #include "framework/permissions.h"
-#include "framework/result.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -17,7 +17,7 @@ inline constexpr std::string_view kBuiltinPrefix = "plugin:";
 
 struct BridgeMessage {
   std::string cmd;
-  Json args;
+  util::Json args;
 };
 
 inline constexpr size_t kMaxBridgeNesting = 128;
@@ -25,22 +25,22 @@ inline constexpr size_t kMaxBridgeNesting = 128;
 // The page sends {"cmd": name, "args": {...}} as JSON text. Values nested
 // deeper than kMaxBridgeNesting are refused before they are parsed: they are
 // copied and serialised recursively further on.
-Result<BridgeMessage> parse_bridge_message(std::string_view text);
+util::Result<BridgeMessage> parse_bridge_message(std::string_view text);
 
 // The deepest nesting of arrays and objects in JSON text (strings skipped).
 size_t json_nesting_depth(std::string_view text);
 
 // The reply the page's command call unwraps: {"ok":true,"value":v} or
 // {"ok":false,"error":"text"}. Never throws, also on invalid UTF-8.
-std::string encode_reply(const Result<Json>& answer);
+std::string encode_reply(const util::Result<util::Json>& answer);
 
 // Serializes for a page: ASCII only, invalid UTF-8 replaced.
-std::string to_page_json(const Json& value);
+std::string to_page_json(const util::Json& value);
 
 Origin origin_of(std::string_view page_url);
 std::string app_page_url(std::string_view page);
 
-Json monitor_json(const Monitor& monitor);
+util::Json monitor_json(const Monitor& monitor);
 
 // Where a page's call goes: a built-in operation the permissions admit, the
 // system's invoke handler (local pages only), or a refusal.

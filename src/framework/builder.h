@@ -4,7 +4,7 @@
 
 #include "framework/context.h"
 #include "framework/invoke.h"
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -22,7 +22,7 @@ class Builder {
   Builder& invoke_handler(InvokeHandler handler);
   // Creates the event loop on the calling thread; fails when the display or
   // the web context cannot be set up.
-  Result<std::unique_ptr<Application>> build(Context context);
+  util::Result<std::unique_ptr<Application>> build(Context context);
 
  private:
   SetupHook setup_;

@@ -8,8 +8,8 @@
 
 #include "framework/assets.h"
 #include "framework/permissions.h"
-#include "framework/result.h"
 #include "framework/window.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -20,7 +20,7 @@ struct SemVer {
   std::string pre_release;
   std::string build;
 
-  static Result<SemVer> parse(std::string_view text);
+  static util::Result<SemVer> parse(std::string_view text);
 };
 
 struct PackageInfo {

@@ -2,8 +2,8 @@
 
 namespace fw {
 
-Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
-                                                         const EnvLookup& env) {
+util::Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
+                                                               const EnvLookup& env) {
   const auto absolute = [](const std::optional<std::string>& v) {
     return v && !v->empty() && v->front() == '/';
   };
@@ -11,7 +11,7 @@ Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identi
     return std::filesystem::path(*xdg) / identifier;
   if (auto home = env("HOME"); absolute(home))
     return std::filesystem::path(*home) / ".local" / "share" / identifier;
-  return fail<std::filesystem::path>("unknown path");
+  return util::fail<std::filesystem::path>("unknown path");
 }
 
 }  // namespace fw

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -14,7 +14,7 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 
 // $XDG_DATA_HOME, else $HOME/.local/share, joined with the identifier.
 // Relative or empty values do not count, as the XDG rules say.
-Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
-                                                         const EnvLookup& env);
+util::Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
+                                                               const EnvLookup& env);
 
 }  // namespace fw

@@ -5,20 +5,20 @@
 #include <string>
 
 #include "framework/app.h"
-#include "framework/json.h"
-#include "framework/result.h"
 #include "framework/window.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace fw {
 
 // Takes the one answer of a call: a JSON value or a plain error text.
 // Safe to call from any thread, and at most once.
-using Responder = std::function<void(Result<Json>)>;
+using Responder = std::function<void(util::Result<util::Json>)>;
 
 // One command call from a page.
 struct Invocation {
   std::string command;
-  Json args;
+  util::Json args;
   std::shared_ptr<Window> caller;
   Responder respond;
 };
@@ -29,6 +29,6 @@ using InvokeHandler = std::function<bool(App& app, Invocation& call)>;
 
 // Runs once on the UI thread after the manifest's windows exist. A failure
 // ends the start with exit code 101.
-using SetupHook = std::function<Status(App& app)>;
+using SetupHook = std::function<util::Status(App& app)>;
 
 }  // namespace fw

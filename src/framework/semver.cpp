@@ -38,10 +38,10 @@ bool parse_number(std::string_view text, uint64_t& out) {
 
 }  // namespace
 
-Result<SemVer> SemVer::parse(std::string_view text) {
+util::Result<SemVer> SemVer::parse(std::string_view text) {
   SemVer v;
   const auto invalid = [&] {
-    return fail<SemVer>("invalid semantic version: \"" + std::string(text) + "\"");
+    return util::fail<SemVer>("invalid semantic version: \"" + std::string(text) + "\"");
   };
   std::string_view rest = text;
   if (const size_t plus = rest.find('+'); plus != std::string_view::npos) {

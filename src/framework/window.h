@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "framework/geometry.h"
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace fw {
 
@@ -41,37 +41,37 @@ class Window {
 
   virtual const std::string& label() const = 0;
 
-  virtual Status show() = 0;
-  virtual Status unminimize() = 0;
-  virtual Status set_focus() = 0;
-  virtual Status close() = 0;
+  virtual util::Status show() = 0;
+  virtual util::Status unminimize() = 0;
+  virtual util::Status set_focus() = 0;
+  virtual util::Status close() = 0;
 
-  virtual Status set_size(PhysicalSize size) = 0;
-  virtual Status set_size(LogicalSize size) = 0;
-  virtual Status set_position(PhysicalPosition position) = 0;
-  virtual Status set_position(LogicalPosition position) = 0;
+  virtual util::Status set_size(PhysicalSize size) = 0;
+  virtual util::Status set_size(LogicalSize size) = 0;
+  virtual util::Status set_position(PhysicalPosition position) = 0;
+  virtual util::Status set_position(LogicalPosition position) = 0;
 
-  virtual Result<PhysicalPosition> outer_position() = 0;
-  virtual Result<PhysicalSize> outer_size() = 0;
-  virtual Result<PhysicalPosition> inner_position() = 0;
-  virtual Result<PhysicalSize> inner_size() = 0;
-  virtual Result<double> scale_factor() = 0;
-  virtual Result<std::optional<Monitor>> current_monitor() = 0;
-  virtual Result<std::optional<Monitor>> primary_monitor() = 0;
+  virtual util::Result<PhysicalPosition> outer_position() = 0;
+  virtual util::Result<PhysicalSize> outer_size() = 0;
+  virtual util::Result<PhysicalPosition> inner_position() = 0;
+  virtual util::Result<PhysicalSize> inner_size() = 0;
+  virtual util::Result<double> scale_factor() = 0;
+  virtual util::Result<std::optional<Monitor>> current_monitor() = 0;
+  virtual util::Result<std::optional<Monitor>> primary_monitor() = 0;
   // Where the pointer is on the screen, in physical pixels.
-  virtual Result<PhysicalPosition> cursor_position() = 0;
+  virtual util::Result<PhysicalPosition> cursor_position() = 0;
   // Every monitor of the window's display, in the display's order.
-  virtual Result<std::vector<Monitor>> available_monitors() = 0;
+  virtual util::Result<std::vector<Monitor>> available_monitors() = 0;
 
   // The X11 window id of the toplevel; fails when the window has none
   // (for instance under Wayland).
-  virtual Result<uint64_t> x11_window_id() = 0;
+  virtual util::Result<uint64_t> x11_window_id() = 0;
 
   // true: mouse input passes through the whole window.
-  virtual Status set_ignore_cursor_events(bool ignore) = 0;
+  virtual util::Status set_ignore_cursor_events(bool ignore) = 0;
 
   // The address of the page the web view shows now.
-  virtual Result<std::string> url() = 0;
+  virtual util::Result<std::string> url() = 0;
 
   // Called once on the UI thread after the window has been destroyed.
   virtual void on_destroyed(std::function<void()> handler) = 0;

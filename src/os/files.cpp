@@ -55,18 +55,18 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, si
 
 namespace {
 
-fw::Status write_all(int fd, const std::string& text) {
+util::Status write_all(int fd, const std::string& text) {
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
     if (put < 0) {
       if (errno == EINTR) continue;
-      return fw::fail(os_error_text(errno));
+      return util::fail(os_error_text(errno));
     }
-    if (put == 0) return fw::fail("failed to write whole buffer");
+    if (put == 0) return util::fail("failed to write whole buffer");
     done += static_cast<size_t>(put);
   }
-  return fw::ok_status();
+  return util::ok_status();
 }
 
 // The file a path leads to through any symbolic links, even where the last
@@ -94,7 +94,7 @@ void remove_replace_leftover(const std::filesystem::path& path) {
   ::unlink(temp_path_for(path).c_str());
 }
 
-fw::Status replace_file(const std::filesystem::path& link, const std::string& text) {
+util::Status replace_file(const std::filesystem::path& link, const std::string& text) {
   const std::filesystem::path path = link_target(link);
   const std::filesystem::path temp = temp_path_for(link);
   // The rename would replace a file that the user may not write, so open it
@@ -109,20 +109,20 @@ fw::Status replace_file(const std::filesystem::path& link, const std::string& te
     if (::fstat(old, &info) == 0) kept_mode = info.st_mode & 07777;
     ::close(old);
   } else if (errno != ENOENT) {
-    return fw::fail(os_error_text(errno));
+    return util::fail(os_error_text(errno));
   }
   // Never wider than the old file's mode, not even before the change below.
   const mode_t created = kept_mode ? (*kept_mode & 0777) : 0644;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, created);
-  if (fd < 0) return fw::fail(os_error_text(errno));
-  fw::Status written = fw::ok_status();
+  if (fd < 0) return util::fail(os_error_text(errno));
+  util::Status written = util::ok_status();
   // The mask does not apply here: the old mode exactly.
-  if (kept_mode && ::fchmod(fd, *kept_mode) != 0) written = fw::fail(os_error_text(errno));
+  if (kept_mode && ::fchmod(fd, *kept_mode) != 0) written = util::fail(os_error_text(errno));
   if (written) written = write_all(fd, text);
-  if (written && ::fsync(fd) != 0) written = fw::fail(os_error_text(errno));
-  if (::close(fd) != 0 && written) written = fw::fail(os_error_text(errno));
+  if (written && ::fsync(fd) != 0) written = util::fail(os_error_text(errno));
+  if (::close(fd) != 0 && written) written = util::fail(os_error_text(errno));
   if (written && ::rename(temp.c_str(), path.c_str()) != 0) {
-    written = fw::fail(os_error_text(errno));
+    written = util::fail(os_error_text(errno));
   }
   if (!written) ::unlink(temp.c_str());
   return written;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace os {
 
@@ -31,7 +31,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
 // call fails; a replaced target keeps its mode. A symbolic link is written
 // through: the file it leads to is replaced, and the link stays. Errors
 // carry the system's text: "<strerror> (os error N)".
-fw::Status replace_file(const std::filesystem::path& path, const std::string& text);
+util::Status replace_file(const std::filesystem::path& path, const std::string& text);
 
 // Removes what an interrupted replace_file of this path may have left.
 void remove_replace_leftover(const std::filesystem::path& path);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace os {
 
@@ -12,6 +12,6 @@ namespace os {
 // kernel releases it however the process ends. Nothing while another process
 // holds the lock; fails when the lock cannot be had at all (the file cannot
 // be opened or locked), with the system's text.
-fw::Result<std::optional<int>> take_instance_lock(const std::filesystem::path& path);
+util::Result<std::optional<int>> take_instance_lock(const std::filesystem::path& path);
 
 }  // namespace os

@@ -9,7 +9,7 @@
 
 namespace os {
 
-fw::Status open_in_default_browser(std::string url) {
+util::Status open_in_default_browser(std::string url) {
   try {
     std::thread([address = std::move(url)] {
       // The handler gets the user's environment, without what was set for
@@ -26,9 +26,9 @@ fw::Status open_in_default_browser(std::string url) {
       g_object_unref(context);
     }).detach();
   } catch (const std::system_error& e) {
-    return fw::fail(std::string("failed to spawn thread: ") + e.what());
+    return util::fail(std::string("failed to spawn thread: ") + e.what());
   }
-  return fw::ok_status();
+  return util::ok_status();
 }
 
 }  // namespace os

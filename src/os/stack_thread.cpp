@@ -22,8 +22,8 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
-fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
-                                  std::function<void()> job) {
+util::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
+                                    std::function<void()> job) {
   Job state{name, std::move(job)};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -31,9 +31,9 @@ fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
   pthread_t thread;
   if (rc == 0) rc = pthread_create(&thread, &attr, thread_main, &state);
   pthread_attr_destroy(&attr);
-  if (rc != 0) return fw::fail(os_error_text(rc));
+  if (rc != 0) return util::fail(os_error_text(rc));
   pthread_join(thread, nullptr);
-  return fw::ok_status();
+  return util::ok_status();
 }
 
 }  // namespace os

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "framework/result.h"
+#include "util/result.h"
 
 namespace os {
 
 // Runs `job` on a new named thread with the given stack size and waits for it.
 // Fails with the system's text when the thread cannot be created.
-fw::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
-                                  std::function<void()> job);
+util::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
+                                    std::function<void()> job);
 
 }  // namespace os

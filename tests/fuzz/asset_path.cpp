@@ -6,8 +6,8 @@
 
 #include "app/embedded_assets.h"
 #include "framework/assets.h"
-#include "framework/utf8.h"
 #include "fuzz_support.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -15,8 +15,8 @@ using fuzz_support::require;
 
 void check_request(const fw::AssetTable& table, std::string_view request) {
   const std::string decoded = fw::percent_decode_utf8(request);
-  require(fw::is_valid_utf8(decoded), "decoded paths are valid UTF-8");
-  if (fw::is_valid_utf8(request) && request.find('%') == std::string_view::npos)
+  require(util::is_valid_utf8(decoded), "decoded paths are valid UTF-8");
+  if (util::is_valid_utf8(request) && request.find('%') == std::string_view::npos)
     require(decoded == request, "plain text decodes to itself");
 
   const fw::AssetEntry* entry = fw::resolve_asset(table, request);

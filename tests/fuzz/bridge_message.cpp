@@ -12,19 +12,19 @@ namespace {
 
 using fuzz_support::require;
 
-void check_reply(const fw::Result<fw::Json>& answer) {
+void check_reply(const util::Result<util::Json>& answer) {
   const std::string reply = fw::encode_reply(answer);
   require(fuzz_support::is_ascii(reply), "replies are ASCII");
-  const fw::Json back = fw::Json::parse(reply, nullptr, false);
+  const util::Json back = util::Json::parse(reply, nullptr, false);
   require(!back.is_discarded() && back.is_object(), "a reply is a JSON object");
   require(back["ok"] == answer.ok(), "the reply says whether the call succeeded");
   if (answer) require(back["value"] == answer.value(), "the value reads back equal");
 }
 
-size_t nesting_of(const fw::Json& value) {
+size_t nesting_of(const util::Json& value) {
   if (!value.is_structured()) return 0;
   size_t deepest = 0;
-  for (const fw::Json& element : value) deepest = std::max(deepest, nesting_of(element));
+  for (const util::Json& element : value) deepest = std::max(deepest, nesting_of(element));
   return deepest + 1;
 }
 
@@ -52,13 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text = fuzz_support::text_of(data, size);
   const auto message = fw::parse_bridge_message(text);
   if (!message) {
-    check_reply(fw::fail<fw::Json>(message.error()));
+    check_reply(util::fail<util::Json>(message.error()));
     return 0;
   }
   // The envelope is one level.
   require(nesting_of(message->args) < fw::kMaxBridgeNesting, "deep messages are refused");
   check_routes(permissions, message->cmd);
   check_reply(message->args);
-  check_reply(fw::Json(message->cmd));
+  check_reply(util::Json(message->cmd));
   return 0;
 }

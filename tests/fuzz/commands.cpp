@@ -10,10 +10,10 @@
 #include "app/manifest.h"
 #include "app/names.h"
 #include "app/settings_store.h"
+#include "codecs/args.h"
+#include "codecs/records.h"
 #include "framework/bridge_protocol.h"
 #include "fuzz_support.h"
-#include "json/args.h"
-#include "json/records.h"
 #include "test_support.h"
 
 namespace {
@@ -65,8 +65,8 @@ class Session {
     require(outcome.handled == known, "the handler takes exactly the 22 commands");
     require(outcome.answers == (known ? 1 : 0), "a taken call is answered once");
     if (!known) return;
-    const fw::Result<fw::Json> answer =
-        outcome.value ? fw::Result<fw::Json>(*outcome.value) : fw::fail<fw::Json>(*outcome.error);
+    const util::Result<util::Json> answer = outcome.value ? util::Result<util::Json>(*outcome.value)
+                                                          : util::fail<util::Json>(*outcome.error);
     require(fuzz_support::is_ascii(fw::encode_reply(answer)), "replies are ASCII");
     check_state(message->cmd, message->args, answer);
   }
@@ -74,17 +74,17 @@ class Session {
  private:
   // What one command stores, the next one reads back: settings through the
   // file, the working flag through its cell.
-  void check_state(const std::string& cmd, const fw::Json& args,
-                   const fw::Result<fw::Json>& answer) {
-    const json::Args named(args, cmd);
+  void check_state(const std::string& cmd, const util::Json& args,
+                   const util::Result<util::Json>& answer) {
+    const codecs::Args named(args, cmd);
     if (cmd == "set_settings" && answer) {
       saved_ = *named.settings("settings");
     } else if (cmd == "get_settings") {
-      require(answer && *answer == json::to_json(saved_), "the settings read are the ones set");
+      require(answer && *answer == codecs::to_json(saved_), "the settings read are the ones set");
     } else if (cmd == "set_working" && answer) {
       working_ = *named.boolean("active");
     } else if (cmd == "is_working") {
-      require(answer && *answer == fw::Json(working_), "the working flag reads as set");
+      require(answer && *answer == util::Json(working_), "the working flag reads as set");
     }
   }
 

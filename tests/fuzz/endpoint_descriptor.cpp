@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "app/host_endpoints.h"
-#include "framework/json.h"
 #include "fuzz_support.h"
 #include "test_support.h"
+#include "util/json.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using fuzz_support::require;
 
 void check_reading(std::string_view text, const std::optional<app::PluginInfo>& info) {
   if (!info) return;
-  const fw::Json value = fw::Json::parse(text.begin(), text.end(), nullptr, false);
+  const util::Json value = util::Json::parse(text.begin(), text.end(), nullptr, false);
   require(!value.is_discarded() && value.is_object(), "an accepted descriptor is an object");
   require(info->pid == static_cast<uint32_t>(value["pid"].get<uint64_t>()), "pid's low 32 bits");
   require(info->url == "ws://127.0.0.1:" + std::to_string(value["port"].get<uint64_t>()),

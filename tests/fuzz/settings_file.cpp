@@ -4,12 +4,12 @@
 #include <string>
 
 #include "app/settings_store.h"
-#include "framework/utf8.h"
+#include "codecs/parse.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 #include "fuzz_support.h"
-#include "json/parse.h"
-#include "json/records.h"
-#include "json/write.h"
 #include "test_support.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -18,11 +18,11 @@ using fuzz_support::require;
 // What the store should make of a text, worked out through the reader.
 app::Settings expected_from(std::string_view text) {
   if (text.size() > app::kMaxSettingsFileBytes) return {};
-  if (!fw::is_valid_utf8(text)) return {};
-  const auto value = json::parse_strict(text, json::Duplicates::refuse);
+  if (!util::is_valid_utf8(text)) return {};
+  const auto value = codecs::parse_strict(text, codecs::Duplicates::refuse);
   if (!value) return {};
-  const auto as_written = json::read_settings(*value, json::MemberOrder::as_written);
-  const auto by_name = json::read_settings(*value, json::MemberOrder::by_name);
+  const auto as_written = codecs::read_settings(*value, codecs::MemberOrder::as_written);
+  const auto by_name = codecs::read_settings(*value, codecs::MemberOrder::by_name);
   // The order only decides which bad member is named.
   require(as_written.ok() == by_name.ok(), "both orders accept the same values");
   if (!as_written) return {};
@@ -35,12 +35,12 @@ void check_round_trip(const std::filesystem::path& file, const app::Settings& se
   const std::string written = testing_support::read_file(file);
   const app::Settings back = app::load_settings_file(file);
   require(back == settings, "what is written reads back equal");
-  require(json::write_pretty(json::to_json(back)) == written, "and is written the same again");
+  require(codecs::write_pretty(codecs::to_json(back)) == written, "and is written the same again");
 
-  const fw::Json object = json::to_json(settings);
-  fw::Json array = fw::Json::array();
+  const util::Json object = codecs::to_json(settings);
+  util::Json array = util::Json::array();
   for (const auto& [name, value] : object.items()) array.push_back(value);
-  const auto from_array = json::read_settings(array, json::MemberOrder::by_name);
+  const auto from_array = codecs::read_settings(array, codecs::MemberOrder::by_name);
   require(from_array && *from_array == settings, "the array form reads back equal");
 }
 

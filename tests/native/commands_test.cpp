@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_store.h"
-#include "json/records.h"
-#include "json/write.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 #include "test_support.h"
 
 namespace {
 
-using fw::Json;
 using testing_support::Harness;
 using testing_support::TempDir;
+using util::Json;
 
 const char* const kCommands[] = {
     "show_pet",      "get_init",     "get_settings",   "set_settings",  "preview_size",
@@ -106,7 +106,7 @@ TEST(GetInitAndHitDebug, Answers) {
   info.sprite_w = 110;
   h.cells.init_info.set(info);
   EXPECT_EQ(h.call("get_init").value->at("sprite_w"), 110.0);
-  EXPECT_EQ(json::write_compact(*h.call("get_hit_debug").value),
+  EXPECT_EQ(codecs::write_compact(*h.call("get_hit_debug").value),
             R"({"cursor_x":0.0,"cursor_y":0.0,"origin_x":0,"origin_y":0,"scale":0.0,"rects":0,)"
             R"("force":false,"inside":false,"want":false,"applied":0,"ticks":0})");
 }
@@ -168,9 +168,9 @@ class SettingsCommands : public ::testing::Test {
 TEST_F(SettingsCommands, EmptyRecordWritesDefaultsLaysOutAndEmitsInOrder) {
   EXPECT_EQ(h.call("set_settings", Json{{"settings", Json::object()}}).value, Json(nullptr));
   EXPECT_EQ(testing_support::read_file(dir / "settings.json"),
-            json::write_pretty(json::to_json(records::Settings{})));
+            codecs::write_pretty(codecs::to_json(records::Settings{})));
   ASSERT_EQ(h.app.event_names(), (std::vector<std::string>{"layout-changed", "settings-changed"}));
-  EXPECT_EQ(h.app.events[1].payload, json::to_json(records::Settings{}));
+  EXPECT_EQ(h.app.events[1].payload, codecs::to_json(records::Settings{}));
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 326}));
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.tmp"));
 }
@@ -214,7 +214,7 @@ TEST_F(SettingsCommands, PreviewLaysOutOnly) {
   EXPECT_EQ(h.app.event_names(), std::vector<std::string>{"layout-changed"});
   // unit 108 × 1.5 = 162 tall; bubble at the default 1.2.
   EXPECT_EQ(pet->size, (fw::PhysicalSize{216, 342}));
-  EXPECT_EQ(h.call("get_settings").value, json::to_json(records::Settings{}));
+  EXPECT_EQ(h.call("get_settings").value, codecs::to_json(records::Settings{}));
 }
 
 TEST_F(SettingsCommands, WithoutThePetWindow) {
@@ -234,7 +234,7 @@ TEST(SettingsCommandsNoDirectory, RejectsSaveButStillPreviews) {
   EXPECT_TRUE(h.app.events.empty());
   h.call("preview_size", Json{{"settings", Json::object()}});
   EXPECT_EQ(h.app.event_names(), std::vector<std::string>{"layout-changed"});
-  EXPECT_EQ(h.call("get_settings").value, json::to_json(records::Settings{}));
+  EXPECT_EQ(h.call("get_settings").value, codecs::to_json(records::Settings{}));
 }
 
 TEST(SizeLimits, FromThePrimaryMonitor) {

@@ -1,4 +1,4 @@
-#include "framework/context_menu_filter.h"
+#include "framework/gtk/rules/context_menu_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 namespace {
 
-using fw::Json;
 using testing_support::Harness;
+using util::Json;
 
 TEST(OpenSettings, BuildsOnceThenBringsForward) {
   Harness h;

@@ -62,67 +62,67 @@ class Window : public fw::Window {
   size_t destroy_handler_count() const { return destroy_handlers_.size(); }
 
   const std::string& label() const override { return label_; }
-  fw::Status show() override {
+  util::Status show() override {
     return op("show", [&] { visible = true; });
   }
-  fw::Status unminimize() override {
+  util::Status unminimize() override {
     return op("unminimize", [] {});
   }
-  fw::Status set_focus() override {
+  util::Status set_focus() override {
     return op("set_focus", [] {});
   }
-  fw::Status close() override {
+  util::Status close() override {
     return op("close", [] {});
   }
-  fw::Status set_size(fw::PhysicalSize s) override {
+  util::Status set_size(fw::PhysicalSize s) override {
     return op("set_size", [&] { size = s; });
   }
-  fw::Status set_size(fw::LogicalSize) override {
+  util::Status set_size(fw::LogicalSize) override {
     return op("set_size_logical", [] {});
   }
-  fw::Status set_position(fw::PhysicalPosition p) override {
+  util::Status set_position(fw::PhysicalPosition p) override {
     return op("set_position", [&] {
       position = {p.x / position_step * position_step, p.y / position_step * position_step};
     });
   }
-  fw::Status set_position(fw::LogicalPosition) override {
+  util::Status set_position(fw::LogicalPosition) override {
     return op("set_position_logical", [] {});
   }
-  fw::Result<fw::PhysicalPosition> outer_position() override {
-    if (position_fails || destroyed_) return fw::fail<fw::PhysicalPosition>("no position");
+  util::Result<fw::PhysicalPosition> outer_position() override {
+    if (position_fails || destroyed_) return util::fail<fw::PhysicalPosition>("no position");
     return position;
   }
-  fw::Result<fw::PhysicalSize> outer_size() override {
-    if (size_fails || destroyed_) return fw::fail<fw::PhysicalSize>("no size");
+  util::Result<fw::PhysicalSize> outer_size() override {
+    if (size_fails || destroyed_) return util::fail<fw::PhysicalSize>("no size");
     return size;
   }
-  fw::Result<fw::PhysicalPosition> inner_position() override { return outer_position(); }
-  fw::Result<fw::PhysicalSize> inner_size() override { return outer_size(); }
-  fw::Result<double> scale_factor() override { return scale; }
-  fw::Result<std::optional<fw::Monitor>> current_monitor() override { return primary_monitor(); }
-  fw::Result<std::optional<fw::Monitor>> primary_monitor() override {
-    if (primary_fails) return fw::fail<std::optional<fw::Monitor>>("monitor query failed");
+  util::Result<fw::PhysicalPosition> inner_position() override { return outer_position(); }
+  util::Result<fw::PhysicalSize> inner_size() override { return outer_size(); }
+  util::Result<double> scale_factor() override { return scale; }
+  util::Result<std::optional<fw::Monitor>> current_monitor() override { return primary_monitor(); }
+  util::Result<std::optional<fw::Monitor>> primary_monitor() override {
+    if (primary_fails) return util::fail<std::optional<fw::Monitor>>("monitor query failed");
     return primary;
   }
-  fw::Result<fw::PhysicalPosition> cursor_position() override { return cursor; }
-  fw::Result<std::vector<fw::Monitor>> available_monitors() override {
+  util::Result<fw::PhysicalPosition> cursor_position() override { return cursor; }
+  util::Result<std::vector<fw::Monitor>> available_monitors() override {
     auto monitor = primary_monitor();
-    if (!monitor) return fw::fail<std::vector<fw::Monitor>>(monitor.error());
+    if (!monitor) return util::fail<std::vector<fw::Monitor>>(monitor.error());
     if (!*monitor) return std::vector<fw::Monitor>{};
     return std::vector<fw::Monitor>{**monitor};
   }
-  fw::Result<uint64_t> x11_window_id() override {
-    if (!x11_id) return fw::fail<uint64_t>("not an X11 window");
+  util::Result<uint64_t> x11_window_id() override {
+    if (!x11_id) return util::fail<uint64_t>("not an X11 window");
     return *x11_id;
   }
-  fw::Status set_ignore_cursor_events(bool ignore) override {
+  util::Status set_ignore_cursor_events(bool ignore) override {
     std::lock_guard lock(mutex_);
-    if (ignore_fails) return fw::fail("event loop closed");
+    if (ignore_fails) return util::fail("event loop closed");
     ignore_calls_.push_back(ignore);
-    return fw::ok_status();
+    return util::ok_status();
   }
-  fw::Result<std::string> url() override {
-    if (!address) return fw::fail<std::string>("no address");
+  util::Result<std::string> url() override {
+    if (!address) return util::fail<std::string>("no address");
     return *address;
   }
   void on_destroyed(std::function<void()> handler) override {
@@ -131,11 +131,11 @@ class Window : public fw::Window {
 
  private:
   template <typename F>
-  fw::Status op(const char* name, F apply) {
+  util::Status op(const char* name, F apply) {
     calls.emplace_back(name);
-    if (operations_fail || destroyed_) return fw::fail(std::string(name) + " failed");
+    if (operations_fail || destroyed_) return util::fail(std::string(name) + " failed");
     apply();
-    return fw::ok_status();
+    return util::ok_status();
   }
 
   std::string label_;
@@ -147,7 +147,7 @@ class Window : public fw::Window {
 
 struct Event {
   std::string name;
-  fw::Json payload;
+  util::Json payload;
 };
 
 class App : public fw::App {
@@ -182,11 +182,11 @@ class App : public fw::App {
   std::shared_ptr<fw::Window> get_window(const std::string& label) override {
     return window(label);
   }
-  fw::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig& config) override {
-    if (build_error) return fw::fail<std::shared_ptr<fw::Window>>(*build_error);
+  util::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig& config) override {
+    if (build_error) return util::fail<std::shared_ptr<fw::Window>>(*build_error);
     if (windows_.count(config.label) != 0) {
-      return fw::fail<std::shared_ptr<fw::Window>>("a window with label `" + config.label +
-                                                   "` already exists");
+      return util::fail<std::shared_ptr<fw::Window>>("a window with label `" + config.label +
+                                                     "` already exists");
     }
     built.push_back(config);
     auto window = add_window(config.label);
@@ -194,13 +194,13 @@ class App : public fw::App {
     window->visible = config.visible;
     return std::shared_ptr<fw::Window>(window);
   }
-  fw::Status emit(const std::string& event, const fw::Json& payload) override {
+  util::Status emit(const std::string& event, const util::Json& payload) override {
     events.push_back({event, payload});
-    return fw::ok_status();
+    return util::ok_status();
   }
   void exit(int code) override { exit_code = code; }
-  fw::Result<std::filesystem::path> app_local_data_dir() override {
-    if (!data_dir) return fw::fail<std::filesystem::path>("unknown path");
+  util::Result<std::filesystem::path> app_local_data_dir() override {
+    if (!data_dir) return util::fail<std::filesystem::path>("unknown path");
     return *data_dir;
   }
   // Runs the job at once, so a test sees the answer when the call returns.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/embedded_assets.h"
+#include "assetgen/sha256.h"
 #include "framework/assets.h"
-#include "framework/sha256.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST(ScriptDigests, MatchTheServedScriptsInFileNameOrder) {
   for (size_t i = 0; i < digests.size(); ++i) {
     const std::string text = decoded_text(scripts[i]);
     const std::vector<uint8_t> bytes(text.begin(), text.end());
-    EXPECT_EQ(digests[i], fw::script_digest(bytes)) << scripts[i];
+    EXPECT_EQ(digests[i], assetgen::script_digest(bytes)) << scripts[i];
     EXPECT_EQ(digests[i].size(), 53u);
   }
 }
@@ -108,7 +108,7 @@ TEST(ScriptDigests, MatchTheServedScriptsInFileNameOrder) {
 TEST(Sha256, KnownVectors) {
   const auto hex = [](std::string_view text) {
     const auto d =
-        fw::sha256(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        assetgen::sha256(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     std::string out;
     char buf[3];
     for (uint8_t b : d) std::snprintf(buf, sizeof buf, "%02x", b), out += buf;

@@ -10,10 +10,10 @@
 
 namespace {
 
-using fw::Json;
 using testing_support::Harness;
 using testing_support::TempDir;
 using testing_support::write_file;
+using util::Json;
 
 TEST(FileExtension, LastDotNotFirst) {
   EXPECT_EQ(app::file_extension("a.json"), "json");
@@ -163,7 +163,7 @@ TEST(OpenUrl, HandsTheAddressOverUnchanged) {
   EXPECT_EQ(h.call("open_url", Json{{"url", "https://example.com/?q=%20 x"}}).value, Json(nullptr));
   EXPECT_EQ(h.call("open_url", Json{{"url", "HTTPS://x"}}).error, "只接受 http/https 地址");
   EXPECT_EQ(h.opened_urls, std::vector<std::string>{"https://example.com/?q=%20 x"});
-  h.services.open_in_browser = [](std::string) { return fw::fail("failed to spawn thread: x"); };
+  h.services.open_in_browser = [](std::string) { return util::fail("failed to spawn thread: x"); };
   EXPECT_EQ(h.call("open_url", Json{{"url", "http://x"}}).error, "failed to spawn thread: x");
 }
 

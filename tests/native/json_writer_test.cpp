@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "app/records.h"
-#include "json/records.h"
-#include "json/write.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 
 namespace {
 
@@ -31,20 +31,20 @@ TEST(FloatText, ShortestRoundTripWithTheTwoNotations) {
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
   };
   for (const auto& [value, text] : cases) {
-    EXPECT_EQ(json::float_text(value), text) << text;
-    EXPECT_EQ(std::strtod(json::float_text(value).c_str(), nullptr), value) << text;
+    EXPECT_EQ(codecs::float_text(value), text) << text;
+    EXPECT_EQ(std::strtod(codecs::float_text(value).c_str(), nullptr), value) << text;
   }
 }
 
 TEST(JsonString, EscapesOnlyWhatJsonNeeds) {
-  EXPECT_EQ(json::json_string("a\"b\\c"), R"("a\"b\\c")");
-  EXPECT_EQ(json::json_string("\b\f\n\r\t"), R"("\b\f\n\r\t")");
-  EXPECT_EQ(json::json_string(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
-  EXPECT_EQ(json::json_string("像素"), "\"像素\"");
+  EXPECT_EQ(codecs::json_string("a\"b\\c"), R"("a\"b\\c")");
+  EXPECT_EQ(codecs::json_string("\b\f\n\r\t"), R"("\b\f\n\r\t")");
+  EXPECT_EQ(codecs::json_string(std::string("\x01\x1f\x7f", 3)), "\"\\u0001\\u001f\x7f\"");
+  EXPECT_EQ(codecs::json_string("像素"), "\"像素\"");
 }
 
 TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
-  const std::string text = json::write_pretty(json::to_json(records::Settings{}));
+  const std::string text = codecs::write_pretty(codecs::to_json(records::Settings{}));
   EXPECT_EQ(text,
             "{\n"
             "  \"bubble_style\": \"classic\",\n"
@@ -61,28 +61,28 @@ TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
 TEST(SettingsForms, CompactHasNoWhiteSpace) {
   records::Settings s;
   s.pet_scale = 2;
-  EXPECT_EQ(json::write_compact(json::to_json(s)),
+  EXPECT_EQ(codecs::write_compact(codecs::to_json(s)),
             R"({"bubble_style":"classic","bubble_ms":5000,"sound":true,"pet_scale":2.0,)"
             R"("bubble_scale":1.2,"lines":true,"balance_alert":true,"balance_threshold":5.0})");
 }
 
 TEST(HitDebugForm, ZeroRecordKeepsFloatsAsFloats) {
-  EXPECT_EQ(json::write_compact(json::to_json(records::HitDebug{})),
+  EXPECT_EQ(codecs::write_compact(codecs::to_json(records::HitDebug{})),
             R"({"cursor_x":0.0,"cursor_y":0.0,"origin_x":0,"origin_y":0,"scale":0.0,"rects":0,)"
             R"("force":false,"inside":false,"want":false,"applied":0,"ticks":0})");
   records::HitDebug d;
   d.cursor_x = 812;
   d.origin_x = -1920;
   d.scale = 1;
-  const std::string text = json::write_compact(json::to_json(d));
+  const std::string text = codecs::write_compact(codecs::to_json(d));
   EXPECT_NE(text.find(R"("cursor_x":812.0)"), std::string::npos);
   EXPECT_NE(text.find(R"("origin_x":-1920)"), std::string::npos);
   EXPECT_NE(text.find(R"("scale":1.0)"), std::string::npos);
 }
 
 TEST(PrettyForm, NestedAndEmptyContainers) {
-  const fw::Json value = fw::Json::parse(R"({"a":[1,{}],"b":[]})");
-  EXPECT_EQ(json::write_pretty(value), "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": []\n}");
+  const util::Json value = util::Json::parse(R"({"a":[1,{}],"b":[]})");
+  EXPECT_EQ(codecs::write_pretty(value), "{\n  \"a\": [\n    1,\n    {}\n  ],\n  \"b\": []\n}");
 }
 
 }  // namespace

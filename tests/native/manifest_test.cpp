@@ -150,11 +150,11 @@ TEST(BridgeProtocol, OriginsMessagesAndReplies) {
   for (const char* text : {"not json", R"({"args":{}})", "[1,2]"})
     EXPECT_EQ(fw::parse_bridge_message(text).error(), "invalid bridge message") << text;
 
-  EXPECT_EQ(fw::encode_reply(fw::Json(nullptr)), R"({"ok":true,"value":null})");
-  EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("会合目录未就绪")),
+  EXPECT_EQ(fw::encode_reply(util::Json(nullptr)), R"({"ok":true,"value":null})");
+  EXPECT_EQ(fw::encode_reply(util::fail<util::Json>("会合目录未就绪")),
             R"({"ok":false,"error":"\u4f1a\u5408\u76ee\u5f55\u672a\u5c31\u7eea"})");
   // Invalid UTF-8 from the system never breaks the reply.
-  EXPECT_EQ(fw::encode_reply(fw::fail<fw::Json>("bad \xFF")),
+  EXPECT_EQ(fw::encode_reply(util::fail<util::Json>("bad \xFF")),
             R"({"ok":false,"error":"bad \ufffd"})");
 }
 

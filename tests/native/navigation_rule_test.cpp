@@ -1,4 +1,4 @@
-#include "framework/navigation_rule.h"
+#include "framework/gtk/rules/navigation_rule.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/page_gestures.h"
+#include "framework/gtk/rules/page_gestures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/pending_geometry.h"
+#include "framework/gtk/rules/pending_geometry.h"
 
 #include <gtest/gtest.h>
 

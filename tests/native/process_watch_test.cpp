@@ -1,4 +1,4 @@
-#include "framework/process_watch.h"
+#include "framework/gtk/rules/process_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "json/records.h"
+#include "codecs/records.h"
 
 namespace {
 
 std::string reason(const char* text) {
-  auto read = json::read_rects(fw::Json::parse(text));
+  auto read = codecs::read_rects(util::Json::parse(text));
   return read ? "" : read.error();
 }
 
@@ -35,19 +35,20 @@ TEST(RectsReader, Reasons) {
 }
 
 TEST(RectsReader, ObjectAndArrayFormsAreTheSame) {
-  auto object = json::read_rects(fw::Json::parse(R"([{"x":10,"y":20,"w":100,"h":200,"z":"?"}])"));
-  auto array = json::read_rects(fw::Json::parse("[[10,20.0,1e2,200]]"));
+  auto object =
+      codecs::read_rects(util::Json::parse(R"([{"x":10,"y":20,"w":100,"h":200,"z":"?"}])"));
+  auto array = codecs::read_rects(util::Json::parse("[[10,20.0,1e2,200]]"));
   ASSERT_TRUE(object);
   ASSERT_TRUE(array);
   EXPECT_EQ(*object, *array);
   EXPECT_EQ(object->at(0), (records::Rect{10, 20, 100, 200}));
 
-  auto values = json::read_rects(fw::Json::parse("[[-1.5,0,0,-7],[]]"));
+  auto values = codecs::read_rects(util::Json::parse("[[-1.5,0,0,-7],[]]"));
   EXPECT_FALSE(values);
-  auto kept = json::read_rects(fw::Json::parse("[[-1.5,0,0,-7]]"));
+  auto kept = codecs::read_rects(util::Json::parse("[[-1.5,0,0,-7]]"));
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->at(0), (records::Rect{-1.5, 0, 0, -7}));
-  EXPECT_TRUE(json::read_rects(fw::Json::array())->empty());
+  EXPECT_TRUE(codecs::read_rects(util::Json::array())->empty());
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app/settings_store.h"
-#include "json/records.h"
-#include "json/write.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 #include "os/files.h"
 #include "test_support.h"
 
@@ -78,7 +78,7 @@ records::Settings with_bubble_ms(uint32_t ms) {
 
 std::string saved_as_ordinary_user(const std::filesystem::path& file, uint32_t ms) {
   return as_ordinary_user([&] {
-    fw::Status saved = app::save_settings_file(file, with_bubble_ms(ms));
+    util::Status saved = app::save_settings_file(file, with_bubble_ms(ms));
     return saved ? std::string("saved") : saved.error();
   });
 }

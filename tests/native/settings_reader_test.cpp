@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/settings_store.h"
-#include "json/parse.h"
-#include "json/records.h"
-#include "json/write.h"
+#include "codecs/parse.h"
+#include "codecs/records.h"
+#include "codecs/write.h"
 #include "test_support.h"
 
 namespace {
@@ -12,7 +12,7 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 std::string reason(const char* text) {
-  auto read = json::read_settings(fw::Json::parse(text), json::MemberOrder::by_name);
+  auto read = codecs::read_settings(util::Json::parse(text), codecs::MemberOrder::by_name);
   return read ? "" : read.error();
 }
 
@@ -47,27 +47,28 @@ TEST(SettingsReader, ReasonsForArguments) {
 }
 
 TEST(SettingsReader, AcceptsSubsetsArraysAndUnknownKeys) {
-  auto partial = json::read_settings(fw::Json::parse(R"({"pet_scale":2,"theme":"x"})"),
-                                     json::MemberOrder::by_name);
+  auto partial = codecs::read_settings(util::Json::parse(R"({"pet_scale":2,"theme":"x"})"),
+                                       codecs::MemberOrder::by_name);
   ASSERT_TRUE(partial);
   records::Settings expected;
   expected.pet_scale = 2.0;
   EXPECT_EQ(*partial, expected);
-  EXPECT_EQ(json::write_compact(json::to_json(*partial)).find("theme"), std::string::npos);
+  EXPECT_EQ(codecs::write_compact(codecs::to_json(*partial)).find("theme"), std::string::npos);
 
-  auto array = json::read_settings(fw::Json::parse(R"(["dark",8000])"), json::MemberOrder::by_name);
+  auto array =
+      codecs::read_settings(util::Json::parse(R"(["dark",8000])"), codecs::MemberOrder::by_name);
   ASSERT_TRUE(array);
   EXPECT_EQ(array->bubble_style, "dark");
   EXPECT_EQ(array->bubble_ms, 8000u);
   EXPECT_EQ(array->sound, true);
 
-  auto empty = json::read_settings(fw::Json::array(), json::MemberOrder::by_name);
+  auto empty = codecs::read_settings(util::Json::array(), codecs::MemberOrder::by_name);
   ASSERT_TRUE(empty);
   EXPECT_EQ(*empty, records::Settings{});
 
-  auto edges = json::read_settings(
-      fw::Json::parse(R"({"bubble_ms":4294967295,"bubble_style":"","balance_threshold":-3})"),
-      json::MemberOrder::by_name);
+  auto edges = codecs::read_settings(
+      util::Json::parse(R"({"bubble_ms":4294967295,"bubble_style":"","balance_threshold":-3})"),
+      codecs::MemberOrder::by_name);
   ASSERT_TRUE(edges);
   EXPECT_EQ(edges->bubble_ms, 4294967295u);
   EXPECT_EQ(edges->balance_threshold, -3.0);
@@ -139,7 +140,7 @@ TEST(SettingsFile, WrittenRecordsReadBackBitForBit) {
     const records::Settings back = app::load_settings_file(file);
     EXPECT_EQ(back.bubble_style, s.bubble_style);
     EXPECT_EQ(std::signbit(back.balance_threshold), std::signbit(t));
-    EXPECT_EQ(back, s) << json::float_text(t);
+    EXPECT_EQ(back, s) << codecs::float_text(t);
   }
   const std::string text = testing_support::read_file(file);
   EXPECT_NE(text.find("\"bubble_style\": \"引号\\\"和\\n换行\\\\\""), std::string::npos) << text;

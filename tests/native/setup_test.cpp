@@ -98,7 +98,7 @@ TEST(Setup, ALockThatCannotBeHadFailsWithTheSystemsText) {
     fake::App app;
     app.data_dir = dir;
     app::Cells cells;
-    const fw::Status status = app::setup_with(app, cells);
+    const util::Status status = app::setup_with(app, cells);
     ASSERT_FALSE(status.ok()) << dir;
     EXPECT_EQ(status.error(), "cannot lock " + (dir / "pet.lock").string() + ": " + reason);
     EXPECT_EQ(cells.lock_file.get(), nullptr);

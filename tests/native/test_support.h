@@ -10,8 +10,8 @@
 #include "app/cells.h"
 #include "app/commands.h"
 #include "fake_framework.h"
-#include "framework/json.h"
-#include "framework/result.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace testing_support {
 
@@ -70,7 +70,7 @@ inline std::string read_file(const std::filesystem::path& path) {
 struct Outcome {
   bool handled = false;
   int answers = 0;
-  std::optional<fw::Json> value;
+  std::optional<util::Json> value;
   std::optional<std::string> error;
 };
 
@@ -84,15 +84,16 @@ class Harness {
       .open_in_browser =
           [this](std::string url) {
             opened_urls.push_back(std::move(url));
-            return fw::ok_status();
+            return util::ok_status();
           },
       .idle_ms = [this] { return idle; },
   };
 
-  Outcome call(const std::string& command, const fw::Json& args = fw::Json::object(),
+  Outcome call(const std::string& command, const util::Json& args = util::Json::object(),
                std::shared_ptr<fw::Window> caller = nullptr) {
     Outcome outcome;
-    fw::Invocation invocation{command, args, std::move(caller), [&outcome](fw::Result<fw::Json> r) {
+    fw::Invocation invocation{command, args, std::move(caller),
+                              [&outcome](util::Result<util::Json> r) {
                                 ++outcome.answers;
                                 if (r) {
                                   outcome.value = *r;
@@ -104,7 +105,7 @@ class Harness {
     return outcome;
   }
   // The rejection text of a call that must be rejected, "" otherwise.
-  std::string rejection(const std::string& command, const fw::Json& args) {
+  std::string rejection(const std::string& command, const util::Json& args) {
     return call(command, args).error.value_or("");
   }
 };

@@ -1,4 +1,4 @@
-#include "framework/utf8.h"
+#include "util/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +32,15 @@ TEST(Utf8, StepsOverOneSequenceOrTheMaximalInvalidPrefix) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
-    const fw::Utf8Step step = fw::next_utf8(c.text, 0);
+    const util::Utf8Step step = util::next_utf8(c.text, 0);
     EXPECT_EQ(step.code_point, c.code_point);
     EXPECT_EQ(step.length, c.length);
     EXPECT_EQ(step.valid, c.valid);
-    EXPECT_EQ(fw::is_valid_utf8(c.text), c.valid && c.length == c.text.size());
+    EXPECT_EQ(util::is_valid_utf8(c.text), c.valid && c.length == c.text.size());
   }
-  EXPECT_TRUE(fw::is_valid_utf8(""));
-  EXPECT_TRUE(fw::is_valid_utf8("平常 ok"));
-  EXPECT_FALSE(fw::is_valid_utf8("ok \xE5"));
+  EXPECT_TRUE(util::is_valid_utf8(""));
+  EXPECT_TRUE(util::is_valid_utf8("平常 ok"));
+  EXPECT_FALSE(util::is_valid_utf8("ok \xE5"));
 }
 
 }  // namespace

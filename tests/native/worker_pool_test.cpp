@@ -1,4 +1,4 @@
-#include "framework/worker_pool.h"
+#include "framework/gtk/rules/worker_pool.h"
 
 #include <gtest/gtest.h>
 

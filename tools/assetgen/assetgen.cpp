@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "assetgen/sha256.h"
 #include "framework/assets.h"
-#include "framework/sha256.h"
 
 namespace fs = std::filesystem;
 
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
          << "    .incbin \"" << fs::absolute(blob_path).string() << "\"\n";
     table << "extern const uint8_t vrek_asset_" << i << "[];\n";
     if (input.key.starts_with("/assets/") && input.key.ends_with(".js"))
-      digests.push_back(fw::script_digest(input.bytes));
+      digests.push_back(assetgen::script_digest(input.bytes));
   }
   blob << "    .section .note.GNU-stack,\"\",@progbits\n";
   table << "}\n\nnamespace app {\nnamespace {\n\nconst fw::AssetEntry kEntries[] = {\n";

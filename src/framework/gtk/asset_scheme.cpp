@@ -3,21 +3,25 @@
 #include <string>
 
 #include "framework/bridge_protocol.h"
+#include "framework/gtk/callback_guard.h"
 #include "framework/gtk/gobject_handles.h"
 
 namespace fw::gtk {
 
 namespace {
 
-void serve(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& assets = *static_cast<const AssetTable*>(data);
+void fail_request(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* message) {
+  GError* error = g_error_new_literal(G_IO_ERROR, code, message);
+  webkit_uri_scheme_request_finish_error(request, error);
+  g_error_free(error);
+}
+
+void serve_asset(WebKitURISchemeRequest* request, const AssetTable& assets) {
   const char* path = webkit_uri_scheme_request_get_path(request);
   const AssetEntry* entry = resolve_asset(assets, path ? path : "");
-  auto bytes = entry ? decode_asset(*entry) : fail<std::vector<uint8_t>>("no such asset");
+  auto bytes = entry ? decode_asset(*entry) : util::fail<std::vector<uint8_t>>("no such asset");
   if (!bytes) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, bytes.error().c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    fail_request(request, G_IO_ERROR_NOT_FOUND, bytes.error().c_str());
     return;
   }
   const std::string type = asset_content_type(entry->key, *bytes);
@@ -33,6 +37,13 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
   webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Every request is finished: a failure to serve one is a failed request.
+void serve(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& assets = *static_cast<const AssetTable*>(data);
+  if (!run_guarded("serving an asset", [&] { serve_asset(request, assets); }))
+    fail_request(request, G_IO_ERROR_FAILED, "the asset could not be served");
 }
 
 }  // namespace

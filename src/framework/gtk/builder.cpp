@@ -14,9 +14,10 @@ Builder& Builder::invoke_handler(InvokeHandler handler) {
   return *this;
 }
 
-Result<std::unique_ptr<Application>> Builder::build(Context context) {
+util::Result<std::unique_ptr<Application>> Builder::build(Context context) {
   auto app = std::make_unique<gtk::GtkAppImpl>(std::move(context), setup_, invoke_);
-  if (auto status = app->init(); !status) return fail<std::unique_ptr<Application>>(status.error());
+  if (auto status = app->init(); !status)
+    return util::fail<std::unique_ptr<Application>>(status.error());
   return std::unique_ptr<Application>(std::move(app));
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "framework/json.h"
-#include "framework/result.h"
+#include "util/json.h"
+#include "util/result.h"
 
 namespace fw::gtk {
 
@@ -11,6 +11,7 @@ class GtkWindowImpl;
 
 // The bridge's built-in operations that the pages use, acting on the calling
 // window. The permission check has already admitted the call.
-Result<Json> run_builtin(GtkWindowImpl& window, const std::string& operation, const Json& args);
+util::Result<util::Json> run_builtin(GtkWindowImpl& window, const std::string& operation,
+                                     const util::Json& args);
 
 }  // namespace fw::gtk

@@ -1,5 +1,7 @@
 #include "framework/gtk/content_process_watch.h"
 
+#include "framework/gtk/callback_guard.h"
+
 namespace fw::gtk {
 
 namespace {
@@ -25,10 +27,9 @@ std::shared_ptr<ContentProcessWatch> ContentProcessWatch::start(WebKitWebView* v
   std::shared_ptr<ContentProcessWatch> watch(new ContentProcessWatch(view, std::move(on_lost)));
   ContentProcessWatch* self = watch.get();
   self->pings_ = g_cancellable_new();
-  self->terminated_handler_ =
-      g_signal_connect(view, "web-process-terminated", G_CALLBACK(&on_terminated), self);
-  self->responsive_handler_ = g_signal_connect(view, "notify::is-web-process-responsive",
-                                               G_CALLBACK(&on_responsive_changed), self);
+  self->signals_.connect(view, "web-process-terminated", G_CALLBACK(&on_terminated), self);
+  self->signals_.connect(view, "notify::is-web-process-responsive",
+                         G_CALLBACK(&on_responsive_changed), self);
   // Second-granularity timers share their wake-ups with the rest of the process.
   self->timer_ = g_timeout_add_seconds(kTickSeconds, &on_tick, self);
   return watch;
@@ -36,14 +37,14 @@ std::shared_ptr<ContentProcessWatch> ContentProcessWatch::start(WebKitWebView* v
 
 ContentProcessWatch::~ContentProcessWatch() {
   if (timer_) g_source_remove(timer_);
-  g_signal_handler_disconnect(view_, terminated_handler_);
-  g_signal_handler_disconnect(view_, responsive_handler_);
+  signals_.disconnect_all();
   g_cancellable_cancel(pings_);
   g_object_unref(pings_);
 }
 
 gboolean ContentProcessWatch::on_tick(gpointer self) {
-  static_cast<ContentProcessWatch*>(self)->tick();
+  run_guarded("the content process watch",
+              [self] { static_cast<ContentProcessWatch*>(self)->tick(); });
   return G_SOURCE_CONTINUE;
 }
 
@@ -88,7 +89,7 @@ void ContentProcessWatch::on_terminated(WebKitWebView*, WebKitWebProcessTerminat
   watch->watch_.restart();
   // The handler may reload the page, or end the watch along with its window.
   auto keep = watch->shared_from_this();
-  watch->on_lost_(termination_reason(reason));
+  run_guarded("the content process watch", [&] { watch->on_lost_(termination_reason(reason)); });
 }
 
 void ContentProcessWatch::on_responsive_changed(GObject*, GParamSpec*, gpointer self) {

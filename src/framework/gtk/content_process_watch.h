@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "framework/process_watch.h"
+#include "framework/gtk/gobject_handles.h"
+#include "framework/gtk/rules/process_watch.h"
 
 namespace fw::gtk {
 
@@ -40,8 +41,7 @@ class ContentProcessWatch : public std::enable_shared_from_this<ContentProcessWa
   LostHandler on_lost_;
   ResponsivenessWatch watch_;
   guint timer_ = 0;
-  gulong terminated_handler_ = 0;
-  gulong responsive_handler_ = 0;
+  SignalConnections signals_;
   GCancellable* pings_ = nullptr;
 };
 

@@ -8,7 +8,6 @@
 
 #include "framework/bridge_protocol.h"
 #include "framework/data_dir.h"
-#include "framework/env.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
 #include "framework/gtk/engine_abort.h"
@@ -16,13 +15,14 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
+#include "util/env.h"
 
 namespace fw::gtk {
 
 GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
     : context_(std::move(context)), setup_(std::move(setup)), invoke_(std::move(invoke)) {}
 
-Status GtkAppImpl::init() {
+util::Status GtkAppImpl::init() {
   enable_x11_threads();
   // The windows' class (WM_CLASS, and the app id elsewhere) is the
   // application's identifier, the name of its desktop entry: docks and
@@ -31,12 +31,12 @@ Status GtkAppImpl::init() {
   // from it, capitalised, so the class is set after.
   if (!context_.identifier.empty()) g_set_prgname(context_.identifier.c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
-    const auto name = env_value("DISPLAY");
-    if (!name || name->empty()) return fail("failed to open the display: DISPLAY is not set");
-    return fail("failed to open the display \"" + *name + "\"");
+    const auto name = util::env_value("DISPLAY");
+    if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
+    return util::fail("failed to open the display \"" + *name + "\"");
   }
   if (!context_.identifier.empty()) gdk_set_program_class(context_.identifier.c_str());
-  if (!context_.assets) return fail("the application has no asset table");
+  if (!context_.assets) return util::fail("the application has no asset table");
   debug_console_ = context_.debug;
 
   // Local storage and the rest of the web views' data live beside the
@@ -54,7 +54,7 @@ Status GtkAppImpl::init() {
   prepare_web_process_environment();
   report_engine_launch_aborts();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
-  if (!web_context_) return fail("failed to create the web context");
+  if (!web_context_) return util::fail("failed to create the web context");
   // A memory cache lets pictures decoded ahead of display be shown without
   // being fetched again.
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
@@ -70,7 +70,7 @@ Status GtkAppImpl::init() {
     g_object_unref(pixbuf);
   }
   loop_ = g_main_loop_new(nullptr, FALSE);
-  return ok_status();
+  return util::ok_status();
 }
 
 std::shared_ptr<GtkWindowImpl> GtkAppImpl::find_window(const std::string& label) {
@@ -83,12 +83,12 @@ std::shared_ptr<Window> GtkAppImpl::get_window(const std::string& label) {
   return find_window(label);
 }
 
-Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfig& config) {
+util::Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfig& config) {
   {
     std::lock_guard lock(registry_mutex_);
     if (windows_.count(config.label) || reserved_labels_.count(config.label))
-      return fail<std::shared_ptr<Window>>("a window with label `" + config.label +
-                                           "` already exists");
+      return util::fail<std::shared_ptr<Window>>("a window with label `" + config.label +
+                                                 "` already exists");
     reserved_labels_.insert(config.label);
   }
   auto window = ui_.call([this, &config] { return GtkWindowImpl::create(*this, config); });
@@ -98,9 +98,9 @@ Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfig& con
   return std::shared_ptr<Window>(window);
 }
 
-Status GtkAppImpl::emit(const std::string& event, const Json& payload) {
+util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payload) {
   const std::string script = "window.__vrekEvents&&window.__vrekEvents.dispatch(" +
-                             to_page_json(Json(event)) + "," + to_page_json(payload) + ")";
+                             to_page_json(util::Json(event)) + "," + to_page_json(payload) + ")";
   ui_.call([this, &event, &script] {
     std::vector<std::shared_ptr<GtkWindowImpl>> targets;
     {
@@ -110,7 +110,7 @@ Status GtkAppImpl::emit(const std::string& event, const Json& payload) {
     for (auto& window : targets)
       if (window->listens_to(event)) window->evaluate_script(script);
   });
-  return ok_status();
+  return util::ok_status();
 }
 
 void GtkAppImpl::exit(int code) {
@@ -120,8 +120,8 @@ void GtkAppImpl::exit(int code) {
   });
 }
 
-Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
-  return resolve_app_local_data_dir(context_.identifier, env_value);
+util::Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
+  return resolve_app_local_data_dir(context_.identifier, util::env_value);
 }
 
 void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
@@ -133,7 +133,33 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
     windows_.erase(label);
     last = windows_.empty() && reserved_labels_.empty();
   }
+  process_losses_.erase(label);
   if (last) exit(0);
+}
+
+void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
+  const std::string& label = window.label();
+  if (!process_losses_[label].record(WatchClock::now())) {
+    std::fprintf(stderr,
+                 "the web content process of the %s window ended (%s); loading its page again\n",
+                 label.c_str(), reason.c_str());
+    std::fflush(stderr);
+    window.load_page();
+    return;
+  }
+  if (window.ends_app_when_lost()) {
+    std::fprintf(stderr,
+                 "the %s window lost its web content process 3 times within 60 s; giving up\n",
+                 label.c_str());
+    std::fflush(stderr);
+    exit(101);
+    return;
+  }
+  std::fprintf(stderr,
+               "the %s window lost its web content process 3 times within 60 s; closing it\n",
+               label.c_str());
+  std::fflush(stderr);
+  window.close_later();
 }
 
 void GtkAppImpl::network_process_ended() {
@@ -150,7 +176,7 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
                                      const std::string& text, Responder respond) {
   auto message = parse_bridge_message(text);
   if (!message) {
-    respond(fail<Json>(message.error()));
+    respond(util::fail<util::Json>(message.error()));
     return;
   }
   // WebKit does not say which frame sent a message. The page guard keeps every
@@ -160,7 +186,7 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
   const Origin origin = origin_of(uri ? uri : "");
   switch (route_call(context_.permissions, message->cmd, window->label(), origin)) {
     case CallRoute::refused:
-      respond(fail<Json>(acl_refusal(message->cmd)));
+      respond(util::fail<util::Json>(acl_refusal(message->cmd)));
       return;
     case CallRoute::builtin:
       respond(run_builtin(*window, message->cmd, message->args));
@@ -170,7 +196,7 @@ void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& windo
   }
   Invocation call{message->cmd, std::move(message->args), window, respond};
   if (!invoke_ || !invoke_(*this, call))
-    respond(fail<Json>("Command " + message->cmd + " not found"));
+    respond(util::fail<util::Json>("Command " + message->cmd + " not found"));
 }
 
 void GtkAppImpl::run() {

@@ -12,9 +12,10 @@
 #include "framework/builder.h"
 #include "framework/context.h"
 #include "framework/gtk/network_process_watch.h"
+#include "framework/gtk/rules/process_watch.h"
+#include "framework/gtk/rules/worker_pool.h"
 #include "framework/gtk/ui_dispatcher.h"
 #include "framework/invoke.h"
-#include "framework/worker_pool.h"
 
 namespace fw::gtk {
 
@@ -25,13 +26,13 @@ class GtkAppImpl final : public App, public Application {
   GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke);
 
   // Sets up the web context; fails when it cannot.
-  Status init();
+  util::Status init();
 
   std::shared_ptr<Window> get_window(const std::string& label) override;
-  Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) override;
-  Status emit(const std::string& event, const Json& payload) override;
+  util::Result<std::shared_ptr<Window>> build_window(const WindowConfig& config) override;
+  util::Status emit(const std::string& event, const util::Json& payload) override;
   void exit(int code) override;
-  Result<std::filesystem::path> app_local_data_dir() override;
+  util::Result<std::filesystem::path> app_local_data_dir() override;
   void spawn(std::function<void()> job) override;
   [[noreturn]] void run() override;
 
@@ -44,6 +45,10 @@ class GtkAppImpl final : public App, public Application {
   void handle_page_message(const std::shared_ptr<GtkWindowImpl>& window, const std::string& text,
                            Responder respond);
   void window_destroyed(const std::string& label);
+  // A window's web content process has ended (UI thread): the window's page
+  // loads again, or the window, or the application, ends when it has lost
+  // too many.
+  void window_process_lost(GtkWindowImpl& window, const std::string& reason);
 
  private:
   std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
@@ -63,6 +68,7 @@ class GtkAppImpl final : public App, public Application {
   std::mutex registry_mutex_;
   std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows_;
   std::set<std::string> reserved_labels_;
+  std::map<std::string, ProcessLossBudget> process_losses_;  // UI thread
 };
 
 }  // namespace fw::gtk

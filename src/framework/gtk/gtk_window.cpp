@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "framework/bridge_protocol.h"
+#include "framework/gtk/callback_guard.h"
 #include "framework/gtk/gtk_app.h"
-#include "framework/gtk/page_guard.h"
+#include "framework/gtk/screen_geometry.h"
+#include "framework/gtk/web_view.h"
 
 namespace fw::gtk {
 
@@ -17,25 +18,14 @@ namespace {
 
 constexpr char kDestroyed[] = "the window has been destroyed";
 
-Monitor monitor_of(GdkMonitor* m) {
-  GdkRectangle geometry, work;
-  gdk_monitor_get_geometry(m, &geometry);
-  gdk_monitor_get_workarea(m, &work);
-  const int s = gdk_monitor_get_scale_factor(m);
-  Monitor out;
-  const char* model = gdk_monitor_get_model(m);
-  out.name = model ? model : "";
-  out.position = {geometry.x * s, geometry.y * s};
-  out.size = {static_cast<uint32_t>(geometry.width * s),
-              static_cast<uint32_t>(geometry.height * s)};
-  out.work_area_position = {work.x * s, work.y * s};
-  out.work_area_size = {static_cast<uint32_t>(work.width * s),
-                        static_cast<uint32_t>(work.height * s)};
-  out.scale_factor = s;
-  return out;
-}
-
 }  // namespace
+
+GtkWindowImpl::GtkWindowImpl(GtkAppImpl& app, std::string label)
+    : app_(app),
+      label_(std::move(label)),
+      bridge_(app.ui(), [this](const std::string& text, Responder respond) {
+        app_.handle_page_message(shared_from_this(), text, std::move(respond));
+      }) {}
 
 template <typename F>
 auto GtkWindowImpl::on_ui(F job) -> decltype(job()) {
@@ -70,29 +60,17 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(w->window_)))
       gtk_widget_set_visual(w->window_, visual);
     gtk_widget_set_app_paintable(w->window_, TRUE);
-    g_signal_connect(w->window_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_clear), nullptr);
+    clear_before_paint(w->window_, w->signals_);
   }
 
-  GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "vrek",
-                                                                         nullptr);
-  w->signals_.connect(content.get(), "script-message-with-reply-received::vrek",
-                      G_CALLBACK(&GtkWindowImpl::on_script_message), w.get());
-  GObjectRef<WebKitWebsitePolicies> policies(
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-  w->view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context(),
-                                          "user-content-manager", content.get(), "website-policies",
-                                          policies.get(), nullptr));
-  attach_page_guard(w->view_, app_page_url(config.page));
-  WebKitSettings* settings = webkit_web_view_get_settings(w->view_);
-  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, app.debug_console());
-  if (config.transparent) {
-    const GdkRGBA clear{0, 0, 0, 0};
-    webkit_web_view_set_background_color(w->view_, &clear);
-    // The web view paints through a window of its own.
-    g_signal_connect(w->view_, "draw", G_CALLBACK(&GtkWindowImpl::on_draw_clear), nullptr);
-  }
+  const GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  w->bridge_.attach(content.get());
+  w->page_url_ = app_page_url(config.page);
+  w->view_ = create_web_view(app.web_context(), content.get(),
+                             WebViewOptions{.page_url = w->page_url_,
+                                            .transparent = config.transparent,
+                                            .console_to_stdout = app.debug_console()},
+                             w->signals_);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));
 
@@ -115,7 +93,6 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   });
 
   w->self_while_alive_ = w;
-  w->page_url_ = app_page_url(config.page);
   w->ends_app_when_lost_ = config.ends_app_when_lost;
   webkit_web_view_load_uri(w->view_, w->page_url_.c_str());
   if (config.visible) gtk_widget_show(w->window_);
@@ -124,32 +101,32 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
 int GtkWindowImpl::scale() const { return std::max(1, scale_.load()); }
 
-Status GtkWindowImpl::show() {
+util::Status GtkWindowImpl::show() {
   return on_ui([this] {
     pending_.showing(gtk_widget_get_mapped(window_));
     gtk_widget_show(window_);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::unminimize() {
+util::Status GtkWindowImpl::unminimize() {
   return on_ui([this] {
     gtk_window_deiconify(GTK_WINDOW(window_));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_focus() {
+util::Status GtkWindowImpl::set_focus() {
   return on_ui([this] {
     gtk_window_present(GTK_WINDOW(window_));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::close() {
+util::Status GtkWindowImpl::close() {
   return on_ui([this] {
     gtk_widget_destroy(window_);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
@@ -168,24 +145,24 @@ void GtkWindowImpl::resize(int width, int height) {
   }
 }
 
-Status GtkWindowImpl::set_size(PhysicalSize size) {
+util::Status GtkWindowImpl::set_size(PhysicalSize size) {
   return on_ui([this, size] {
     const int s = scale();
     resize(std::max(1, static_cast<int>(size.width) / s),
            std::max(1, static_cast<int>(size.height) / s));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_size(LogicalSize size) {
+util::Status GtkWindowImpl::set_size(LogicalSize size) {
   return on_ui([this, size] {
     resize(std::max(1, static_cast<int>(std::lround(size.width))),
            std::max(1, static_cast<int>(std::lround(size.height))));
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_position(PhysicalPosition position) {
+util::Status GtkWindowImpl::set_position(PhysicalPosition position) {
   return on_ui([this, position] {
     const int s = scale();
     // The window takes whole logical pixels; what stands meanwhile is where it
@@ -193,54 +170,44 @@ Status GtkWindowImpl::set_position(PhysicalPosition position) {
     const int x = position.x / s, y = position.y / s;
     pending_.ask_position(PhysicalPosition{x * s, y * s}, PendingGeometry::Clock::now());
     gtk_window_move(GTK_WINDOW(window_), x, y);
-    return ok_status();
+    return util::ok_status();
   });
 }
 
-Status GtkWindowImpl::set_position(LogicalPosition position) {
+util::Status GtkWindowImpl::set_position(LogicalPosition position) {
   const int s = scale();
   return set_position(PhysicalPosition{static_cast<int32_t>(std::lround(position.x * s)),
                                        static_cast<int32_t>(std::lround(position.y * s))});
 }
 
-Result<PhysicalPosition> GtkWindowImpl::outer_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::outer_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     const int s = scale();
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
-    if (auto pending = pending_.outer_position(mapped, PendingGeometry::Clock::now()))
+    const auto frame = mapped_frame(window_, s);
+    if (auto pending = pending_.outer_position(frame.has_value(), PendingGeometry::Clock::now()))
       return *pending;
-    if (mapped) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gdk_window, &frame);
-      return PhysicalPosition{frame.x * s, frame.y * s};
-    }
+    if (frame) return frame->position;
     int x = 0, y = 0;
     gtk_window_get_position(GTK_WINDOW(window_), &x, &y);
     return PhysicalPosition{x * s, y * s};
   });
 }
 
-Result<PhysicalSize> GtkWindowImpl::outer_size() {
-  return on_ui([this]() -> Result<PhysicalSize> {
+util::Result<PhysicalSize> GtkWindowImpl::outer_size() {
+  return on_ui([this]() -> util::Result<PhysicalSize> {
     const int s = scale();
-    GdkWindow* gdk_window = gtk_widget_get_window(window_);
-    const bool mapped = gdk_window && gtk_widget_get_mapped(window_);
-    if (auto pending = pending_.outer_size(mapped, PendingGeometry::Clock::now())) return *pending;
-    if (mapped) {
-      GdkRectangle frame;
-      gdk_window_get_frame_extents(gdk_window, &frame);
-      return PhysicalSize{static_cast<uint32_t>(frame.width * s),
-                          static_cast<uint32_t>(frame.height * s)};
-    }
+    const auto frame = mapped_frame(window_, s);
+    if (auto pending = pending_.outer_size(frame.has_value(), PendingGeometry::Clock::now()))
+      return *pending;
+    if (frame) return frame->size;
     int w = 0, h = 0;
     gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
     return PhysicalSize{static_cast<uint32_t>(w * s), static_cast<uint32_t>(h * s)};
   });
 }
 
-Result<PhysicalPosition> GtkWindowImpl::inner_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::inner_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     const int s = scale();
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     if (gdk_window && gtk_widget_get_mapped(window_)) {
@@ -255,8 +222,8 @@ Result<PhysicalPosition> GtkWindowImpl::inner_position() {
   });
 }
 
-Result<PhysicalSize> GtkWindowImpl::inner_size() {
-  return on_ui([this]() -> Result<PhysicalSize> {
+util::Result<PhysicalSize> GtkWindowImpl::inner_size() {
+  return on_ui([this]() -> util::Result<PhysicalSize> {
     const int s = scale();
     int w = 0, h = 0;
     gtk_window_get_size(GTK_WINDOW(window_), &w, &h);
@@ -264,13 +231,13 @@ Result<PhysicalSize> GtkWindowImpl::inner_size() {
   });
 }
 
-Result<double> GtkWindowImpl::scale_factor() {
-  if (destroyed_) return fail<double>(kDestroyed);
+util::Result<double> GtkWindowImpl::scale_factor() {
+  if (destroyed_) return util::fail<double>(kDestroyed);
   return static_cast<double>(scale());
 }
 
-Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
-  return on_ui([this]() -> Result<std::optional<Monitor>> {
+util::Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
+  return on_ui([this]() -> util::Result<std::optional<Monitor>> {
     GdkWindow* gdk_window = gtk_widget_get_window(window_);
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkMonitor* monitor =
@@ -280,8 +247,8 @@ Result<std::optional<Monitor>> GtkWindowImpl::current_monitor() {
   });
 }
 
-Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
-  return on_ui([this]() -> Result<std::optional<Monitor>> {
+util::Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
+  return on_ui([this]() -> util::Result<std::optional<Monitor>> {
     GdkDisplay* display = gtk_widget_get_display(window_);
     GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
     // X servers without RandR primary output (Xvfb) report none: the first
@@ -295,11 +262,11 @@ Result<std::optional<Monitor>> GtkWindowImpl::primary_monitor() {
 
 // Asked of the server, not taken from the last event: the page's own
 // pointer events lag behind while the window moves under the pointer.
-Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
-  return on_ui([this]() -> Result<PhysicalPosition> {
+util::Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
+  return on_ui([this]() -> util::Result<PhysicalPosition> {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window_));
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-    if (!pointer) return fail<PhysicalPosition>("no pointer");
+    if (!pointer) return util::fail<PhysicalPosition>("no pointer");
     int x = 0, y = 0;
     gdk_device_get_position(pointer, nullptr, &x, &y);
     const int s = scale();
@@ -307,8 +274,8 @@ Result<PhysicalPosition> GtkWindowImpl::cursor_position() {
   });
 }
 
-Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
-  return on_ui([this]() -> Result<std::vector<Monitor>> {
+util::Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
+  return on_ui([this]() -> util::Result<std::vector<Monitor>> {
     GdkDisplay* display = gtk_widget_get_display(window_);
     std::vector<Monitor> monitors;
     const int count = gdk_display_get_n_monitors(display);
@@ -320,15 +287,15 @@ Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
   });
 }
 
-Result<uint64_t> GtkWindowImpl::x11_window_id() {
-  if (destroyed_) return fail<uint64_t>(kDestroyed);
+util::Result<uint64_t> GtkWindowImpl::x11_window_id() {
+  if (destroyed_) return util::fail<uint64_t>(kDestroyed);
   const uint64_t id = xid_;
-  if (id == 0) return fail<uint64_t>("the window has no X11 window");
+  if (id == 0) return util::fail<uint64_t>("the window has no X11 window");
   return id;
 }
 
-Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  if (destroyed_) return fail(kDestroyed);
+util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
+  if (destroyed_) return util::fail(kDestroyed);
   // Posted without waiting: the caller learns only that the change is queued.
   auto apply = [self = shared_from_this(), ignore] {
     if (self->destroyed_ || !self->window_) return;
@@ -340,11 +307,11 @@ Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
   } else {
     app_.ui().post(std::move(apply));
   }
-  return ok_status();
+  return util::ok_status();
 }
 
-Result<std::string> GtkWindowImpl::url() {
-  return on_ui([this]() -> Result<std::string> {
+util::Result<std::string> GtkWindowImpl::url() {
+  return on_ui([this]() -> util::Result<std::string> {
     const char* uri = webkit_web_view_get_uri(view_);
     return std::string(uri ? uri : "");
   });
@@ -356,23 +323,6 @@ void GtkWindowImpl::on_destroyed(std::function<void()> handler) {
     if (self->destroyed_) return;
     self->destroy_handlers_.push_back(std::move(handler));
   });
-}
-
-uint64_t GtkWindowImpl::add_listener(const std::string& event) {
-  const uint64_t id = next_listener_++;
-  listeners_[event].insert(id);
-  return id;
-}
-
-void GtkWindowImpl::remove_listener(const std::string& event, uint64_t id) {
-  const auto found = listeners_.find(event);
-  if (found == listeners_.end()) return;
-  found->second.erase(id);
-  if (found->second.empty()) listeners_.erase(found);
-}
-
-bool GtkWindowImpl::listens_to(const std::string& event) const {
-  return !destroyed_ && listeners_.count(event) > 0;
 }
 
 void GtkWindowImpl::evaluate_script(const std::string& script) {
@@ -388,54 +338,34 @@ void GtkWindowImpl::handle_destroy() {
   process_watch_.reset();
   // The handlers above point at this object, which may outlive the widgets.
   signals_.disconnect_all();
-  listeners_.clear();
+  bridge_.close();
   window_ = nullptr;
   view_ = nullptr;
   app_.window_destroyed(label_);
   for (auto& handler : handlers) handler();
 }
 
-void GtkWindowImpl::content_process_lost(const std::string& reason) {
+void GtkWindowImpl::load_page() {
   if (destroyed_ || !view_) return;
-  listeners_.clear();
-  if (process_losses_.record(WatchClock::now())) {
-    if (ends_app_when_lost_) {
-      std::fprintf(stderr,
-                   "the %s window lost its web content process 3 times within 60 s; giving up\n",
-                   label_.c_str());
-      std::fflush(stderr);
-      app_.exit(101);
-      return;
-    }
-    std::fprintf(stderr,
-                 "the %s window lost its web content process 3 times within 60 s; closing it\n",
-                 label_.c_str());
-    std::fflush(stderr);
-    // After the engine's signal that reported the loss has run its course.
-    app_.ui().post([self = shared_from_this()] {
-      if (!self->destroyed_ && self->window_) gtk_widget_destroy(self->window_);
-    });
-    return;
-  }
-  std::fprintf(stderr,
-               "the web content process of the %s window ended (%s); loading its page again\n",
-               label_.c_str(), reason.c_str());
-  std::fflush(stderr);
   webkit_web_view_load_uri(view_, page_url_.c_str());
 }
 
-gboolean GtkWindowImpl::on_draw_clear(GtkWidget*, cairo_t* cr, gpointer) {
-  // A transparent window's surface keeps what was painted before; without
-  // this, earlier pictures show through where the page is now transparent.
-  cairo_save(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-  cairo_paint(cr);
-  cairo_restore(cr);
-  return FALSE;
+void GtkWindowImpl::close_later() {
+  app_.ui().post([self = shared_from_this()] {
+    if (!self->destroyed_ && self->window_) gtk_widget_destroy(self->window_);
+  });
+}
+
+void GtkWindowImpl::content_process_lost(const std::string& reason) {
+  if (destroyed_ || !view_) return;
+  bridge_.clear_listeners();
+  app_.window_process_lost(*this, reason);
 }
 
 void GtkWindowImpl::on_destroy_signal(GtkWidget*, gpointer self) {
-  static_cast<GtkWindowImpl*>(self)->handle_destroy();
+  // The destroy handlers are the application's code.
+  run_guarded("the window's destroy handler",
+              [self] { static_cast<GtkWindowImpl*>(self)->handle_destroy(); });
 }
 
 void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
@@ -443,22 +373,15 @@ void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoin
   // its process's answers.
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* w = static_cast<GtkWindowImpl*>(self);
-  w->listeners_.clear();
+  w->bridge_.clear_listeners();
   if (w->process_watch_) w->process_watch_->restart();
 }
 
 gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
   w->scale_ = gtk_widget_get_scale_factor(widget);
-  GdkWindow* gdk_window = gtk_widget_get_window(widget);
-  if (gdk_window && gtk_widget_get_mapped(widget)) {
-    const int s = w->scale();
-    GdkRectangle frame;
-    gdk_window_get_frame_extents(gdk_window, &frame);
-    w->pending_.reported(PhysicalPosition{frame.x * s, frame.y * s},
-                         PhysicalSize{static_cast<uint32_t>(frame.width * s),
-                                      static_cast<uint32_t>(frame.height * s)});
-  }
+  if (const auto frame = mapped_frame(widget, w->scale()))
+    w->pending_.reported(frame->position, frame->size);
   return FALSE;
 }
 
@@ -488,33 +411,6 @@ gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
 void GtkWindowImpl::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
   if (w->window_) w->scale_ = gtk_widget_get_scale_factor(w->window_);
-}
-
-gboolean GtkWindowImpl::on_script_message(WebKitUserContentManager*, JSCValue* value,
-                                          WebKitScriptMessageReply* reply, gpointer self) {
-  auto* w = static_cast<GtkWindowImpl*>(self);
-  if (w->destroyed_) return FALSE;
-  char* text = jsc_value_to_string(value);
-  const std::string message = text ? text : "";
-  g_free(text);
-  JSCContext* js = jsc_value_get_context(value);
-  g_object_ref(js);
-  webkit_script_message_reply_ref(reply);
-  auto answered = std::make_shared<std::atomic<bool>>(false);
-  GtkAppImpl* app = &w->app_;
-  Responder respond = [app, js, reply, answered](Result<Json> answer) {
-    if (answered->exchange(true)) return;
-    std::string encoded = encode_reply(answer);
-    app->ui().post([js, reply, encoded = std::move(encoded)] {
-      JSCValue* result = jsc_value_new_string(js, encoded.c_str());
-      webkit_script_message_reply_return_value(reply, result);
-      g_object_unref(result);
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(js);
-    });
-  };
-  w->app_.handle_page_message(w->shared_from_this(), message, std::move(respond));
-  return TRUE;
 }
 
 }  // namespace fw::gtk

@@ -4,17 +4,15 @@
 #include <webkit2/webkit2.h>
 
 #include <atomic>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/gtk/bridge_channel.h"
 #include "framework/gtk/content_process_watch.h"
 #include "framework/gtk/gobject_handles.h"
-#include "framework/pending_geometry.h"
-#include "framework/process_watch.h"
+#include "framework/gtk/rules/pending_geometry.h"
 #include "framework/window.h"
 
 namespace fw::gtk {
@@ -29,37 +27,47 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   ~GtkWindowImpl() override = default;
 
   const std::string& label() const override { return label_; }
-  Status show() override;
-  Status unminimize() override;
-  Status set_focus() override;
-  Status close() override;
-  Status set_size(PhysicalSize size) override;
-  Status set_size(LogicalSize size) override;
-  Status set_position(PhysicalPosition position) override;
-  Status set_position(LogicalPosition position) override;
-  Result<PhysicalPosition> outer_position() override;
-  Result<PhysicalSize> outer_size() override;
-  Result<PhysicalPosition> inner_position() override;
-  Result<PhysicalSize> inner_size() override;
-  Result<double> scale_factor() override;
-  Result<std::optional<Monitor>> current_monitor() override;
-  Result<std::optional<Monitor>> primary_monitor() override;
-  Result<PhysicalPosition> cursor_position() override;
-  Result<std::vector<Monitor>> available_monitors() override;
-  Result<uint64_t> x11_window_id() override;
-  Status set_ignore_cursor_events(bool ignore) override;
-  Result<std::string> url() override;
+  util::Status show() override;
+  util::Status unminimize() override;
+  util::Status set_focus() override;
+  util::Status close() override;
+  util::Status set_size(PhysicalSize size) override;
+  util::Status set_size(LogicalSize size) override;
+  util::Status set_position(PhysicalPosition position) override;
+  util::Status set_position(LogicalPosition position) override;
+  util::Result<PhysicalPosition> outer_position() override;
+  util::Result<PhysicalSize> outer_size() override;
+  util::Result<PhysicalPosition> inner_position() override;
+  util::Result<PhysicalSize> inner_size() override;
+  util::Result<double> scale_factor() override;
+  util::Result<std::optional<Monitor>> current_monitor() override;
+  util::Result<std::optional<Monitor>> primary_monitor() override;
+  util::Result<PhysicalPosition> cursor_position() override;
+  util::Result<std::vector<Monitor>> available_monitors() override;
+  util::Result<uint64_t> x11_window_id() override;
+  util::Status set_ignore_cursor_events(bool ignore) override;
+  util::Result<std::string> url() override;
   void on_destroyed(std::function<void()> handler) override;
 
   // UI thread only: the page's event listeners, reset when it navigates.
-  uint64_t add_listener(const std::string& event);
-  void remove_listener(const std::string& event, uint64_t id);
-  bool listens_to(const std::string& event) const;
+  uint64_t add_listener(const std::string& event) { return bridge_.add_listener(event); }
+  void remove_listener(const std::string& event, uint64_t id) {
+    bridge_.remove_listener(event, id);
+  }
+  bool listens_to(const std::string& event) const {
+    return !destroyed_ && bridge_.listens_to(event);
+  }
   void evaluate_script(const std::string& script);
   WebKitWebView* web_view() const { return view_; }
 
+  // UI thread only: what the application does when the page's process is lost.
+  bool ends_app_when_lost() const { return ends_app_when_lost_; }
+  void load_page();
+  // After the engine's signal under way has run its course.
+  void close_later();
+
  private:
-  GtkWindowImpl(GtkAppImpl& app, std::string label) : app_(app), label_(std::move(label)) {}
+  GtkWindowImpl(GtkAppImpl& app, std::string label);
   template <typename F>
   auto on_ui(F job) -> decltype(job());
   int scale() const;
@@ -69,13 +77,10 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   void content_process_lost(const std::string& reason);
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
-  static gboolean on_draw_clear(GtkWidget*, cairo_t* cr, gpointer);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
   static gboolean on_configure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean on_map(GtkWidget*, GdkEvent*, gpointer self);
   static void on_scale_changed(GObject*, GParamSpec*, gpointer self);
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
-                                    WebKitScriptMessageReply* reply, gpointer self);
 
   GtkAppImpl& app_;
   std::string label_;
@@ -89,11 +94,9 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::atomic<uint64_t> xid_{0};
   PendingGeometry pending_;
   SignalConnections signals_;
+  BridgeChannel bridge_;
   std::shared_ptr<ContentProcessWatch> process_watch_;
-  ProcessLossBudget process_losses_;
   std::vector<std::function<void()>> destroy_handlers_;
-  std::map<std::string, std::set<uint64_t>> listeners_;
-  uint64_t next_listener_ = 1;
   std::shared_ptr<GtkWindowImpl> self_while_alive_;
 };
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 
+#include "framework/gtk/callback_guard.h"
+
 namespace fw::gtk {
 
 namespace {
@@ -71,7 +73,8 @@ NetworkProcessWatch::~NetworkProcessWatch() {
 }
 
 gboolean NetworkProcessWatch::on_tick(gpointer self) {
-  static_cast<NetworkProcessWatch*>(self)->tick();
+  run_guarded("the network process watch",
+              [self] { static_cast<NetworkProcessWatch*>(self)->tick(); });
   return G_SOURCE_CONTINUE;
 }
 
@@ -96,7 +99,7 @@ void NetworkProcessWatch::watch(pid_t pid) {
 gboolean NetworkProcessWatch::on_exit(gint, GIOCondition, gpointer self) {
   auto* watch = static_cast<NetworkProcessWatch*>(self);
   watch->exit_source_ = 0;
-  watch->ended();
+  run_guarded("the network process watch", [watch] { watch->ended(); });
   return G_SOURCE_REMOVE;
 }
 

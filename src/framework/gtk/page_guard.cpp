@@ -5,9 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "framework/context_menu_filter.h"
-#include "framework/navigation_rule.h"
-#include "framework/page_gestures.h"
+#include "framework/gtk/callback_guard.h"
+#include "framework/gtk/rules/context_menu_filter.h"
+#include "framework/gtk/rules/navigation_rule.h"
+#include "framework/gtk/rules/page_gestures.h"
 
 namespace fw::gtk {
 
@@ -42,10 +43,9 @@ std::string_view uri_of(WebKitURIRequest* request) {
 }
 
 // Navigation decisions come for the main frame and for every subframe alike.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer data) {
-  const auto& guard = *static_cast<PageGuard*>(data);
-  bool allowed = false;
+// true leaves the decision to the engine; otherwise `allowed` holds it.
+bool decide(const PageGuard& guard, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+            bool& allowed) {
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: {
@@ -56,20 +56,31 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         : cause_of(action);
       allowed = navigation_allowed(guard.own_page_url,
                                    uri_of(webkit_navigation_action_get_request(action)), cause);
-      break;
+      return false;
     }
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       // Subresources are the own page's business; a main document other than
       // the own page cannot have passed the navigation decision.
       auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return true;
       allowed = navigation_allowed(guard.own_page_url,
                                    uri_of(webkit_response_policy_decision_get_request(response)),
                                    NavigationCause::other);
-      if (allowed) return FALSE;
-      break;
+      return allowed;
     }
   }
+  return false;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer data) {
+  const auto& guard = *static_cast<PageGuard*>(data);
+  bool allowed = false;
+  bool left_to_engine = false;
+  // A decision that fails is a refusal.
+  run_guarded("the page guard's navigation decision",
+              [&] { left_to_engine = decide(guard, decision, type, allowed); });
+  if (left_to_engine) return FALSE;
   if (allowed) {
     webkit_policy_decision_use(decision);
   } else {
@@ -100,9 +111,8 @@ MenuItemKind kind_of(WebKitContextMenuItem* item) {
   }
 }
 
-// Emitted only when the page did not take the right click itself.
-gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
-                         WebKitHitTestResult* hit, gpointer) {
+// The items of the engine's menu that stay; false when none does.
+bool filter_menu(WebKitContextMenu* menu, WebKitHitTestResult* hit) {
   std::vector<WebKitContextMenuItem*> items;
   std::vector<MenuItemKind> kinds;
   for (GList* node = webkit_context_menu_get_items(menu); node; node = node->next) {
@@ -112,12 +122,21 @@ gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
   }
   const std::vector<size_t> kept =
       kept_menu_items(kinds, webkit_hit_test_result_context_is_editable(hit));
-  if (kept.empty()) return TRUE;
+  if (kept.empty()) return false;
   std::vector<bool> keep(items.size(), false);
   for (size_t index : kept) keep[index] = true;
   for (size_t i = 0; i < items.size(); ++i)
     if (!keep[i]) webkit_context_menu_remove(menu, items[i]);
-  return FALSE;
+  return true;
+}
+
+// Emitted only when the page did not take the right click itself; TRUE shows
+// no menu, which is also the answer when the filter fails.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*,
+                         WebKitHitTestResult* hit, gpointer) {
+  bool shown = false;
+  run_guarded("the page guard's menu filter", [&] { shown = filter_menu(menu, hit); });
+  return shown ? FALSE : TRUE;
 }
 
 KeyModifiers modifiers_of(guint state) {
@@ -183,17 +202,17 @@ gboolean on_scroll(GtkWidget*, GdkEventScroll* event, gpointer) {
 
 }  // namespace
 
-void attach_page_guard(WebKitWebView* view, std::string own_page_url) {
+void attach_page_guard(WebKitWebView* view, std::string own_page_url, SignalConnections& signals) {
   auto* guard = new PageGuard{std::move(own_page_url)};
   g_object_set_data_full(G_OBJECT(view), kGuardKey, guard,
                          [](gpointer p) { delete static_cast<PageGuard*>(p); });
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), guard);
-  g_signal_connect(view, "create", G_CALLBACK(on_create), nullptr);
-  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
-  g_signal_connect(view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button), nullptr);
-  g_signal_connect(view, "button-release-event", G_CALLBACK(on_button), nullptr);
-  g_signal_connect(view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
+  signals.connect(view, "decide-policy", G_CALLBACK(on_decide_policy), guard);
+  signals.connect(view, "create", G_CALLBACK(on_create), nullptr);
+  signals.connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  signals.connect(view, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+  signals.connect(view, "button-press-event", G_CALLBACK(on_button), nullptr);
+  signals.connect(view, "button-release-event", G_CALLBACK(on_button), nullptr);
+  signals.connect(view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
   // The engine makes every view a drop target; a drop would be a navigation.
   gtk_drag_dest_unset(GTK_WIDGET(view));
   webkit_settings_set_enable_back_forward_navigation_gestures(webkit_web_view_get_settings(view),

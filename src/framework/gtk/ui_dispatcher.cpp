@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "framework/gtk/callback_guard.h"
+
 namespace fw::gtk {
 
 UiDispatcher::UiDispatcher() : ui_thread_(std::this_thread::get_id()) {}
@@ -28,7 +30,8 @@ int UiDispatcher::drain(void* self_ptr) {
       job = std::move(self->jobs_.front());
       self->jobs_.pop_front();
     }
-    job();
+    // One failing job leaves the rest of the queue to run.
+    run_guarded("a job on the UI thread", job);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -24,12 +25,17 @@ class UiDispatcher {
     using T = decltype(job());
     auto promise = std::make_shared<std::promise<T>>();
     auto future = promise->get_future();
+    // What the job throws reaches the caller, as it would on the UI thread.
     post([promise, job = std::move(job)]() mutable {
-      if constexpr (std::is_void_v<T>) {
-        job();
-        promise->set_value();
-      } else {
-        promise->set_value(job());
+      try {
+        if constexpr (std::is_void_v<T>) {
+          job();
+          promise->set_value();
+        } else {
+          promise->set_value(job());
+        }
+      } catch (...) {
+        promise->set_exception(std::current_exception());
       }
     });
     return future.get();

@@ -6,7 +6,7 @@ import {
   clockText,
   isAtEnd,
   logLineCells,
-} from '../../src/test/trace-log.js';
+} from '../../src/test-panel/trace-log.js';
 
 test('result texts colour a line by their exact text only', () => {
   const cases = [

@@ -6,8 +6,8 @@ import {
   motionAnnotation,
   playPayload,
   poolTitle,
-} from '../../src/test/motion-grid.js';
-import { progressPayload } from '../../src/test/test-panel.js';
+} from '../../src/test-panel/motion-grid.js';
+import { progressPayload } from '../../src/test-panel/test-panel.js';
 
 const motionList = JSON.parse(
   readFileSync(new URL('../../public/动作/index.json', import.meta.url), 'utf8'),

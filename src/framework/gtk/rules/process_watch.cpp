@@ -1,0 +1,41 @@
+#include "framework/gtk/rules/process_watch.h"
+
+namespace fw {
+
+ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now) {
+  if (terminating_) return Action::none;
+  std::optional<WatchClock::time_point> since = ping_sent_;
+  if (engine_unresponsive_since_ && (!since || *engine_unresponsive_since_ < *since))
+    since = engine_unresponsive_since_;
+  if (since && now - *since >= limit_) {
+    terminating_ = true;
+    return Action::terminate;
+  }
+  if (ping_sent_) return Action::none;
+  ping_sent_ = now;
+  return Action::ping;
+}
+
+void ResponsivenessWatch::ping_answered() { ping_sent_.reset(); }
+
+void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point now) {
+  if (responsive) {
+    engine_unresponsive_since_.reset();
+  } else if (!engine_unresponsive_since_) {
+    engine_unresponsive_since_ = now;
+  }
+}
+
+void ResponsivenessWatch::restart() {
+  ping_sent_.reset();
+  engine_unresponsive_since_.reset();
+  terminating_ = false;
+}
+
+bool ProcessLossBudget::record(WatchClock::time_point now) {
+  recent_.push_back(now);
+  while (!recent_.empty() && now - recent_.front() >= window_) recent_.pop_front();
+  return recent_.size() >= losses_;
+}
+
+}  // namespace fw
