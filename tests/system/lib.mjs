@@ -1,7 +1,7 @@
 // Helpers for system tests: a private X display with a window manager and a
 // compositor, the real program with a temporary data directory, and X queries.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -11,6 +11,8 @@ export const BUILD = resolve(ROOT, process.env.VREK_BUILD_DIR ?? 'build');
 export const PROGRAM = join(BUILD, 'vrek-mochito');
 export const ARTIFACTS = join(ROOT, 'test-artifacts');
 export const IDENTIFIER = 'com.vrek.mochito';
+// The project's version, written once in package.json.
+export const VERSION = JSON.parse(readFileSync(join(ROOT, 'package.json'), 'utf8')).version;
 
 const children = new Set();
 process.on('exit', () => {
@@ -193,8 +195,15 @@ export function asOrdinaryUser(data) {
 // Starts the program. Resolves to a handle with its output, exit and X queries.
 export function startPet(display, { dataHome, env = {}, program = PROGRAM, args = [] } = {}) {
   // The engine's own compositing mode, as users get it; a test of the other
-  // mode passes WEBKIT_DISABLE_COMPOSITING_MODE itself.
-  const childEnv = { ...display.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_COMPOSITING_MODE: undefined, ...env };
+  // mode passes WEBKIT_DISABLE_COMPOSITING_MODE itself. The engine's cache
+  // goes with the test's data, not into the user's own cache.
+  const childEnv = {
+    ...display.env,
+    XDG_DATA_HOME: dataHome,
+    XDG_CACHE_HOME: dataHome && join(dataHome, 'cache'),
+    WEBKIT_DISABLE_COMPOSITING_MODE: undefined,
+    ...env,
+  };
   for (const [key, value] of Object.entries(childEnv)) if (value === undefined) delete childEnv[key];
   const child = track(spawn(program, args, { env: childEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true }));
   const pet = { child, stdout: '', stderr: '', exitCode: undefined };

@@ -8,6 +8,7 @@ import { WebSocket } from 'ws';
 import { getEventListeners } from 'node:events';
 import { startDemoHost, rendezvousDir } from '../../../tools/demo-host/host.mjs';
 import { playScenario } from '../../../tools/demo-host/scenario.mjs';
+import { VERSION } from '../project-version.mjs';
 
 test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet finds it', () => {
   assert.equal(rendezvousDir({ XDG_DATA_HOME: '/x' }), '/x/com.vrek.mochito');
@@ -69,8 +70,8 @@ test('announces itself, answers the pet, ignores garbage and cleans up', async (
   pet.on('message', (data) => answers.push(JSON.parse(data)));
   await new Promise((resolve) => pet.on('open', resolve));
   for (const junk of ['{', '42', 'null', '[]', '{"type":3}', Buffer.from([1, 2])]) pet.send(junk);
-  pet.send('{"type":"hello","version":"0.3.3"}');
-  assert.equal((await host.waitFor('hello')).version, '0.3.3');
+  pet.send(JSON.stringify({ type: 'hello', version: VERSION }));
+  assert.equal((await host.waitFor('hello')).version, VERSION);
   pet.send('{"type":"balance"}');
   pet.send('{"type":"balance","auto":true}');
   const shutdown = new Promise((resolve) => host.once('shutdown', resolve));
