@@ -170,7 +170,7 @@ TEST_F(ApplyLayout, ResizesMovesStoresAndEmits) {
   EXPECT_EQ(app.events[0].payload.dump(),
             R"({"ws_url":"","version":")" + testing_support::project_version() +
                 R"(","debug":false,"sprite_w":110.0,"sprite_h":146.0,)"
-            R"("headroom":180.0,"bubble_max_w":216.0,"rendezvous_dir":""})");
+                R"("headroom":180.0,"bubble_max_w":216.0,"rendezvous_dir":""})");
 
   // The same scales again: same size, same place, identical record, and the
   // event still goes out.

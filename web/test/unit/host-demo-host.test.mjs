@@ -9,6 +9,7 @@ import { getEventListeners } from 'node:events';
 import { startDemoHost, rendezvousDir } from '../../../tools/demo-host/host.mjs';
 import { playScenario } from '../../../tools/demo-host/scenario.mjs';
 import { VERSION } from '../project-version.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
 test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet finds it', () => {
   assert.equal(rendezvousDir({ XDG_DATA_HOME: '/x' }), '/x/com.vrek.mochito');
@@ -20,7 +21,7 @@ test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet
 // Plays rounds of the scenario on a fake clock; resolves with what was sent
 // and when, and the abort listeners left on the signal.
 async function playOnFakeClock(t, rounds) {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(t.mock, ['setTimeout']);
   const sent = [];
   let now = 0;
   const host = { label: '演示', balance: 12.5, closed: false, log() {}, send: (m) => sent.push({ at: now, m }) };
