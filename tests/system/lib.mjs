@@ -195,15 +195,8 @@ export function asOrdinaryUser(data) {
 // Starts the program. Resolves to a handle with its output, exit and X queries.
 export function startPet(display, { dataHome, env = {}, program = PROGRAM, args = [] } = {}) {
   // The engine's own compositing mode, as users get it; a test of the other
-  // mode passes WEBKIT_DISABLE_COMPOSITING_MODE itself. The engine's cache
-  // goes with the test's data, not into the user's own cache.
-  const childEnv = {
-    ...display.env,
-    XDG_DATA_HOME: dataHome,
-    XDG_CACHE_HOME: dataHome && join(dataHome, 'cache'),
-    WEBKIT_DISABLE_COMPOSITING_MODE: undefined,
-    ...env,
-  };
+  // mode passes WEBKIT_DISABLE_COMPOSITING_MODE itself.
+  const childEnv = { ...display.env, XDG_DATA_HOME: dataHome, WEBKIT_DISABLE_COMPOSITING_MODE: undefined, ...env };
   for (const [key, value] of Object.entries(childEnv)) if (value === undefined) delete childEnv[key];
   const child = track(spawn(program, args, { env: childEnv, stdio: ['ignore', 'pipe', 'pipe'], detached: true }));
   const pet = { child, stdout: '', stderr: '', exitCode: undefined };
