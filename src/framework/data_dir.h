@@ -17,4 +17,9 @@ using EnvLookup = std::function<std::optional<std::string>(std::string_view name
 util::Result<std::filesystem::path> resolve_app_local_data_dir(std::string_view identifier,
                                                                const EnvLookup& env);
 
+// $XDG_CACHE_HOME, else $HOME/.cache, joined with the identifier: what can be
+// thrown away and made again, kept out of the data that backups copy.
+util::Result<std::filesystem::path> resolve_app_cache_dir(std::string_view identifier,
+                                                          const EnvLookup& env);
+
 }  // namespace fw

@@ -8,6 +8,7 @@
 #include "app/layout.h"
 #include "app/layout_anchor.h"
 #include "fake_framework.h"
+#include "test_support.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ TEST(Layout, WorkedExamplesWithDefaultScales) {
     EXPECT_EQ(info.sprite_h, row.sprite_h);
     EXPECT_DOUBLE_EQ(info.headroom, 180);
     EXPECT_DOUBLE_EQ(info.bubble_max_w, 216);
-    EXPECT_EQ(info.version, "0.3.3");
+    EXPECT_EQ(info.version, testing_support::project_version());
   }
 }
 
@@ -167,8 +168,9 @@ TEST_F(ApplyLayout, ResizesMovesStoresAndEmits) {
   ASSERT_TRUE(cells.init_info.get());
   ASSERT_EQ(app.event_names(), std::vector<std::string>{"layout-changed"});
   EXPECT_EQ(app.events[0].payload.dump(),
-            R"({"ws_url":"","version":"0.3.3","debug":false,"sprite_w":110.0,"sprite_h":146.0,)"
-            R"("headroom":180.0,"bubble_max_w":216.0,"rendezvous_dir":""})");
+            R"({"ws_url":"","version":")" + testing_support::project_version() +
+                R"(","debug":false,"sprite_w":110.0,"sprite_h":146.0,)"
+                R"("headroom":180.0,"bubble_max_w":216.0,"rendezvous_dir":""})");
 
   // The same scales again: same size, same place, identical record, and the
   // event still goes out.

@@ -26,7 +26,7 @@ TEST(Manifest, DeclaresTheIdentityAndThePetWindow) {
   ASSERT_EQ(context->windows.size(), 1u);
   const std::vector<std::pair<std::string, std::string>> declared = {
       {context->product_name, "vrek-Mochito"},
-      {context->version_text, "0.3.3"},
+      {context->version_text, testing_support::project_version()},
       {context->identifier, "com.vrek.mochito"},
       {context->package.package_name, "vrek-mochito"},
       {context->content_security_policy.value_or("none"), "none"},

@@ -110,4 +110,13 @@ class Harness {
   }
 };
 
+#ifdef VREK_SOURCE_DIR
+// The project's version, from package.json, where it is written once.
+inline std::string project_version() {
+  const auto package =
+      util::Json::parse(read_file(std::filesystem::path(VREK_SOURCE_DIR) / "package.json"));
+  return package.at("version").get<std::string>();
+}
+#endif
+
 }  // namespace testing_support

@@ -7,7 +7,17 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { startDemoHost } from '../../tools/demo-host/host.mjs';
-import { findWindows, makeDataHome, run, screenshot, startDisplay, startPet, waitFor, windowInfo } from './lib.mjs';
+import {
+  VERSION,
+  findWindows,
+  makeDataHome,
+  run,
+  screenshot,
+  startDisplay,
+  startPet,
+  waitFor,
+  windowInfo,
+} from './lib.mjs';
 
 const SPRITE_HEIGHT = 146; // default settings on a 1920 × 1080 monitor
 
@@ -58,7 +68,7 @@ async function until(probe, what, timeout = 10000) {
 
 test('she connects and says hello with her version', async () => {
   const hello = await host.waitFor('hello', { timeout: 40000 });
-  assert.deepEqual(hello, { type: 'hello', version: '0.3.3' });
+  assert.deepEqual(hello, { type: 'hello', version: VERSION });
   await waitFor(() => findWindows(display, 'vrek-Mochito', { onlyVisible: true })[0], {
     timeout: 20000,
     what: 'the pet window',

@@ -1,16 +1,17 @@
 // The program as `make install` lays it out: files under a staged prefix that
 // the desktop's own validators accept, theme icons at every size, and the
 // installed program, run from there, showing her in windows whose class is
-// the one its desktop entry names. Then `make uninstall` takes it all away.
+// the one its desktop entry names, which starts it by its full path. Then
+// `make uninstall` takes it all away, with the directories the install made.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, relative } from 'node:path';
+import { delimiter, join, relative } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, IDENTIFIER, ROOT, findWindows, grabRegion, run, waitFor, windowInfo } from './lib.mjs';
+import { BUILD, IDENTIFIER, ROOT, VERSION, findWindows, grabRegion, run, waitFor, windowInfo } from './lib.mjs';
 
 const PREFIX = '/opt/vrek-mochito';
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
@@ -19,6 +20,9 @@ const WINDOW_TITLES = { pet: 'vrek-Mochito', settings: 'vrek-mochito 设置', te
 // a real `make install`) as it is; every install rule is in this component.
 const COMPONENT = 'Unspecified';
 const MANIFEST = join(BUILD, `install_manifest_${COMPONENT}.txt`);
+// There before the install, as /usr/local/share is on most systems: the
+// uninstall leaves it.
+const EXISTING_DIR = 'share/icons';
 
 let destdir;
 let root; // the prefix inside destdir
@@ -27,12 +31,13 @@ const kit = usePetFixture();
 const entry = () => readFileSync(join(root, 'share/applications', `${IDENTIFIER}.desktop`), 'utf8');
 const entryKey = (key) => entry().match(new RegExp(`^${key}=(.*)$`, 'm'))?.[1];
 
-function filesUnder(dir) {
+function entriesUnder(dir, { directories }) {
   const found = [];
   for (const item of readdirSync(dir, { withFileTypes: true, recursive: true }))
-    if (!item.isDirectory()) found.push(relative(dir, join(item.parentPath ?? item.path, item.name)));
+    if (item.isDirectory() === directories) found.push(relative(dir, join(item.parentPath ?? item.path, item.name)));
   return found.sort();
 }
+const filesUnder = (dir) => entriesUnder(dir, { directories: false });
 
 function runTool(command, args, env = process.env) {
   const result = spawnSync(command, args, { cwd: ROOT, env, encoding: 'utf8' });
@@ -42,6 +47,7 @@ function runTool(command, args, env = process.env) {
 before(async () => {
   destdir = mkdtempSync(join(tmpdir(), 'vrek-install-'));
   root = join(destdir, PREFIX);
+  mkdirSync(join(root, EXISTING_DIR), { recursive: true });
   const installed = runTool('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
     ...process.env,
     DESTDIR: destdir,
@@ -76,14 +82,24 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
   // What ties the three together: the entry's name, icon and window class are
   // the identifier, and the metainfo's release is the version being built.
   assert.equal(entryKey('Name'), 'vrek-Mochito');
-  assert.equal(entryKey('Exec'), 'vrek-mochito');
+  assert.equal(entryKey('Exec'), `${PREFIX}/bin/vrek-mochito`);
+  assert.equal(entryKey('TryExec'), entryKey('Exec'));
   assert.equal(entryKey('Icon'), IDENTIFIER);
   assert.equal(entryKey('StartupWMClass'), IDENTIFIER);
   const xml = readFileSync(metainfo, 'utf8');
   assert.match(xml, new RegExp(`<id>${IDENTIFIER}</id>`));
   assert.match(xml, new RegExp(`<launchable type="desktop-id">${IDENTIFIER}.desktop</launchable>`));
-  const version = readFileSync(join(ROOT, 'CMakeLists.txt'), 'utf8').match(/project\(\S+ VERSION (\S+)/)[1];
-  assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], version);
+  assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], VERSION);
+});
+
+test('the desktop entry starts the installed program by its path, with the prefix not on the PATH', () => {
+  assert.ok(!process.env.PATH.split(delimiter).includes(join(PREFIX, 'bin')), 'the prefix is not on the PATH');
+  // What a menu does with TryExec and Exec: a path is taken as it is.
+  for (const key of ['TryExec', 'Exec']) {
+    const program = join(destdir, entryKey(key));
+    assert.ok(statSync(program).isFile(), `${key} names the installed program`);
+    accessSync(program, constants.X_OK);
+  }
 });
 
 test('each theme icon is a PNG of its directory size with an alpha channel', () => {
@@ -136,8 +152,15 @@ test('the installed program, run from the prefix, shows her; her windows carry t
   assert.ok(share > 0.03 && share < 0.5, `${(share * 100).toFixed(1)} % of her window was hers`);
 });
 
-test('make uninstall removes every installed file', () => {
+test('make uninstall removes every installed file and the directories the install created, and no other', () => {
   const removed = runTool('make', ['-s', 'uninstall', `INSTALL_MANIFEST=${MANIFEST}`, `DESTDIR=${destdir}`]);
   assert.equal(removed.status, 0, removed.output);
   assert.deepEqual(filesUnder(destdir), []);
+  // The prefix and its share/icons were there before; nothing below is left.
+  assert.deepEqual(entriesUnder(destdir, { directories: true }), [
+    'opt',
+    'opt/vrek-mochito',
+    'opt/vrek-mochito/share',
+    'opt/vrek-mochito/share/icons',
+  ]);
 });

@@ -1,7 +1,7 @@
 // Helpers for system tests: a private X display with a window manager and a
 // compositor, the real program with a temporary data directory, and X queries.
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -11,6 +11,8 @@ export const BUILD = resolve(ROOT, process.env.VREK_BUILD_DIR ?? 'build');
 export const PROGRAM = join(BUILD, 'vrek-mochito');
 export const ARTIFACTS = join(ROOT, 'test-artifacts');
 export const IDENTIFIER = 'com.vrek.mochito';
+// The project's version, written once in package.json.
+export const VERSION = JSON.parse(readFileSync(join(ROOT, 'package.json'), 'utf8')).version;
 
 const children = new Set();
 process.on('exit', () => {

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "framework/bridge_protocol.h"
 #include "framework/data_dir.h"
@@ -40,13 +42,23 @@ util::Status GtkAppImpl::init() {
   debug_console_ = context_.debug;
 
   // Local storage and the rest of the web views' data live beside the
-  // application's own files, so they survive restarts.
+  // application's own files, so they survive restarts; the engine's disk
+  // cache lives in the user's cache directory, out of what backups copy.
   WebKitWebsiteDataManager* data = nullptr;
   if (auto dir = app_local_data_dir()) {
     const std::string base = (*dir / "webview").string();
-    const std::string cache = (*dir / "webview-cache").string();
-    data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
-                                           "base-cache-directory", cache.c_str(), nullptr);
+    // The cache that earlier versions kept beside the data is only a cache.
+    std::error_code ignored;
+    std::filesystem::remove_all(*dir / "webview-cache", ignored);
+    if (auto cache = resolve_app_cache_dir(context_.identifier, util::env_value)) {
+      const std::string cache_dir = cache->string();
+      data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
+                                             "base-cache-directory", cache_dir.c_str(), nullptr);
+    } else {
+      // Without a home the engine takes GLib's cache directory, named by
+      // the program name, which is the identifier too.
+      data = webkit_website_data_manager_new("base-data-directory", base.c_str(), nullptr);
+    }
   } else {
     data = webkit_website_data_manager_new_ephemeral();
   }

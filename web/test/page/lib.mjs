@@ -8,6 +8,7 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
+import { VERSION } from '../project-version.mjs';
 
 export const repoRoot = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
 export const distDir = join(repoRoot, 'dist');
@@ -124,7 +125,7 @@ export const defaultSettings = { ...DEFAULT_SETTINGS };
 // The layout of a 1920 × 1080 primary monitor at scale 1 with default settings.
 export const defaultInit = {
   ws_url: '',
-  version: '0.3.3',
+  version: VERSION,
   debug: true,
   sprite_w: 110,
   sprite_h: 146,

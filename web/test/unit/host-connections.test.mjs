@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
 import * as page from './host-support/fake-page.mjs';
 import * as narration from './host-support/fake-narration.mjs';
+import { VERSION } from '../project-version.mjs';
 
 const clock = new FakeClock().install();
 
@@ -24,7 +25,7 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
   narration.received.length = 0;
   plugins = list;
   page.commands.set('list_plugins', () => plugins);
-  page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: '0.3.3' });
+  page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: VERSION });
   const t0 = clock.now;
   current = makeHostLink({ page, narration });
   current.startConnectionTick();
@@ -150,7 +151,7 @@ test('a late close event of a dropped socket leaves the newer record in place', 
 test('hello carries the version; bye closes and the pet reconnects 1500 ms later', async () => {
   const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
   const socket = FakeSocket.latest(A);
-  assert.deepEqual(socket.sent, ['{"type":"hello","version":"0.3.3"}']);
+  assert.deepEqual(socket.sent, [JSON.stringify({ type: 'hello', version: VERSION })]);
   // The first tick found no open connection; the open event then ended that.
   assert.equal(page.callsOf('refreshIdleStill').length, 2);
   assert.equal(current.disconnected, false);

@@ -8,6 +8,8 @@ import { WebSocket } from 'ws';
 import { getEventListeners } from 'node:events';
 import { startDemoHost, rendezvousDir } from '../../../tools/demo-host/host.mjs';
 import { playScenario } from '../../../tools/demo-host/scenario.mjs';
+import { VERSION } from '../project-version.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
 test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet finds it', () => {
   assert.equal(rendezvousDir({ XDG_DATA_HOME: '/x' }), '/x/com.vrek.mochito');
@@ -19,7 +21,7 @@ test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet
 // Plays rounds of the scenario on a fake clock; resolves with what was sent
 // and when, and the abort listeners left on the signal.
 async function playOnFakeClock(t, rounds) {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(t.mock, ['setTimeout']);
   const sent = [];
   let now = 0;
   const host = { label: '演示', balance: 12.5, closed: false, log() {}, send: (m) => sent.push({ at: now, m }) };
@@ -69,8 +71,8 @@ test('announces itself, answers the pet, ignores garbage and cleans up', async (
   pet.on('message', (data) => answers.push(JSON.parse(data)));
   await new Promise((resolve) => pet.on('open', resolve));
   for (const junk of ['{', '42', 'null', '[]', '{"type":3}', Buffer.from([1, 2])]) pet.send(junk);
-  pet.send('{"type":"hello","version":"0.3.3"}');
-  assert.equal((await host.waitFor('hello')).version, '0.3.3');
+  pet.send(JSON.stringify({ type: 'hello', version: VERSION }));
+  assert.equal((await host.waitFor('hello')).version, VERSION);
   pet.send('{"type":"balance"}');
   pet.send('{"type":"balance","auto":true}');
   const shutdown = new Promise((resolve) => host.once('shutdown', resolve));

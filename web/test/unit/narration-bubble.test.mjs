@@ -4,8 +4,9 @@ import { createPageState } from '../../src/pet/page-state.js';
 import { createBubble } from '../../src/pet/narration/bubble.js';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
 import { installFakePage } from './stage-fakes.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
-mock.timers.enable({ apis: ['setTimeout'] });
+enableMockTimers(mock, ['setTimeout']);
 const els = installFakePage({ innerWidth: 300 });
 const layout = await import('../../src/pet/narration/bubble-layout.js');
 const bubbleEl = els.get('bubble');

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createSettingsPage } from '../../src/settings/settings-page.js';
+import { enableMockTimers } from './mock-timers.mjs';
 
 // Just enough of the DOM for the settings page, with range inputs that clamp
 // and step their value the way browsers do.
@@ -126,7 +127,7 @@ const stored = {
 };
 
 test('with get_settings failing the page shows the defaults and says so', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(t.mock, ['setTimeout']);
   const { els, page } = await openPage({
     get_settings: () => {
       throw 'boom';
@@ -323,7 +324,7 @@ test('balance alert box greys the threshold row; threshold entries are checked',
 });
 
 test('a rejected save shows the rejection text; a later status restarts the clearing', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(t.mock, ['setTimeout']);
   let fail = true;
   const { els } = await openPage({
     get_settings: stored,
@@ -425,7 +426,7 @@ test('host shutdown needs two clicks; the armed text depends on is_working', asy
 });
 
 test('the armed button falls back after 5000 ms or on losing focus', async (t) => {
-  t.mock.timers.enable({ apis: ['setTimeout'] });
+  enableMockTimers(t.mock, ['setTimeout']);
   const { els, win, bridge } = await openPage({ is_working: false });
   els.quitVrek.click();
   await flush();

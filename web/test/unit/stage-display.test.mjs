@@ -13,10 +13,11 @@ import {
   settle,
   videoDecoding,
 } from './stage-fakes.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
-mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+enableMockTimers(mock, ['setTimeout', 'setInterval']);
 const els = installFakePage();
 decoding.auto = true;
 videoDecoding.auto = true;

@@ -15,10 +15,11 @@ import {
   settle,
   settleDecode,
 } from './stage-fakes.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
-mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+enableMockTimers(mock, ['setTimeout', 'setInterval']);
 const els = installFakePage();
 const motionList = readFileSync(new URL('../../public/动作/index.json', import.meta.url), 'utf8');
 fetchBodies.set('/动作/index.json', motionList);

@@ -2,10 +2,11 @@ import assert from 'node:assert/strict';
 import { beforeEach, describe, mock, test } from 'node:test';
 import { runFrames } from '../../src/pet/assets.js';
 import { buildStage, decodes, frames, installFakePage, settle, settleDecode } from './stage-fakes.mjs';
+import { enableMockTimers } from './mock-timers.mjs';
 
 // Fake timers for the whole file: the modules keep timer handles across tests,
 // and a reset would let an old handle cancel a new timer.
-mock.timers.enable({ apis: ['setTimeout', 'setInterval'] });
+enableMockTimers(mock, ['setTimeout', 'setInterval']);
 const els = installFakePage();
 const { player } = buildStage();
 const img = els.get('pet-img');

@@ -5,6 +5,7 @@
 import { createPageState } from '../../../src/pet/page-state.js';
 import { DEFAULT_SETTINGS } from '../../../src/shared/settings-record.js';
 import { fromOutside, plainText } from '../../../src/pet/narration/bubble-text.js';
+import { VERSION } from '../../project-version.mjs';
 
 export const calls = [];
 export function callsOf(name) {
@@ -31,7 +32,7 @@ export function invoke(cmd, args = {}) {
 }
 // The page state: start facts, settings copy, sprite geometry, stage flags.
 export const state = createPageState();
-state.appVersion = '0.3.3';
+state.appVersion = VERSION;
 state.layout.spriteWidth = 200;
 state.layout.bubbleMaxWidth = 216;
 export const stageFlags = state.flags;
