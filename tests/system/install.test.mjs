@@ -9,9 +9,8 @@ import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, join, relative } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, IDENTIFIER, ROOT, VERSION, findWindows, grabRegion, run, waitFor, windowInfo } from './lib.mjs';
+import { BUILD, IDENTIFIER, ROOT, VERSION, findWindows, grabRegion, run, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
 const PREFIX = '/opt/vrek-mochito';
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
@@ -127,7 +126,7 @@ test('the installed program, run from the prefix, shows her; her windows carry t
   // Out of the source tree: the installed program carries its own assets.
   const { pet, id: petId } = await kit.launch(t, { program: join(root, 'bin/vrek-mochito') });
   const rect = windowInfo(display, petId);
-  const shown = grabRegion(display, rect);
+  const shown = await stillPicture(display, petId, { what: 'her picture on the installed program’s window' });
 
   host.send({ type: 'debug-open-settings' });
   host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
@@ -145,10 +144,12 @@ test('the installed program, run from the prefix, shows her; her windows carry t
 
   await pet.kill();
   await waitFor(() => findWindows(display, WINDOW_TITLES.pet).length === 0, { what: 'the pet window to go' });
-  await sleep(500);
   // She stands in the lower part of her window, on a few per cent of it;
-  // the rest of the transparent window shows the desktop.
-  const share = changedPixels(shown, grabRegion(display, rect)) / (rect.width * rect.height);
+  // the rest of the transparent window shows the desktop, once it is drawn
+  // again where she stood.
+  const hers = () => changedPixels(shown, grabRegion(display, rect)) / (rect.width * rect.height);
+  await waitFor(() => hers() > 0.03, { timeout: 5000, what: 'the desktop drawn where she stood' }).catch(() => {});
+  const share = hers();
   assert.ok(share > 0.03 && share < 0.5, `${(share * 100).toFixed(1)} % of her window was hers`);
 });
 
