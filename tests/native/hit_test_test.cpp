@@ -221,21 +221,30 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionOrANewDeclaration) {
   WatchedPointer pointer{os::PointerReading{15, 15, 0, 0}};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);  // inside: click-through off
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(poller.tick(), std::nullopt) << "sent already";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(poller.tick(), std::nullopt) << "sent already";
   EXPECT_EQ(pointer.reads, 1);
   // Every tick is still a recorded test, with what a read would have given.
-  EXPECT_EQ(cells.hit_debug.get().ticks, 6u);
+  EXPECT_EQ(cells.hit_debug.get().ticks, 4u);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
 
-  // Moved without an event (a warp, say): the old reading stands.
+  // Moved by a program, which reports no motion: the old reading stands
+  // until the still ticks are up.
   pointer.reading = os::PointerReading{40, 40, 0, 0};
-  poller.tick();
+  for (int i = 3; i < app::HitPoller::kStillTicksPerRead - 1; ++i) poller.tick();
   EXPECT_EQ(pointer.reads, 1);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
-
-  pointer.moving = true;
   EXPECT_EQ(poller.tick(), true);
   EXPECT_EQ(pointer.reads, 2);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 40);
+
+  pointer.reading = os::PointerReading{15, 15, 0, 0};
+  pointer.moving = true;
+  EXPECT_EQ(poller.tick(), false);
+  EXPECT_EQ(pointer.reads, 3);
+  pointer.reading = os::PointerReading{40, 40, 0, 0};
+  pointer.moving = true;
+  EXPECT_EQ(poller.tick(), true);
+  EXPECT_EQ(pointer.reads, 4);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 40);
   EXPECT_TRUE(cells.hit_debug.get().want);
 
@@ -243,12 +252,12 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionOrANewDeclaration) {
   pointer.reading = os::PointerReading{41, 41, 0, 0};
   cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
   EXPECT_EQ(poller.tick(), false);
-  EXPECT_EQ(pointer.reads, 3);
+  EXPECT_EQ(pointer.reads, 5);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 41);
   // The same declaration again is no change.
   cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
   poller.tick();
-  EXPECT_EQ(pointer.reads, 3);
+  EXPECT_EQ(pointer.reads, 5);
 }
 
 TEST(HitPoller, ForcedOrUnreadableAndWithoutMotionReports) {
