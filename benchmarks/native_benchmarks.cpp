@@ -39,10 +39,23 @@ void BM_HitTest(benchmark::State& state) {
   app::PointerSource source{[] {
                               return std::optional<os::PointerReading>({{812, 640, 700, 400}});
                             },
-                            [] { return 1.5; }};
+                            [] { return 1.5; },
+                            {}};
   for (auto _ : state) benchmark::DoNotOptimize(app::hit_test(cells, source));
 }
 BENCHMARK(BM_HitTest);
+
+// One tick of the poller while nothing moves: what it costs besides its sleep.
+void BM_HitPollerStillTick(benchmark::State& state) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{{40, 180, 110, 146}}, false});
+  app::HitPoller poller(cells, {[] {
+                                  return std::optional<os::PointerReading>({{812, 640, 700, 400}});
+                                },
+                                [] { return 1.5; }, [] { return false; }});
+  for (auto _ : state) benchmark::DoNotOptimize(poller.tick());
+}
+BENCHMARK(BM_HitPollerStillTick);
 
 void BM_ListPlugins500(benchmark::State& state) {
   app::Cells cells;

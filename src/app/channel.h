@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -18,7 +19,8 @@ class Channel {
     std::condition_variable ready;
     std::deque<T> queue;
     bool sender_alive = true;
-    bool receiver_alive = true;
+    // Read without the lock too: the poller asks every tick.
+    std::atomic<bool> receiver_alive{true};
   };
 
  public:
@@ -33,10 +35,7 @@ class Channel {
       shared_->sender_alive = false;
       shared_->ready.notify_all();
     }
-    bool receiver_alive() const {
-      std::lock_guard lock(shared_->mutex);
-      return shared_->receiver_alive;
-    }
+    bool receiver_alive() const { return shared_->receiver_alive.load(); }
     // Never blocks; false once the receiver is gone.
     bool send(T value) {
       std::lock_guard lock(shared_->mutex);

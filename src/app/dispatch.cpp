@@ -1,3 +1,4 @@
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,7 +12,7 @@ Services system_services() {
   return Services{
       .open_in_browser =
           [](std::string url) { return os::open_in_default_browser(std::move(url)); },
-      .idle_ms = [] { return os::user_idle_ms(); },
+      .idle_ms = [idle = std::make_shared<os::IdleTime>()] { return idle->user_idle_ms(); },
   };
 }
 

@@ -22,6 +22,9 @@ bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double sca
 struct PointerSource {
   std::function<std::optional<os::PointerReading>()> read;
   std::function<double()> scale;  // <= 0 or unknown counts as 1.0
+  // Whether the pointer or the window may have moved since the last call;
+  // without it every tick of the poller reads the pointer.
+  std::function<bool()> moved;
 };
 
 // One test: true asks for click-through on, false for off, nothing when there
@@ -30,6 +33,35 @@ struct PointerSource {
 std::optional<bool> hit_test(Cells& cells, const PointerSource& source);
 
 using DecisionChannel = Channel<bool>;
+
+// The poller's state from one tick to the next. Each tick is one test, as
+// hit_test makes it, but the pointer is read from the platform only when it
+// or the window may have moved, or the declaration changed; otherwise the
+// last reading stands for it, since it is what a read would answer. A
+// pointer moved by a program (a warp) reports no motion, so a reading is
+// also renewed after kStillTicksPerRead ticks without one.
+class HitPoller {
+ public:
+  static constexpr int kStillTicksPerRead = 6;
+
+  HitPoller(Cells& cells, PointerSource source);
+  HitPoller(const HitPoller&) = delete;
+  HitPoller& operator=(const HitPoller&) = delete;
+
+  // One tick: the decision to hand to the applier, if there is one to hand.
+  std::optional<bool> tick();
+
+ private:
+  std::optional<bool> test();
+
+  Cells& cells_;
+  PointerSource source_;
+  std::optional<HitConfig> tested_;  // the declaration of the last tick
+  std::optional<os::PointerReading> reading_;
+  bool stale_ = true;
+  int still_ticks_ = 0;
+  std::optional<bool> sent_;
+};
 
 // Tests every 30 ms and sends each change of decision, and the same decision
 // again while it is not yet applied; ends when the receiver is gone.

@@ -24,17 +24,18 @@ util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& 
   auto x11_window = pet->x11_window_id();
   if (!x11_window) return util::ok_status();
   // Opened here on the UI thread, then used by the poller alone.
-  std::shared_ptr<os::PointerQuery> query = os::PointerQuery::open();
+  std::shared_ptr<os::PointerQuery> query = os::PointerQuery::open(*x11_window);
   if (!query) return util::ok_status();
 
   auto [sender, receiver] = DecisionChannel::make();
   PointerSource source{
-      .read = [query, id = *x11_window] { return query->read(id); },
+      .read = [query] { return query->read(); },
       .scale =
           [pet] {
             auto s = pet->scale_factor();
             return s ? *s : 1.0;
           },
+      .moved = [query] { return query->moved(); },
   };
   try {
     std::thread(run_cursor_applier, std::ref(cells), std::move(receiver), pet).detach();

@@ -5,25 +5,39 @@
 
 namespace os {
 
-uint32_t user_idle_ms() {
-  // A short-lived connection of our own: the caller polls every few seconds,
-  // and the UI thread's connection belongs to the toolkit.
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 0;
-  uint32_t idle = 0;
-  int event_base = 0;
-  int error_base = 0;
-  if (XScreenSaverQueryExtension(display, &event_base, &error_base)) {
-    XScreenSaverInfo* info = XScreenSaverAllocInfo();
-    if (info != nullptr) {
-      if (XScreenSaverQueryInfo(display, DefaultRootWindow(display), info)) {
-        idle = static_cast<uint32_t>(info->idle);
-      }
-      XFree(info);
+struct IdleTime::Connection {
+  Display* display = nullptr;
+  XScreenSaverInfo* info = nullptr;
+  ~Connection() {
+    if (info != nullptr) XFree(info);
+    if (display != nullptr) XCloseDisplay(display);
+  }
+};
+
+IdleTime::IdleTime() = default;
+IdleTime::~IdleTime() = default;
+
+uint32_t IdleTime::user_idle_ms() {
+  std::lock_guard lock(mutex_);
+  if (!opened_) {
+    // Tried once: a display without the extension will not gain it.
+    opened_ = true;
+    auto connection = std::make_unique<Connection>();
+    connection->display = XOpenDisplay(nullptr);
+    int event_base = 0;
+    int error_base = 0;
+    if (connection->display != nullptr &&
+        XScreenSaverQueryExtension(connection->display, &event_base, &error_base)) {
+      connection->info = XScreenSaverAllocInfo();
+      if (connection->info != nullptr) connection_ = std::move(connection);
     }
   }
-  XCloseDisplay(display);
-  return idle;
+  if (!connection_) return 0;
+  if (!XScreenSaverQueryInfo(connection_->display, DefaultRootWindow(connection_->display),
+                             connection_->info)) {
+    return 0;
+  }
+  return static_cast<uint32_t>(connection_->info->idle);
 }
 
 }  // namespace os

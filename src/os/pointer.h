@@ -16,15 +16,23 @@ struct PointerReading {
 };
 
 // A display connection of its own, for one thread (the hit-test poller), so
-// that the queries never touch the UI thread's connection.
+// that the queries never touch the UI thread's connection. It also listens
+// for what can change a reading: the pointer's raw motion anywhere on the
+// screen and the window's own configure events.
 class PointerQuery {
  public:
   // Nothing when the display cannot be opened.
-  static std::unique_ptr<PointerQuery> open();
+  static std::unique_ptr<PointerQuery> open(uint64_t x11_window);
   virtual ~PointerQuery() = default;
 
-  // Nothing when the window is gone or the server does not answer.
-  virtual std::optional<PointerReading> read(uint64_t x11_window) = 0;
+  // One round trip. Nothing when the window is gone or the server does not
+  // answer.
+  virtual std::optional<PointerReading> read() = 0;
+
+  // Whether the pointer or the window may have moved since the last call.
+  // Reads the events that arrived, without waiting; always true when the
+  // server cannot report raw motion.
+  virtual bool moved() = 0;
 };
 
 }  // namespace os

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "app/hit_test.h"
 #include "fake_framework.h"
@@ -42,7 +43,7 @@ struct Pointer {
   std::optional<os::PointerReading> reading;
   double scale = 1.0;
   app::PointerSource source() {
-    return {[this] { return reading; }, [this] { return scale; }};
+    return {[this] { return reading; }, [this] { return scale; }, {}};
   }
 };
 
@@ -199,3 +200,91 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
 }
 
 }  // namespace
+
+// A pointer that counts the platform's reads and reports motion when told.
+struct WatchedPointer {
+  std::optional<os::PointerReading> reading;
+  int reads = 0;
+  bool moving = false;
+  app::PointerSource source() {
+    return {[this] {
+              ++reads;
+              return reading;
+            },
+            [] { return 1.0; }, [this] { return std::exchange(moving, false); }};
+  }
+};
+
+TEST(HitPoller, ReadsThePointerOnlyAfterMotionOrANewDeclaration) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
+  WatchedPointer pointer{os::PointerReading{15, 15, 0, 0}};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_EQ(poller.tick(), false);  // inside: click-through off
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(poller.tick(), std::nullopt) << "sent already";
+  EXPECT_EQ(pointer.reads, 1);
+  // Every tick is still a recorded test, with what a read would have given.
+  EXPECT_EQ(cells.hit_debug.get().ticks, 4u);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
+
+  // Moved by a program, which reports no motion: the old reading stands
+  // until the still ticks are up.
+  pointer.reading = os::PointerReading{40, 40, 0, 0};
+  for (int i = 3; i < app::HitPoller::kStillTicksPerRead - 1; ++i) poller.tick();
+  EXPECT_EQ(pointer.reads, 1);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
+  EXPECT_EQ(poller.tick(), true);
+  EXPECT_EQ(pointer.reads, 2);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 40);
+
+  pointer.reading = os::PointerReading{15, 15, 0, 0};
+  pointer.moving = true;
+  EXPECT_EQ(poller.tick(), false);
+  EXPECT_EQ(pointer.reads, 3);
+  pointer.reading = os::PointerReading{40, 40, 0, 0};
+  pointer.moving = true;
+  EXPECT_EQ(poller.tick(), true);
+  EXPECT_EQ(pointer.reads, 4);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 40);
+  EXPECT_TRUE(cells.hit_debug.get().want);
+
+  // A new declaration is tested with a fresh reading, motion or not.
+  pointer.reading = os::PointerReading{41, 41, 0, 0};
+  cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
+  EXPECT_EQ(poller.tick(), false);
+  EXPECT_EQ(pointer.reads, 5);
+  EXPECT_EQ(cells.hit_debug.get().cursor_x, 41);
+  // The same declaration again is no change.
+  cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
+  poller.tick();
+  EXPECT_EQ(pointer.reads, 5);
+}
+
+TEST(HitPoller, ForcedOrUnreadableAndWithoutMotionReports) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{}, true});
+  WatchedPointer pointer{std::nullopt};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_EQ(poller.tick(), false);
+  poller.tick();
+  EXPECT_EQ(pointer.reads, 0) << "a forced declaration needs no pointer";
+
+  // An unreadable pointer is asked again at every tick, not kept.
+  cells.hit_config.set(records::HitConfig{{}, false});
+  EXPECT_EQ(poller.tick(), std::nullopt);
+  EXPECT_EQ(poller.tick(), std::nullopt);
+  EXPECT_EQ(pointer.reads, 2);
+  pointer.reading = os::PointerReading{1, 1, 0, 0};
+  EXPECT_EQ(poller.tick(), true);
+  EXPECT_EQ(pointer.reads, 3);
+  poller.tick();
+  EXPECT_EQ(pointer.reads, 3);
+
+  // A platform that cannot report motion: every tick reads.
+  WatchedPointer plain{os::PointerReading{1, 1, 0, 0}};
+  app::PointerSource source = plain.source();
+  source.moved = nullptr;
+  app::HitPoller every_tick(cells, source);
+  for (int i = 0; i < 3; ++i) every_tick.tick();
+  EXPECT_EQ(plain.reads, 3);
+}

@@ -64,7 +64,9 @@ test('a killed or stopped web process is replaced: she is back where she stood, 
 
   for (const [signal, within] of [
     ['SIGKILL', 5000],
-    ['SIGSTOP', 20000],
+    // A stopped process is found by the next ping (at most 10 s away) that
+    // then stands unanswered for 10 s.
+    ['SIGSTOP', 32000],
   ]) {
     const connections = kit.host.connections;
     const killed = webProcess(pet);

@@ -11,8 +11,9 @@ ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now
     terminating_ = true;
     return Action::terminate;
   }
-  if (ping_sent_) return Action::none;
+  if (ping_sent_ || (last_ping_ && now - *last_ping_ < ping_every_)) return Action::none;
   ping_sent_ = now;
+  last_ping_ = now;
   return Action::ping;
 }
 
@@ -28,6 +29,7 @@ void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point
 
 void ResponsivenessWatch::restart() {
   ping_sent_.reset();
+  last_ping_.reset();
   engine_unresponsive_since_.reset();
   terminating_ = false;
 }

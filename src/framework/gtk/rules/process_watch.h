@@ -9,14 +9,17 @@ namespace fw {
 using WatchClock = std::chrono::steady_clock;
 
 // Decides when a web view's content process counts as hung. The process is
-// pinged at every tick; it is hung when a ping, or the engine's own report of
-// unresponsiveness, has stood unanswered for `limit`.
+// pinged at a tick once `ping_every` has passed since the last ping (each
+// ping wakes the page's script engine, so not at every tick); it is hung when
+// a ping, or the engine's own report of unresponsiveness, has stood
+// unanswered for `limit`.
 class ResponsivenessWatch {
  public:
   enum class Action { none, ping, terminate };
 
-  explicit ResponsivenessWatch(WatchClock::duration limit = std::chrono::seconds(10))
-      : limit_(limit) {}
+  explicit ResponsivenessWatch(WatchClock::duration limit = std::chrono::seconds(10),
+                               WatchClock::duration ping_every = std::chrono::seconds(10))
+      : limit_(limit), ping_every_(ping_every) {}
 
   Action tick(WatchClock::time_point now);
   void ping_answered();
@@ -26,7 +29,9 @@ class ResponsivenessWatch {
 
  private:
   WatchClock::duration limit_;
+  WatchClock::duration ping_every_;
   std::optional<WatchClock::time_point> ping_sent_;
+  std::optional<WatchClock::time_point> last_ping_;
   std::optional<WatchClock::time_point> engine_unresponsive_since_;
   bool terminating_ = false;
 };
