@@ -110,6 +110,9 @@ test("set_hit switches the pet window's input between pass-through and solid", a
   host.send({ type: 'debug-hit', force: false });
   await applied(host, 1);
   assert.equal(await passesThrough(under, px, py), true, 'no solid area: input passes through');
+  // A warped pointer makes no motion event: the poller sees it at its next
+  // fresh reading.
+  await host.pointerAt(px, py, { solid: false });
   const open = await host.ask({ type: 'debug-hitstate' }, 'hit');
   assert.equal(open.applied, 1);
   assert.equal(open.want, true);
