@@ -7,36 +7,15 @@
 // The window is shown once the page has loaded, as the pet shows hers once
 // her page has run, so that the start times compare. Its web processes get
 // the environment hers get, so that the media paths compare.
-#include <fcntl.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include "framework/gtk/web_process_env.h"
 
 namespace {
-
-bool has_render_node() {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-    if (entry.path().filename().string().rfind("renderD", 0) != 0) continue;
-    const int fd = ::open(entry.path().c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) continue;
-    ::close(fd);
-    return true;
-  }
-  return false;
-}
-
-// As the pet sets it for hers: the plain video sink without a GPU, and two
-// malloc arenas.
-void prepare_web_process_environment() {
-  if (!has_render_node()) g_setenv("WEBKIT_GST_DISABLE_GL_SINK", "1", FALSE);
-  g_setenv("MALLOC_ARENA_MAX", "2", FALSE);
-}
 
 gboolean clear(GtkWidget*, cairo_t* cr, gpointer) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -57,7 +36,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   gtk_init(&argc, &argv);
-  prepare_web_process_environment();
+  fw::gtk::prepare_web_process_environment();
   const int width = std::atoi(argv[1]);
   const int height = std::atoi(argv[2]);
 
