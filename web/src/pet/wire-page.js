@@ -83,6 +83,7 @@ export function wirePetPage(leaves) {
     listen,
     elements,
     makeImage,
+    requestFrame: (fn) => win.requestAnimationFrame(fn),
     player,
     display,
     placement,

@@ -104,6 +104,34 @@ test('the first picture appears, placed before the window is shown', async () =>
   await page.close();
 });
 
+// The media engine's start blocks the page: her sounds get their sources only
+// once she is shown and her first picture is painted, so it delays neither.
+function mediaSourceMonitor() {
+  window.__mediaSources = [];
+  const property = Object.getOwnPropertyDescriptor(HTMLMediaElement.prototype, 'src');
+  Object.defineProperty(HTMLMediaElement.prototype, 'src', {
+    ...property,
+    set(value) {
+      window.__mediaSources.push({ tag: this.tagName, shown: window.__bridge.callsOf('show_pet').length > 0 });
+      property.set.call(this, value);
+    },
+  });
+}
+
+test('her sounds load after she is shown, without waiting for a press', async () => {
+  const page = await openPage(browser.context, server.url, { answers: petAnswers(), initScripts: [mediaSourceMonitor] });
+  await page.waitForFunction(() => window.__mediaSources.filter((s) => s.tag === 'AUDIO').length === 2);
+  const sources = await page.evaluate(() => window.__mediaSources);
+  assert.deepEqual(
+    sources.filter((s) => s.tag === 'AUDIO'),
+    [
+      { tag: 'AUDIO', shown: true },
+      { tag: 'AUDIO', shown: true },
+    ],
+  );
+  await page.close();
+});
+
 test('two quick stills: only the second is ever shown', async () => {
   const page = await openPet();
   await page.waitForFunction(() => window.__monitor.firstSeen);

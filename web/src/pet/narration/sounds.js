@@ -1,10 +1,10 @@
 // The two sounds. Both are primed together on the first press on the
 // character (or the first play), so that later plays start at once. Their
-// media elements are loaded ahead, at the page start before she is shown: the
-// first media element to get a source starts the web view's media engine,
-// which blocks the page for up to seconds for a new user (it builds its
-// plugin cache and, without a sound card, tries every audio output in turn).
-// Loading plays nothing.
+// media elements are loaded ahead, by the page start right after her first
+// picture: the first media element to get a source starts the web view's
+// media engine, which blocks the page for up to seconds for a new user (it
+// builds its plugin cache and, without a sound card, tries every audio output
+// in turn). Loading plays nothing.
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 // state: the page state (settings); mediaSource: mediaUrl(path);

@@ -2,9 +2,12 @@
 // the host link; and the native events the pet page handles.
 import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '../assets.js';
 
+const FIRST_PICTURE_WAIT_MS = 1000;
+
 // state: the page state; invoke, listen: the bridge; elements: the page's
-// elements; makeImage(): an image element; player, display, placement,
-// bubble, lines, link: the page's parts; sounds: prepareSounds();
+// elements; makeImage(): an image element; requestFrame(fn): an animation
+// frame; timers: setTimeout; player, display, placement, bubble, lines, link:
+// the page's parts; sounds: prepareSounds();
 // controlEvents: native event name → its handler, subscribed with the
 // control events.
 export function createStart({
@@ -13,6 +16,8 @@ export function createStart({
   listen,
   elements,
   makeImage,
+  requestFrame,
+  timers = globalThis,
   player,
   display,
   placement,
@@ -53,15 +58,31 @@ export function createStart({
     link.startConnectionTick();
   }
 
+  // fn runs once her first picture has been painted: after the second
+  // animation frame from now, or after a second when no frame comes.
+  function afterFirstPicture(fn) {
+    let done = false;
+    const once = () => {
+      if (done) return;
+      done = true;
+      fn();
+    };
+    requestFrame(() => requestFrame(once));
+    timers.setTimeout(once, FIRST_PICTURE_WAIT_MS);
+  }
+
   async function startPet() {
-    // Before she is shown, so that the media engine's start never holds up
-    // a press on her.
-    sounds.prepareSounds();
     preloadPictures();
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     placement.restoreEdge();
     display.render(true);
-    placement.restorePosition().then(() => invoke('show_pet').catch(() => {}));
+    placement.restorePosition().then(async () => {
+      await invoke('show_pet').catch(() => {});
+      // Right after her first picture: the media engine's start blocks the
+      // page, so it neither delays her appearance nor waits for a first
+      // press on her.
+      afterFirstPicture(() => sounds.prepareSounds());
+    });
     loadInit();
     display.pollIdle();
   }
