@@ -7,14 +7,36 @@ import { createSounds } from '../../src/pet/narration/sounds.js';
 import { createMediaSource } from '../../src/pet/stage/media-source.js';
 import { settle } from './stage-fakes.mjs';
 
-class FakeAudio {
+// An audio element as far as the sounds use it: its src attribute, loads,
+// plays, and the events of a load that finished and of a play that ended.
+class FakeAudio extends EventTarget {
   constructor() {
-    this.src = '';
+    super();
+    this.attributes = new Map();
     this.preload = '';
     this.muted = false;
     this.paused = true;
     this.currentTime = 0;
     this.plays = [];
+    this.loads = 0;
+  }
+  get src() {
+    return this.attributes.get('src') ?? '';
+  }
+  set src(value) {
+    this.attributes.set('src', value);
+  }
+  hasAttribute(name) {
+    return this.attributes.has(name);
+  }
+  getAttribute(name) {
+    return this.attributes.get(name) ?? null;
+  }
+  removeAttribute(name) {
+    this.attributes.delete(name);
+  }
+  load() {
+    this.loads += 1;
   }
   play() {
     this.plays.push({ src: this.src, muted: this.muted });
@@ -23,6 +45,13 @@ class FakeAudio {
   }
   pause() {
     this.paused = true;
+  }
+  loaded() {
+    this.dispatchEvent(new Event('loadeddata'));
+  }
+  end() {
+    this.paused = true;
+    this.dispatchEvent(new Event('ended'));
   }
 }
 
@@ -41,7 +70,7 @@ function makeSounds() {
   return { state, sounds, made };
 }
 
-test('loaded ahead: both sources set, nothing played, no sound object yet; the press primes those two', async () => {
+test('loaded ahead: both sources set, nothing played, no sound object yet; once loaded they rest; the press primes those two', async () => {
   const { sounds, made } = makeSounds();
   sounds.prepareSounds();
   sounds.prepareSounds();
@@ -56,16 +85,51 @@ test('loaded ahead: both sources set, nothing played, no sound object yet; the p
   );
   assert.equal(sounds.doneAudio, null);
   assert.equal(sounds.lowAudio, null);
+  // Loaded, the engine has started: the elements give their sources back.
+  for (const audio of made) audio.loaded();
+  assert.deepEqual(
+    made.map((a) => [a.hasAttribute('src'), a.loads]),
+    [
+      [false, 1],
+      [false, 1],
+    ],
+  );
 
   sounds.ensureSounds();
   await settle();
   assert.equal(made.length, 2, 'the loaded elements are the sound objects');
   assert.deepEqual([sounds.doneAudio, sounds.lowAudio], made);
-  for (const audio of made) {
-    assert.deepEqual(audio.plays, [{ src: audio.src, muted: true }]);
-    assert.equal(audio.paused, true);
-    assert.equal(audio.muted, false);
-  }
+  assert.deepEqual(
+    made.map((audio) => [audio.plays, audio.paused, audio.muted, audio.hasAttribute('src')]),
+    [
+      [[{ src: 'blob:/音效/任务完成.mp3', muted: true }], true, false, false],
+      [[{ src: 'blob:/音效/余额快用光了.mp3', muted: true }], true, false, false],
+    ],
+    'primed with their sources, paused, unmuted and resting again',
+  );
+});
+
+test('a sound keeps its source while it plays and rests once it ended; a failed play rests too', async () => {
+  const { sounds, made } = makeSounds();
+  sounds.prepareSounds();
+  await settle();
+  sounds.playSound('done');
+  await settle();
+  const done = made[0];
+  assert.deepEqual(done.plays.at(-1), { src: 'blob:/音效/任务完成.mp3', muted: false });
+  done.loaded();
+  assert.equal(done.getAttribute('src'), 'blob:/音效/任务完成.mp3', 'a load ending under a play does not take its source');
+  done.end();
+  assert.equal(done.hasAttribute('src'), false);
+  sounds.playSound('done');
+  await settle();
+  assert.deepEqual(done.plays.at(-1), { src: 'blob:/音效/任务完成.mp3', muted: false }, 'the next play sets it again');
+
+  const low = made[1];
+  low.play = () => Promise.reject(new Error('NotAllowedError'));
+  sounds.playSound('low');
+  await settle();
+  assert.equal(low.hasAttribute('src'), false);
 });
 
 test('without loading ahead the first press makes, loads and primes both', async () => {
@@ -123,13 +187,18 @@ test('after the engine lost the media, the sounds loaded or made before are made
   sounds.playDoneSound();
   await settle();
   const before = sounds.doneAudio;
-  const beforeSources = [before.src, sounds.lowAudio.src];
-  assert.ok(!loaded.includes(before.src), `the press uses new media: ${before.src}`);
+  const played = (audio) => audio.plays.at(-1).src;
+  const beforeSources = [played(before), played(sounds.lowAudio)];
+  assert.ok(!loaded.includes(played(before)), `the press uses new media: ${played(before)}`);
 
   mediaSource.forgetAll();
   sounds.remakeSounds();
   await settle();
   assert.notEqual(sounds.doneAudio, before);
-  const sources = new Set([...loaded, ...beforeSources, sounds.doneAudio.src, sounds.lowAudio.src]);
+  assert.ok(
+    made.slice(0, 4).every((audio) => !audio.hasAttribute('src')),
+    'the elements made before rest',
+  );
+  const sources = new Set([...loaded, ...beforeSources, played(sounds.doneAudio), played(sounds.lowAudio)]);
   assert.equal(sources.size, 6, `new media each time: ${[...sources]}`);
 });

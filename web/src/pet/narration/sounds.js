@@ -5,6 +5,12 @@
 // media engine, which blocks the page for up to seconds for a new user (it
 // builds its plugin cache and, without a sound card, tries every audio output
 // in turn). Loading plays nothing.
+//
+// A sound rests without its source whenever nothing plays on it (once loaded
+// ahead, once primed, once played to its end): while an element holds a
+// source the engine keeps a pipeline and wakes the page every 350 ms for its
+// load progress, for as long as the page lives. The engine stays started,
+// and the Blob stays cached, so a play only sets the source again.
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 // state: the page state (settings); mediaSource: mediaUrl(path);
@@ -16,20 +22,48 @@ export function createSounds({ state, mediaSource, makeAudio }) {
   const primingSounds = new Set();
 
   // The Audio object exists at once; its Blob source follows when fetched.
+  // Loading ahead, it rests once it could play, or could not.
   function makeSound(path) {
     const sound = makeAudio();
     sound.preload = 'auto';
+    sound.wanted = false;
+    sound.sourceUrl = null;
     sound.sourceReady = mediaSource.mediaUrl(path).then(
       (url) => {
+        sound.sourceUrl = url;
+        if (sound.wanted) return;
+        let loaded = false;
+        const onLoaded = () => {
+          if (loaded) return;
+          loaded = true;
+          rest(sound);
+        };
+        sound.addEventListener('loadeddata', onLoaded, { once: true });
+        sound.addEventListener('error', onLoaded, { once: true });
         sound.src = url;
       },
       () => {},
     );
+    sound.addEventListener('ended', () => {
+      sound.wanted = false;
+      rest(sound);
+    });
     return sound;
   }
 
+  function rest(sound) {
+    if (sound.wanted || !sound.hasAttribute('src')) return;
+    sound.removeAttribute('src');
+    sound.load();
+  }
+
   function startPlayback(sound) {
-    return sound.sourceReady.then(() => sound.play());
+    sound.wanted = true;
+    return sound.sourceReady.then(() => {
+      if (sound.sourceUrl === null) return Promise.reject(new Error('no source'));
+      if (sound.getAttribute('src') !== sound.sourceUrl) sound.src = sound.sourceUrl;
+      return sound.play();
+    });
   }
 
   function primeAudio(sound) {
@@ -45,6 +79,8 @@ export function createSounds({ state, mediaSource, makeAudio }) {
       .finally(() => {
         if (!primingSounds.delete(sound)) return;
         sound.muted = false;
+        sound.wanted = false;
+        rest(sound);
       });
   }
 
@@ -67,6 +103,10 @@ export function createSounds({ state, mediaSource, makeAudio }) {
   function remakeSounds() {
     if (!prepared) return;
     const inUse = doneAudio !== null;
+    for (const sound of [prepared.done, prepared.low]) {
+      sound.wanted = false;
+      rest(sound);
+    }
     primingSounds.clear();
     prepared = null;
     doneAudio = null;
@@ -82,7 +122,10 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     primingSounds.delete(sound);
     sound.muted = false;
     sound.currentTime = 0;
-    startPlayback(sound).catch(() => {});
+    startPlayback(sound).catch(() => {
+      sound.wanted = false;
+      rest(sound);
+    });
   }
 
   return {
