@@ -97,6 +97,8 @@ export class FakeVideo extends FakeElement {
     this.error = null;
     this.loads = 0;
     this.touchesWhilePrerolling = 0;
+    this.frameCallbacks = new Map(); // handle → callback not yet run nor cancelled
+    this.nextFrameHandle = 1;
   }
   get src() {
     return this.getAttribute('src') ?? '';
@@ -132,6 +134,19 @@ export class FakeVideo extends FakeElement {
   pause() {
     this.#touch();
     this.paused = true;
+  }
+  requestVideoFrameCallback(fn) {
+    this.frameCallbacks.set(this.nextFrameHandle, fn);
+    return this.nextFrameHandle++;
+  }
+  cancelVideoFrameCallback(handle) {
+    this.frameCallbacks.delete(handle);
+  }
+  // The engine presents a frame: the callbacks waiting for one run once.
+  presentFrame() {
+    const waiting = [...this.frameCallbacks.values()];
+    this.frameCallbacks.clear();
+    for (const fn of waiting) fn();
   }
   // The test's stand-in for the decoder: a frame is ready.
   becomeReady() {

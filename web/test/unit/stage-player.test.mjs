@@ -489,6 +489,35 @@ describe('readiness wait', () => {
     await settle();
     assert.equal(result, false);
   });
+  // A frame callback left waiting makes the engine update the page at every
+  // display refresh, for as long as the element lives.
+  test('however the wait ends, no frame callback is left waiting', async () => {
+    const { FakeVideo } = await import('./stage-fakes.mjs');
+    const ready = (layer) => {
+      layer.readyState = 4;
+      layer.videoWidth = 288;
+    };
+    const cases = [
+      ['a decoded frame, told by an event', true, (layer) => (ready(layer), layer.dispatch('loadeddata'))],
+      ['a decoded frame, told by the frame callback', true, (layer) => (ready(layer), layer.presentFrame())],
+      ['a decoded frame, seen at the re-check', true, (layer, clock) => (ready(layer), clock.advance(600))],
+      ['an error', false, (layer) => layer.fail()],
+      ['the hard limit', false, (layer, clock) => clock.advance(15000)],
+      ['a stale request', false, (layer, clock, stale) => (stale(), layer.dispatch('canplay'))],
+    ];
+    for (const [what, expected, end] of cases) {
+      const clock = fakeClock();
+      const layer = new FakeVideo('w');
+      let current = true;
+      let result;
+      waitForVideoReady(layer, () => current, clock).then((r) => (result = r));
+      assert.equal(layer.frameCallbacks.size, 1, `${what}: the wait asks for a frame`);
+      end(layer, clock, () => (current = false));
+      await settle();
+      assert.equal(result, expected, what);
+      assert.equal(layer.frameCallbacks.size, 0, `${what}: a frame callback is still waiting`);
+    }
+  });
 });
 
 describe('blank-frame monitor', () => {

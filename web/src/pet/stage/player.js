@@ -31,6 +31,7 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
     let ended = false;
     let fastTimer;
     let hardTimer;
+    let frameRequest = null;
     const check = () => {
       if (ended) return;
       if (!isCurrent()) finish(false);
@@ -42,6 +43,15 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
       ended = true;
       clearTimer(fastTimer);
       clearTimer(hardTimer);
+      // A frame callback left pending keeps the engine updating the page at
+      // every display refresh, long after the clip has gone.
+      if (frameRequest !== null) {
+        try {
+          layer.cancelVideoFrameCallback(frameRequest);
+        } catch {
+          // Nothing more to let go of.
+        }
+      }
       for (const name of readinessEvents) layer.removeEventListener(name, check);
       layer.removeEventListener('error', fail);
       resolve(result);
@@ -50,7 +60,7 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
     layer.addEventListener('error', fail);
     if (typeof layer.requestVideoFrameCallback === 'function') {
       try {
-        layer.requestVideoFrameCallback(check);
+        frameRequest = layer.requestVideoFrameCallback(check);
       } catch {
         // The events and the timers still end the wait.
       }
