@@ -29,13 +29,17 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
   // monitors), the outer position and size, the scale factor, and from them
   // the side band and her sprite's height (0 before the first layout). null
   // without a monitor; rejects when a read fails.
+  // The four reads are asked for together: each is a round trip to the
+  // native side, and none depends on another.
   async function readFrame(readMonitor = () => petWindow.currentMonitor()) {
-    const monitor = await readMonitor();
+    const [monitor, { x, y }, { width, height }, scale] = await Promise.all([
+      readMonitor(),
+      petWindow.outerPosition(),
+      petWindow.outerSize(),
+      petWindow.scaleFactor(),
+    ]);
     if (!monitor) return null;
     const bounds = Array.isArray(monitor) ? monitor.map(monitorBounds) : monitorBounds(monitor);
-    const { x, y } = await petWindow.outerPosition();
-    const { width, height } = await petWindow.outerSize();
-    const scale = await petWindow.scaleFactor();
     return {
       bounds,
       x,

@@ -72,16 +72,22 @@ export function createStart({
   }
 
   async function startPet() {
-    preloadPictures();
-    await Promise.all([player.loadMotions(), lines.loadLines()]);
     placement.restoreEdge();
+    // Her position is found while the motions and lines load: both wait on
+    // the native side, and she is shown only once both are done.
+    const placed = placement.restorePosition();
+    await Promise.all([player.loadMotions(), lines.loadLines()]);
     display.render(true);
-    placement.restorePosition().then(async () => {
+    placed.then(async () => {
       await invoke('show_pet').catch(() => {});
-      // Right after her first picture: the media engine's start blocks the
-      // page, so it neither delays her appearance nor waits for a first
-      // press on her.
-      afterFirstPicture(() => sounds.prepareSounds());
+      // Right after her first picture, so that neither delays it: the other
+      // pictures' loads would queue before her first still's, and the media
+      // engine's start blocks the page (and so is not left for a first press
+      // on her either).
+      afterFirstPicture(() => {
+        preloadPictures();
+        sounds.prepareSounds();
+      });
     });
     loadInit();
     display.pollIdle();
