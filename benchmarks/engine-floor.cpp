@@ -6,13 +6,15 @@
 //
 // The window is shown once the page has loaded, as the pet shows hers once
 // her page has run, so that the start times compare. Its web processes get
-// the environment hers get, so that the media paths compare.
+// the environment hers get, so that the media paths compare, and it paints
+// the way hers does.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
 
 namespace {
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: engine-floor WIDTH HEIGHT X Y URL\n");
     return 2;
   }
+  fw::gtk::prepare_paint_environment();
   gtk_init(&argc, &argv);
   fw::gtk::prepare_web_process_environment();
   const int width = std::atoi(argv[1]);

@@ -15,6 +15,7 @@
 #include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
+#include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
 #include "util/env.h"
@@ -32,6 +33,7 @@ util::Status GtkAppImpl::init() {
   // is set before GTK starts, which takes it then; GTK's start sets the class
   // from it, capitalised, so the class is set after.
   if (!context_.identifier.empty()) g_set_prgname(context_.identifier.c_str());
+  prepare_paint_environment();
   if (!gtk_init_check(nullptr, nullptr)) {
     const auto name = util::env_value("DISPLAY");
     if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
