@@ -8,6 +8,11 @@ namespace fw::gtk {
 //   - The media path: without a GPU render node every GL call is emulated on
 //     the CPU, and GStreamer's GL video sink then costs more than the plain
 //     one, about a quarter of a looping clip's cost.
+//   - The painting: without a render node the engine's GPU painting runs on
+//     emulated GL, whose textures and caches live in the web process; with
+//     compositing on, her web process holds about 35 MB less after a working
+//     period when the layers are painted on the CPU (the floor about 5 MB
+//     less: her page has more layers and pictures to paint).
 //   - Freed memory: GStreamer's and the engine's threads each grow a malloc
 //     arena of their own, and what they free stays in it. With two arenas her
 //     web process holds about 8 MB less while a still shows, and after a clip
