@@ -32,12 +32,8 @@ export function createSounds({ state, mediaSource, makeAudio }) {
       (url) => {
         sound.sourceUrl = url;
         if (sound.wanted) return;
-        let loaded = false;
-        const onLoaded = () => {
-          if (loaded) return;
-          loaded = true;
-          rest(sound);
-        };
+        // rest() ignores a sound already resting or wanted meanwhile.
+        const onLoaded = () => rest(sound);
         sound.addEventListener('loadeddata', onLoaded, { once: true });
         sound.addEventListener('error', onLoaded, { once: true });
         sound.src = url;
