@@ -62,6 +62,7 @@ test('a setup hook without a data directory ends the start with 101, never shown
 for (const [what, env] of [
   ['a display that does not answer', { DISPLAY: ':999' }],
   ['no display at all', { DISPLAY: undefined }],
+  ['a Wayland session without an X display', { DISPLAY: undefined, WAYLAND_DISPLAY: 'wayland-0' }],
 ]) {
   test(`${what} ends the start with 101 and a message within 2 s`, async () => {
     const data = makeDataHome();

@@ -34,6 +34,10 @@ util::Status GtkAppImpl::init() {
   // from it, capitalised, so the class is set after.
   if (!context_.identifier.empty()) g_set_prgname(context_.identifier.c_str());
   prepare_paint_environment();
+  // Her click-through, placement and stacking are X11's: in a Wayland
+  // session, where GTK would try Wayland first, she runs through XWayland.
+  // A backend the user chose still wins.
+  if (!util::env_value("GDK_BACKEND")) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
     const auto name = util::env_value("DISPLAY");
     if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
