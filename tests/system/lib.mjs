@@ -371,3 +371,18 @@ export function webContentProcesses(pid) {
 export function networkProcesses(pid) {
   return helperProcesses(pid, 'WebKitNetwork');
 }
+
+// A plain window (xev's) at the given place that counts the button presses
+// it receives; find it by its title, "Event Tester".
+export function startClickWitness(display, x, y, width, height) {
+  // Line-buffered: xev's output to a pipe would otherwise wait in its buffer.
+  const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
+    env: display.env,
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const witness = { child, presses: 0 };
+  child.stdout.on('data', (d) => {
+    witness.presses += (String(d).match(/ButtonPress event/g) ?? []).length;
+  });
+  return witness;
+}
