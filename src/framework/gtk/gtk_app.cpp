@@ -15,6 +15,7 @@
 #include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
+#include "framework/gtk/interrupt_watch.h"
 #include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
@@ -88,6 +89,9 @@ util::Status GtkAppImpl::init() {
     g_object_unref(pixbuf);
   }
   loop_ = g_main_loop_new(nullptr, FALSE);
+  // Ctrl-C in the terminal that started her is how a user stops her there:
+  // an ordinary end, as when her last window closes.
+  call_on_first_interrupt([this] { exit(0); });
   return util::ok_status();
 }
 
