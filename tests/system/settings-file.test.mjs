@@ -100,22 +100,26 @@ async function focusLinesBox(settingsId) {
   for (let i = 0; i < 4; i += 1) xdotool('key', 'Tab');
 }
 
-// The first and last rows in which two pictures of the same size differ,
-// or null when they are the same.
-function differingRows(a, b, width) {
+// The first and last rows in which two pictures of the same size differ in
+// their first `columns` columns, or null when they are the same there.
+function differingRows(a, b, width, columns) {
   const row = width * 3;
   let first = null;
   let last = null;
   for (let y = 0; y * row < a.length; y += 1) {
-    if (a.subarray(y * row, (y + 1) * row).equals(b.subarray(y * row, (y + 1) * row))) continue;
+    const start = y * row;
+    if (a.subarray(start, start + columns * 3).equals(b.subarray(start, start + columns * 3))) continue;
     first ??= y;
     last = y;
   }
   return first === null ? null : [first, last];
 }
 
-// The status bar's rows at the foot of the settings window.
+// The status bar's rows at the foot of the settings window, and the strip
+// at its right edge where the overlay scroll bar shows for a while after a
+// scroll.
 const STATUS_BAR_ROWS = 40;
+const SCROLL_BAR_COLUMNS = 16;
 
 // Toggles the focused check box: the page saves her whole record at once.
 function pressSpace(settingsId) {
@@ -161,7 +165,7 @@ test('a read-only or unreadable settings file is left as it is; her save fails w
     assert.deepEqual(await pageSettings(), DEFAULTS, 'her pet heard of no change');
     // The lines box is ticked again, as the file has it: only the status bar
     // differs from the picture before the change.
-    const rows = differingRows(unsaved, shown, geometry.width);
+    const rows = differingRows(unsaved, shown, geometry.width, geometry.width - SCROLL_BAR_COLUMNS);
     assert.ok(rows && rows[0] >= geometry.height - STATUS_BAR_ROWS, `rows ${rows} of ${geometry.height} differ`);
     // The failure stays past the few seconds a passing text has.
     await sleep(4000);
