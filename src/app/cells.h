@@ -63,6 +63,10 @@ class SetOnce {
 struct Cells {
   Guarded<std::optional<HitConfig>> hit_config;
   Guarded<HitDebug> hit_debug;
+  // Set when hit_debug is asked for: the poller reads the pointer afresh at
+  // its next tick, so that what is reported is where the pointer is even
+  // after a move her window heard nothing of.
+  std::atomic<bool> hit_reading_asked{false};
   Guarded<std::optional<InitInfo>> init_info;
   SetOnce<std::filesystem::path> rendezvous_dir;
   SetOnce<int> lock_file;  // the descriptor that holds the single-instance lock

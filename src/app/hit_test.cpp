@@ -106,7 +106,11 @@ HitPoller::HitPoller(Cells& cells, PointerSource source)
 
 std::optional<bool> HitPoller::tick() {
   // Drained every tick, so that old motion does not count later.
-  if (!source_.moved || source_.moved() || ++still_ticks_ >= kStillTicksPerRead) stale_ = true;
+  if (!source_.moved || source_.moved()) stale_ = true;
+  if (cells_.hit_reading_asked.load(std::memory_order_relaxed) &&
+      cells_.hit_reading_asked.exchange(false)) {
+    stale_ = true;
+  }
 
   // One lock a tick: the declaration is copied only when it has changed.
   const bool declared = cells_.hit_config.with([&](const std::optional<HitConfig>& config) {
@@ -129,7 +133,6 @@ std::optional<bool> HitPoller::tick() {
     if (stale_) {
       reading_ = source_.read();
       stale_ = !reading_;
-      still_ticks_ = 0;
     }
     if (!reading_) return std::nullopt;
     const Offset at = offset_of(*reading_);

@@ -45,14 +45,12 @@ using DecisionChannel = Channel<bool>;
 
 // The poller's state from one tick to the next. Each tick is one test, as
 // hit_test makes it, but the pointer is read from the platform only when it
-// or the window may have moved, or the declaration changed; otherwise the
-// last reading stands for it, since it is what a read would answer. A
-// pointer moved by a program (a warp) reports no motion, so a reading is
-// also renewed after kStillTicksPerRead ticks without one.
+// or the window may have moved, the declaration changed, or hit_debug was
+// asked for; otherwise the last reading stands for it. A move the platform
+// does not report (a warp that stays outside her input shape) leaves a
+// reading outside her areas, and so the same decision a read would give.
 class HitPoller {
  public:
-  static constexpr int kStillTicksPerRead = 6;
-
   HitPoller(Cells& cells, PointerSource source);
   HitPoller(const HitPoller&) = delete;
   HitPoller& operator=(const HitPoller&) = delete;
@@ -68,7 +66,6 @@ class HitPoller {
   std::optional<HitConfig> tested_;  // the declaration of the last tick
   std::optional<os::PointerReading> reading_;
   bool stale_ = true;
-  int still_ticks_ = 0;
   std::optional<bool> sent_;
 };
 

@@ -41,7 +41,10 @@ Answer set_hit(Call& c) {
   return kNull;
 }
 
-Answer get_hit_debug(Call& c) { return codecs::to_json(c.cells.hit_debug.get()); }
+Answer get_hit_debug(Call& c) {
+  c.cells.hit_reading_asked = true;
+  return codecs::to_json(c.cells.hit_debug.get());
+}
 
 Answer pet_trace(Call& c) {
   auto entry = c.args.any("entry");

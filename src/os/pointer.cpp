@@ -47,8 +47,13 @@ class XPointerQuery final : public PointerQuery {
   XPointerQuery(Display* display, Window window) : display_(display), window_(window) {
     error_seen = false;
     // Moves and resizes of the window (the window manager reports moves of
-    // its frame as configure events of the window, too).
-    XSelectInput(display_, window_, StructureNotifyMask);
+    // its frame as configure events of the window, too), and the pointer
+    // coming into, moving in and leaving what of the window takes input,
+    // warps included: a warp makes no raw motion. One motion event until the
+    // next read is enough.
+    XSelectInput(display_, window_,
+                 StructureNotifyMask | EnterWindowMask | LeaveWindowMask | PointerMotionMask |
+                     PointerMotionHintMask);
     events_ = listen_for_raw_motion(display_);
     XSync(display_, False);
     if (error_seen) events_ = false;

@@ -18,7 +18,8 @@ struct PointerReading {
 // A display connection of its own, for one thread (the hit-test poller), so
 // that the queries never touch the UI thread's connection. It also listens
 // for what can change a reading: the pointer's raw motion anywhere on the
-// screen and the window's own configure events.
+// screen, the window's own configure events, and the pointer's crossings and
+// motion where the window takes input.
 class PointerQuery {
  public:
   // Nothing when the display cannot be opened.

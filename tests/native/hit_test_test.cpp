@@ -215,7 +215,7 @@ struct WatchedPointer {
   }
 };
 
-TEST(HitPoller, ReadsThePointerOnlyAfterMotionOrANewDeclaration) {
+TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
   WatchedPointer pointer{os::PointerReading{15, 15, 0, 0}};
@@ -227,15 +227,18 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionOrANewDeclaration) {
   EXPECT_EQ(cells.hit_debug.get().ticks, 4u);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
 
-  // Moved by a program, which reports no motion: the old reading stands
-  // until the still ticks are up.
+  // Moved where the platform reports nothing: the old reading stands,
+  // however many ticks pass, until hit_debug is asked for.
   pointer.reading = os::PointerReading{40, 40, 0, 0};
-  for (int i = 3; i < app::HitPoller::kStillTicksPerRead - 1; ++i) poller.tick();
+  for (int i = 0; i < 100; ++i) poller.tick();
   EXPECT_EQ(pointer.reads, 1);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
+  cells.hit_reading_asked = true;
   EXPECT_EQ(poller.tick(), true);
   EXPECT_EQ(pointer.reads, 2);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 40);
+  poller.tick();
+  EXPECT_EQ(pointer.reads, 2) << "one ask, one reading";
 
   pointer.reading = os::PointerReading{15, 15, 0, 0};
   pointer.moving = true;
