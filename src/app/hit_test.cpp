@@ -151,8 +151,16 @@ std::optional<bool> HitPoller::tick() {
 
 void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions) {
   HitPoller poller(cells, std::move(source));
+  // On a fixed schedule, so that a tick's own time does not add up into a
+  // slower pace; a tick that runs late starts the schedule again from now
+  // rather than catching up in a burst.
+  constexpr auto kPeriod = std::chrono::milliseconds(30);
+  auto next = std::chrono::steady_clock::now();
   while (decisions.receiver_alive()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    next += kPeriod;
+    const auto now = std::chrono::steady_clock::now();
+    if (next < now) next = now + kPeriod;
+    std::this_thread::sleep_until(next);
     const std::optional<bool> decision = poller.tick();
     if (decision && !decisions.send(*decision)) return;
   }
