@@ -50,13 +50,31 @@ describe('shortening a text from outside', () => {
     ['a supercalifragilistic word', 12, 'a supercalif…'],
     ['👩‍👩‍👧👩‍👩‍👧👩‍👩‍👧', 2, '👩‍👩‍👧👩‍👩‍👧…'],
     ['abc', 0, '…'],
+    // A break between words that keeps at least half wins over a later
+    // hyphen or punctuation.
+    ['Refactor the payment service to support multi-currency settlement', 46, 'Refactor the payment service to support…'],
+    ['Migrate the css-modules build', 22, 'Migrate the…'],
+    ['Retry the export job, then alert on-call', 24, 'Retry the export job…'],
+    ['重构支付模块的重试逻辑，补充单元测试', 12, '重构支付模块的重试逻辑…'],
+    ['给OrderExporter增加CSV导出', 16, '给OrderExporter增加…'],
+    ['Fix (flaky) tests now', 13, 'Fix (flaky)…'],
+    // Punctuation inside a run is no word's end.
+    ['see example.com/a-very-long-path now', 30, 'see example.com/a-very-long-…'],
+    // Without such a break, at the last hyphen or punctuation that keeps half.
+    ['Run the end-to-end tests', 17, 'Run the end-to-…'],
+    ['react-dom, css-loader, eslint-plugin-import', 30, 'react-dom, css-loader…'],
+    ['react-dom,css-loader', 14, 'react-dom,css-…'],
+    ['修复 payment-service 的 retry 逻辑', 16, '修复 payment-…'],
+    // Half is enough.
+    ['ab cdefgh', 6, 'ab…'],
+    ['ab cdefgh', 7, 'ab cdef…'],
   ];
   test('at its end, whole characters, at a word break where the script has them', async () => {
     const { cutPlan, cutTo } = await import('../../src/pet/narration/text-cut.js');
     for (const [text, keep, want] of cases) assert.equal(cutTo(cutPlan(text), keep), want, `${text} to ${keep}`);
     // An outsized text is planned only as far as it may be kept.
     const plan = cutPlan('word '.repeat(2000), 12);
-    assert.deepEqual([plan.count, plan.ends.length, cutTo(plan, 12)], [Infinity, 13, 'word word…']);
+    assert.deepEqual([plan.count, plan.ends.length, cutTo(plan, 12)], [Infinity, 14, 'word word…']);
     assert.equal(cutTo(cutPlan('两个字', 2), 3), '两个字', 'a plan that reached the end keeps a short text whole');
   });
 

@@ -71,7 +71,7 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   function fitsKeeping(keep, tilt) {
     if (keep !== Infinity) {
       for (const outside of outsideTexts) {
-        if (!outside.plan || outside.plan.atBreak.length < Math.min(keep, outside.plan.count)) {
+        if (!outside.plan || outside.plan.breakAfter.length < Math.min(keep, outside.plan.count)) {
           outside.plan = cutPlan(outside.text, keep);
         }
       }
