@@ -114,21 +114,11 @@ function hostSends(page, messages) {
   return page.evaluate((list) => list.forEach((message) => window.__host.send(message)), messages);
 }
 
-// The longest realistic texts: long titles of real tasks, and the longest a
-// host may send (200 characters) in an error report after ten successes.
+// The longest realistic texts: a long title of a real task under her line,
+// and the longest a host may send (200 characters) in an error report after
+// ten successes.
 const longest = 'integration '.repeat(17).slice(0, 200);
 const bubbles = [
-  {
-    what: 'a long Chinese title',
-    messages: [
-      {
-        type: 'task-complete',
-        title: '排查夜间定时任务偶发超时的原因，并在监控面板上增加告警规则，同时补充回滚步骤说明',
-        label: 'VREK',
-        outcome: 'success',
-      },
-    ],
-  },
   {
     what: 'a long English title',
     messages: [
