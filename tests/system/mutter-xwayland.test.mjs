@@ -44,9 +44,11 @@ async function launch(t) {
   return { pet, id };
 }
 
+// Her home stays her own, as in the other tests: what one pet keeps there
+// (her place after a drag) the next does not find.
 function sessionUser() {
-  const { HOME, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY } = kit.display.env;
-  return { HOME, XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY };
+  const { XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY } = kit.display.env;
+  return { XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY };
 }
 
 function spriteCentre(g) {
@@ -65,6 +67,19 @@ function stacking() {
 }
 
 const manualQueries = (from) => kit.host.messages.slice(from).filter(({ message }) => message.type === 'balance' && message.auto !== true);
+
+// A double click as the compositor stamps it: its two clicks within the
+// double-click time. Four calls that took longer than that on a loaded
+// machine were two single clicks, and the pair is given again after a
+// pause (a single click on her does nothing).
+async function doubleClick() {
+  for (;;) {
+    const start = Date.now();
+    await kit.display.pointer.doubleClick();
+    if (Date.now() - start <= 300) return;
+    await sleep(700);
+  }
+}
 
 // Moves the pointer onto her sprite and waits for her hit test to see it
 // there: what a hand does before it clicks.
@@ -86,7 +101,7 @@ async function touchSprite(id, beneath) {
   const lostDoubleClicks = [];
   for (let n = 0; n < ROUNDS; n += 1) {
     const before = manualQueries(sent).length;
-    await pointer.doubleClick();
+    await doubleClick();
     const answered = await waitFor(() => manualQueries(sent).length > before, { timeout: 10000 }).catch(() => false);
     if (!answered) lostDoubleClicks.push(n + 1);
     // Longer than the double-click time: the next click starts a new pair.

@@ -9,8 +9,9 @@
 //
 //   move DX DY        relative motion in compositor pixels
 //   button CODE 1|0   press or release an evdev button (272 left, 273 right)
-//   click CODE N      N clicks of the button, one call after the other (a
-//                     double click stays one, whatever the test's own pace)
+//   click CODE N      N clicks of the button 80 ms apart, as a hand gives a
+//                     double click (kept in here, away from the test's own
+//                     pace)
 //
 // mutter ends the session when its client leaves the bus, so one process
 // holds it for the whole run; end of input stops it.
@@ -29,6 +30,7 @@ constexpr const char* kSessionInterface = "org.gnome.Mutter.RemoteDesktop.Sessio
 // mutter answers late for a while after an X11 window maps; a call that
 // waits is answered, not lost.
 constexpr int kCallTimeoutMs = 120000;
+constexpr gulong kClickGapUs = 80000;
 
 // Calls a method; gives its reply, or null with the error's text in `failure`.
 GVariant* call(GDBusConnection* bus, const char* path, const char* interface, const char* method,
@@ -76,6 +78,7 @@ std::string run_command(GDBusConnection* bus, const std::string& session, const 
     if (words >> code >> count && count > 0) {
       for (int n = 0; n < count * 2; ++n) {
         const gboolean press = n % 2 == 0 ? TRUE : FALSE;
+        if (press && n > 0) g_usleep(kClickGapUs);
         const std::string answer =
             call_session(bus, session, "NotifyPointerButton", g_variant_new("(ib)", code, press));
         if (answer != "ok") return answer;
