@@ -68,15 +68,19 @@ function stacking() {
 
 const manualQueries = (from) => kit.host.messages.slice(from).filter(({ message }) => message.type === 'balance' && message.auto !== true);
 
-// A double click as the compositor stamps it: its two clicks within the
-// double-click time. Four calls that took longer than that on a loaded
-// machine were two single clicks, and the pair is given again after a
-// pause (a single click on her does nothing).
-async function doubleClick() {
+// A double click on her, given until it counts: a query, or none after a
+// pair whose four calls took no longer than the double-click time. A pair
+// that took longer on a loaded machine may have been two single clicks to
+// the compositor, which do nothing on her, and is given again after a pause.
+// Answers whether it brought a balance query.
+async function doubleClickAnswered(sent) {
   for (;;) {
+    const before = manualQueries(sent).length;
     const start = Date.now();
     await kit.display.pointer.doubleClick();
-    if (Date.now() - start <= 300) return;
+    const quick = Date.now() - start <= 300;
+    const answered = await waitFor(() => manualQueries(sent).length > before, { timeout: 10000 }).catch(() => false);
+    if (answered || quick) return answered;
     await sleep(700);
   }
 }
@@ -97,13 +101,16 @@ async function touchSprite(id, beneath) {
   const pressesBefore = beneath.presses.length;
 
   await onSprite(id);
+  // The window beneath took the focus when it mapped; the first click on
+  // her gives it back (mutter's click to focus), and a double click that
+  // starts with it was now and then not one (1 in 20 rounds, twice in six
+  // runs). A single click does nothing on her.
+  await pointer.click();
+  await sleep(700);
   const sent = kit.host.messages.length;
   const lostDoubleClicks = [];
   for (let n = 0; n < ROUNDS; n += 1) {
-    const before = manualQueries(sent).length;
-    await doubleClick();
-    const answered = await waitFor(() => manualQueries(sent).length > before, { timeout: 10000 }).catch(() => false);
-    if (!answered) lostDoubleClicks.push(n + 1);
+    if (!(await doubleClickAnswered(sent))) lostDoubleClicks.push(n + 1);
     // Longer than the double-click time: the next click starts a new pair.
     await sleep(700);
   }
