@@ -47,20 +47,17 @@ struct Pointer {
   }
 };
 
-TEST(HitTest, NoDeclarationDecidesNothing) {
-  app::Cells cells;
-  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
-  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
-  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
-  EXPECT_EQ(cells.hit_debug.get().scale, 0.0);
+std::optional<bool> through(const std::optional<app::HitDecision>& decided) {
+  if (!decided) return std::nullopt;
+  return decided->click_through;
 }
 
-TEST(HitTest, RecordsUnforcedTests) {
+TEST(HitDecision, RecordsUnforcedTests) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 20, 100, 200}}, false});
+  const records::HitConfig declared{{{10, 20, 100, 200}}, false};
   // The client area starts left of and above the primary monitor.
-  Pointer pointer{os::PointerReading{-1911, -1056, -1920, -1080}, 1.5};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);  // (9, 24): inside
+  os::PointerReading reading{-1911, -1056, -1920, -1080};
+  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), false);  // (9, 24): inside
   records::HitDebug d = cells.hit_debug.get();
   EXPECT_EQ(d.cursor_x, -1911);
   EXPECT_EQ(d.origin_y, -1080);
@@ -70,49 +67,57 @@ TEST(HitTest, RecordsUnforcedTests) {
   EXPECT_FALSE(d.want);
   EXPECT_EQ(d.ticks, 1u);
 
-  pointer.reading->cursor_x = -1912;  // (8, 24): outside
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  reading.cursor_x = -1912;  // (8, 24): outside
+  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), true);
   EXPECT_TRUE(cells.hit_debug.get().want);
   EXPECT_EQ(cells.hit_debug.get().ticks, 2u);
 }
 
-TEST(HitTest, ScaleZeroCountsAsOne) {
+TEST(HitDecision, EmptyListPassesEverythingThrough) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
-  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
-  EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
-  pointer.reading->cursor_x = 5;
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
-}
-
-TEST(HitTest, EmptyListPassesEverythingThrough) {
-  app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  EXPECT_EQ(through(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0)),
+            true);
   EXPECT_EQ(cells.hit_debug.get().rects, 0u);
   EXPECT_FALSE(cells.hit_debug.get().inside);
 }
 
-TEST(HitTest, ForceTakesInputAndRecordsNothing) {
+TEST(HitDecision, ForceTakesInputAndRecordsNothing) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
-  ASSERT_TRUE(app::hit_test(cells, pointer.source()));
-  cells.hit_config.set(records::HitConfig{{}, true});
-  pointer.reading->cursor_x = 99;
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
+  ASSERT_TRUE(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0));
+  const auto forced = app::decide_hit(cells, {{}, true}, os::PointerReading{99, 5, 0, 0}, 1.0);
+  EXPECT_EQ(through(forced), false);
+  EXPECT_FALSE(forced->applied_through);
   EXPECT_EQ(cells.hit_debug.get().ticks, 1u);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 5);
+  // Forced needs no reading, and answers the state the applier last handed over.
+  cells.hit_debug.with([](records::HitDebug& d) { d.applied = 1; });
+  EXPECT_TRUE(app::decide_hit(cells, {{}, true}, std::nullopt, 1.0)->applied_through);
 }
 
-TEST(HitTest, UnreadablePointerDecidesNothing) {
+TEST(HitDecision, UnreadablePointerDecidesNothing) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{std::nullopt};
-  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
+  EXPECT_FALSE(app::decide_hit(cells, {{}, false}, std::nullopt, 1.0));
   EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+}
+
+TEST(HitPoller, NoDeclarationDecidesNothing) {
+  app::Cells cells;
+  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_FALSE(poller.tick());
+  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+  EXPECT_EQ(cells.hit_debug.get().scale, 0.0);
+}
+
+TEST(HitPoller, ScaleZeroCountsAsOne) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
+  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_EQ(poller.tick(), false);
+  EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
+  pointer.reading->cursor_x = 5;
+  EXPECT_EQ(poller.tick(), true);
 }
 
 TEST(CursorApplier, HandsOverTheFirstValueAndThenOnlyChanges) {
