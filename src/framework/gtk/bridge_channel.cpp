@@ -12,8 +12,6 @@ namespace fw::gtk {
 
 namespace {
 
-constexpr char kHandlerName[] = "vrek";
-
 // The engine's reply to one script message with the page's script context,
 // both held until the answer has been given (UI thread only).
 class ScriptReply {
@@ -38,11 +36,11 @@ class ScriptReply {
 }  // namespace
 
 void BridgeChannel::attach(WebKitUserContentManager* content) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName,
-                                                                         nullptr);
-  signals_.connect(content,
-                   (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
-                   G_CALLBACK(&BridgeChannel::on_script_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, kMessageHandlerName, nullptr);
+  signals_.connect(
+      content, (std::string("script-message-with-reply-received::") + kMessageHandlerName).c_str(),
+      G_CALLBACK(&BridgeChannel::on_script_message), this);
 }
 
 void BridgeChannel::close() {

@@ -113,8 +113,7 @@ util::Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfi
 }
 
 util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payload) {
-  const std::string script = "window.__vrekEvents&&window.__vrekEvents.dispatch(" +
-                             to_page_json(util::Json(event)) + "," + to_page_json(payload) + ")";
+  const std::string script = event_script(event, payload);
   ui_.call([this, &event, &script] {
     std::vector<std::shared_ptr<GtkWindowImpl>> targets;
     {
