@@ -38,7 +38,10 @@ native: web
 
 build: native
 
-run: build
+# The build's output is only for when it fails: `make run` keeps it in a log.
+run: deps
+	@echo "Building (output in $(BUILD_DIR)/make-run.log)"
+	@tools/run-quietly $(BUILD_DIR)/make-run.log $(MAKE) --no-print-directory build
 	@tools/run-pet
 
 test: build

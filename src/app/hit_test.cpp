@@ -6,7 +6,7 @@
 namespace app {
 
 bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double s) {
-  const double m = 4.0 * s;
+  const double m = kHitMargin * s;
   const double two_m = m + m;
   for (const Rect& r : rects) {
     const double left = r.x * s - m;
@@ -17,6 +17,16 @@ bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double s) 
     }
   }
   return false;
+}
+
+std::vector<fw::LogicalRect> kept_areas(const std::vector<Rect>& rects) {
+  std::vector<fw::LogicalRect> areas;
+  areas.reserve(rects.size());
+  for (const Rect& r : rects) {
+    areas.push_back(
+        {r.x - kHitMargin, r.y - kHitMargin, r.w + 2 * kHitMargin, r.h + 2 * kHitMargin});
+  }
+  return areas;
 }
 
 namespace {

@@ -13,9 +13,18 @@
 
 namespace app {
 
+// How far, in CSS pixels, her declared areas reach beyond each rectangle.
+inline constexpr double kHitMargin = 4.0;
+
 // True when (dx, dy), physical pixels from the client area's corner, lies in
-// one of the rectangles grown by 4 CSS pixels on every side, edges included.
+// one of the rectangles grown by kHitMargin CSS pixels on every side, edges
+// included.
 bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double scale);
+
+// The rectangles grown as inside_any grows them, in the window's logical
+// pixels (CSS pixels): where input must still reach her while click-through
+// is on, so that a press arriving before the poller's next decision is hers.
+std::vector<fw::LogicalRect> kept_areas(const std::vector<Rect>& rects);
 
 // What one test needs from the platform: the cursor with the client origin
 // (nothing when either cannot be read), and the window's scale factor.

@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "app/hit_test.h"
 #include "app/names.h"
 #include "codecs/records.h"
 
@@ -33,6 +34,9 @@ Answer set_hit(Call& c) {
   if (!force) return util::fail<util::Json>(force.error());
   auto rects = c.args.rects("rects");
   if (!rects) return util::fail<util::Json>(rects.error());
+  // The shape goes first, so that it is in place when the poller acts on the
+  // new declaration.
+  if (auto pet = c.app.get_window(kPetWindow)) (void)pet->set_cursor_kept_areas(kept_areas(*rects));
   c.cells.hit_config.set(HitConfig{std::move(*rects), *force});
   return kNull;
 }

@@ -28,6 +28,14 @@ struct LogicalSize {
   double height = 0;
 };
 
+struct LogicalRect {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const LogicalRect&) const = default;
+};
+
 struct Monitor {
   std::string name;
   PhysicalPosition position;

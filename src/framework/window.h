@@ -67,8 +67,14 @@ class Window {
   // (for instance under Wayland).
   virtual util::Result<uint64_t> x11_window_id() = 0;
 
-  // true: mouse input passes through the whole window.
+  // true: mouse input passes through the window, but for the areas last
+  // given to set_cursor_kept_areas.
   virtual util::Status set_ignore_cursor_events(bool ignore) = 0;
+  // Areas of the client area, in logical pixels, where mouse input still
+  // reaches the window while it ignores cursor events: a press that arrives
+  // there before the next change of state is not lost. Each call replaces
+  // the last; none at first.
+  virtual util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) = 0;
 
   // The address of the page the web view shows now.
   virtual util::Result<std::string> url() = 0;

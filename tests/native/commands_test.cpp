@@ -98,6 +98,22 @@ TEST(SetHit, ReplacesTheDeclarationOnlyWhenAccepted) {
   EXPECT_TRUE(h.cells.hit_config.get()->rects.empty());
 }
 
+TEST(SetHit, KeepsInputOnTheGrownAreasOfThePetWindow) {
+  Harness h;
+  auto pet = h.app.add_window("pet");
+  auto settings = h.app.add_window("settings");
+  ASSERT_TRUE(
+      h.call("set_hit", Json{{"force", false}, {"rects", Json::parse("[[10,20,30,40]]")}}, settings)
+          .value);
+  EXPECT_EQ(pet->kept_areas(), (std::vector<fw::LogicalRect>{{6, 16, 38, 48}}));
+  EXPECT_TRUE(settings->kept_areas().empty());
+  // A refused declaration leaves the shape as it was; a new one replaces it.
+  EXPECT_TRUE(h.call("set_hit", Json{{"force", false}, {"rects", Json::parse("[5]")}}).error);
+  EXPECT_EQ(pet->kept_areas().size(), 1u);
+  ASSERT_TRUE(h.call("set_hit", Json{{"force", true}, {"rects", Json::array()}}).value);
+  EXPECT_TRUE(pet->kept_areas().empty());
+}
+
 TEST(GetInitAndHitDebug, Answers) {
   Harness h;
   EXPECT_EQ(h.call("get_init").error, "init info not ready");

@@ -55,6 +55,10 @@ class Window : public fw::Window {
     std::lock_guard lock(mutex_);
     return ignore_calls_;
   }
+  std::vector<fw::LogicalRect> kept_areas() const {
+    std::lock_guard lock(mutex_);
+    return kept_areas_;
+  }
   void destroy() {
     destroyed_ = true;
     for (auto& handler : destroy_handlers_) handler();
@@ -121,6 +125,11 @@ class Window : public fw::Window {
     ignore_calls_.push_back(ignore);
     return util::ok_status();
   }
+  util::Status set_cursor_kept_areas(std::vector<fw::LogicalRect> areas) override {
+    std::lock_guard lock(mutex_);
+    kept_areas_ = std::move(areas);
+    return util::ok_status();
+  }
   util::Result<std::string> url() override {
     if (!address) return util::fail<std::string>("no address");
     return *address;
@@ -141,6 +150,7 @@ class Window : public fw::Window {
   std::string label_;
   mutable std::mutex mutex_;
   std::vector<bool> ignore_calls_;
+  std::vector<fw::LogicalRect> kept_areas_;
   std::vector<std::function<void()>> destroy_handlers_;
   bool destroyed_ = false;
 };

@@ -2,11 +2,10 @@
 // click-through beside the character, and position and docking kept across a
 // restart.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { usePetFixture } from './fixture.mjs';
-import { findWindows, run, screenshot, waitFor, windowInfo } from './lib.mjs';
+import { findWindows, run, screenshot, startClickWitness, waitFor, windowInfo } from './lib.mjs';
 
 // Layout on a 1920 × 1080 monitor at scale 1 with the default settings: a
 // 110 × 146 character in a 216 × 326 window (180 px of bubble headroom).
@@ -41,20 +40,6 @@ function xdotool(...args) {
   return run('xdotool', args.map(String), kit.display.env);
 }
 
-// A plain window below the pet that reports the clicks it receives.
-function startClickWitness(x, y, width, height) {
-  // Line-buffered: xev's output to a pipe would otherwise wait in its buffer.
-  const child = spawn('stdbuf', ['-oL', 'xev', '-geometry', `${width}x${height}+${x}+${y}`, '-event', 'button'], {
-    env: kit.display.env,
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const witness = { child, presses: 0 };
-  child.stdout.on('data', (d) => {
-    witness.presses += (String(d).match(/ButtonPress event/g) ?? []).length;
-  });
-  return witness;
-}
-
 test('she stands at the default corner, lets clicks through beside her, docks when dragged to the left edge, and keeps it after a restart', async (t) => {
   let { pet, id } = await launch(t);
   t.after(() => pet.kill());
@@ -70,7 +55,7 @@ test('she stands at the default corner, lets clicks through beside her, docks wh
   assert.notDeepEqual(pixel(centre.x, centre.y), corner, 'the character is drawn at her place');
 
   // Clicks: beside her they reach the window below, on her they do not.
-  const witness = startClickWitness(first.x - 100, first.y - 100, WINDOW.width + 200, WINDOW.height + 200);
+  const witness = startClickWitness(kit.display, first.x - 100, first.y - 100, WINDOW.width + 200, WINDOW.height + 200);
   t.after(() => witness.child.kill());
   await waitFor(() => findWindows(kit.display, 'Event Tester', { onlyVisible: true })[0], { what: 'xev window' });
   xdotool('windowraise', id);

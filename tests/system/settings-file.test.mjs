@@ -1,13 +1,16 @@
 // settings.json as an ordinary user finds it: one far too large is ignored
 // unread, and one she may not write or read is left as it is while her save
-// fails in the settings window with the system's text. The program runs as
-// an ordinary user (nobody under root), whom file modes bind.
+// fails in the settings window with the system's text, and the window's
+// controls show the settings in force again. The program runs as an
+// ordinary user (nobody under root), whom file modes bind.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, readFileSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { isDeepStrictEqual } from 'node:util';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, SETTINGS_TITLE, asOrdinaryUser, focusWindow, grabRegion, makeDataHome, run, screenshot, shownWindow, stillPicture, waitFor, windowInfo } from './lib.mjs';
+import { BUILD, SETTINGS_TITLE, asOrdinaryUser, focusWindow, makeDataHome, run, screenshot, shownWindow, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
 // The defaults as the contract writes them, which both sides are held to.
 const CONTRACT = JSON.parse(readFileSync(new URL('../../contracts/bridge.json', import.meta.url), 'utf8'));
@@ -90,13 +93,34 @@ async function focusLinesBox(settingsId) {
   for (let i = 0; i < 4; i += 1) xdotool('key', 'Tab');
 }
 
+// The first and last rows in which two pictures of the same size differ in
+// their first `columns` columns, or null when they are the same there.
+function differingRows(a, b, width, columns) {
+  const row = width * 3;
+  let first = null;
+  let last = null;
+  for (let y = 0; y * row < a.length; y += 1) {
+    const start = y * row;
+    if (a.subarray(start, start + columns * 3).equals(b.subarray(start, start + columns * 3))) continue;
+    first ??= y;
+    last = y;
+  }
+  return first === null ? null : [first, last];
+}
+
+// The status bar's rows at the foot of the settings window, and the strip
+// at its right edge where the overlay scroll bar shows for a while after a
+// scroll.
+const STATUS_BAR_ROWS = 40;
+const SCROLL_BAR_COLUMNS = 16;
+
 // Toggles the focused check box: the page saves her whole record at once.
 function pressSpace(settingsId) {
   run('xdotool', ['windowfocus', settingsId], kit.display.env);
   run('xdotool', ['key', 'space'], kit.display.env);
 }
 
-test('a read-only or unreadable settings file is left as it is; her save fails with the system text in the settings window (as an ordinary user)', async (t) => {
+test('a read-only or unreadable settings file is left as it is; her save fails with the system text in the settings window, which shows the settings in force again (as an ordinary user)', async (t) => {
   const data = makeDataHome();
   mkdirSync(data.rendezvous, { recursive: true });
   const file = join(data.rendezvous, 'settings.json');
@@ -119,28 +143,41 @@ test('a read-only or unreadable settings file is left as it is; her save fails w
     // Her page has read the record from the file once it shows 9.0 s.
     await settingsPageText(settingsId, (text) => text.includes('9.0 秒'), 'the settings page to show the stored record', 30000);
     await focusLinesBox(settingsId);
-    // The status line is at the foot of the page.
     run('xdotool', ['key', 'End'], kit.display.env);
-    const unsaved = grabRegion(kit.display, windowInfo(kit.display, settingsId));
+    // Selected all, as the page is when its text is read.
+    await settingsPageText(settingsId, (text) => text.includes('9.0 秒'), 'the page text before the change');
+    const geometry = windowInfo(kit.display, settingsId);
+    const unsaved = await stillPicture(kit.display, settingsId, { what: 'the settings window to hold still' });
     pressSpace(settingsId);
     const failed = await settingsPageText(settingsId, (text) => text.includes('保存失败'), 'the failed save in the status line');
-    await settledPicture(settingsId, unsaved);
+    const shown = await settledPicture(settingsId, unsaved);
     screenshot(kit.display, 'settings-file-read-only-save');
     assert.ok(failed.includes('保存失败：Permission denied (os error 13)'), failed);
     assert.equal(readFileSync(file, 'utf8'), STORED_TEXT, 'the file is untouched');
     assert.equal(modeOf(file), 0o444, 'and keeps its mode');
     assert.deepEqual(await pageSettings(), DEFAULTS, 'her pet heard of no change');
+    // The lines box is ticked again, as the file has it: only the status bar
+    // differs from the picture before the change.
+    const rows = differingRows(unsaved, shown, geometry.width, geometry.width - SCROLL_BAR_COLUMNS);
+    assert.ok(rows && rows[0] >= geometry.height - STATUS_BAR_ROWS, `rows ${rows} of ${geometry.height} differ`);
+    // The failure stays past the few seconds a passing text has.
+    await sleep(4000);
+    assert.ok(
+      (await settingsPageText(settingsId, (text) => text.includes('保存失败'), 'the failure to stay')).includes('保存失败：Permission denied (os error 13)'),
+    );
 
-    // Writable again, with a mode of its own: the same save goes through and
-    // the mode stays.
+    // Writable again, with a mode of its own: the same change goes through
+    // and the mode stays.
     chmodSync(file, 0o640);
     pressSpace(settingsId);
     await settingsPageText(settingsId, (text) => text.includes('已保存'), 'the saved status');
-    // Toggled back, her record is the stored one, now in the program's own form.
+    // The box was ticked again, so this press unticked it: her record is the
+    // stored one without lines, in the program's own form.
     const written = readFileSync(file, 'utf8');
-    assert.notEqual(written, STORED_TEXT, 'the save wrote the file');
-    assert.deepEqual(JSON.parse(written), STORED);
+    assert.deepEqual(JSON.parse(written), { ...STORED, lines: false });
     assert.equal(modeOf(file), 0o640);
+    const saved = { ...STORED, lines: false };
+    await waitFor(async () => isDeepStrictEqual(await pageSettings(), saved), { what: 'her pet to take the saved record' });
   } finally {
     await pet.kill();
     data.cleanup();

@@ -33,6 +33,24 @@ test('the pet window is created hidden and shown by its own page', async () => {
   }
 });
 
+test('a Ctrl-C in her terminal ends her with code 0, with no word of her web processes ending', async () => {
+  const data = makeDataHome();
+  const pet = startPet(kit.display, { dataHome: data.dir });
+  try {
+    await waitFor(() => findWindows(kit.display, 'vrek-Mochito', { onlyVisible: true }).length > 0, {
+      what: 'the pet page to show its window',
+    });
+    // The terminal sends it to the whole foreground group: the program and
+    // the web engine's processes it started.
+    process.kill(-pet.child.pid, 'SIGINT');
+    assert.equal(await pet.waitExit(), 0, pet.stderr);
+    assert.doesNotMatch(pet.stderr, /content process of the .* window|network process ended/);
+  } finally {
+    await pet.kill();
+    data.cleanup();
+  }
+});
+
 test('a context thread that fails ends the start with 101 and no window', async () => {
   const data = makeDataHome();
   const pet = startPet(kit.display, { dataHome: data.dir, program: join(BUILD, 'vrek-mochito-broken-context') });
@@ -62,6 +80,7 @@ test('a setup hook without a data directory ends the start with 101, never shown
 for (const [what, env] of [
   ['a display that does not answer', { DISPLAY: ':999' }],
   ['no display at all', { DISPLAY: undefined }],
+  ['a Wayland session without an X display', { DISPLAY: undefined, WAYLAND_DISPLAY: 'wayland-0' }],
 ]) {
   test(`${what} ends the start with 101 and a message within 2 s`, async () => {
     const data = makeDataHome();

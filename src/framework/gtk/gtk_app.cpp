@@ -15,6 +15,7 @@
 #include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
+#include "framework/gtk/interrupt_watch.h"
 #include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
@@ -34,6 +35,10 @@ util::Status GtkAppImpl::init() {
   // from it, capitalised, so the class is set after.
   if (!context_.identifier.empty()) g_set_prgname(context_.identifier.c_str());
   prepare_paint_environment();
+  // Her click-through, placement and stacking are X11's: in a Wayland
+  // session, where GTK would try Wayland first, she runs through XWayland.
+  // A backend the user chose still wins.
+  if (!util::env_value("GDK_BACKEND")) gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) {
     const auto name = util::env_value("DISPLAY");
     if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
@@ -84,6 +89,9 @@ util::Status GtkAppImpl::init() {
     g_object_unref(pixbuf);
   }
   loop_ = g_main_loop_new(nullptr, FALSE);
+  // Ctrl-C in the terminal that started her is how a user stops her there:
+  // an ordinary end, as when her last window closes.
+  call_on_first_interrupt([this] { exit(0); });
   return util::ok_status();
 }
 

@@ -37,6 +37,23 @@ auto GtkWindowImpl::on_ui(F job) -> decltype(job()) {
   });
 }
 
+// Runs the job on the UI thread, at once there, else posted without waiting:
+// the caller learns only that the change is queued.
+template <typename F>
+util::Status GtkWindowImpl::post_ui(F job) {
+  if (destroyed_) return util::fail(kDestroyed);
+  auto run = [self = shared_from_this(), job = std::move(job)]() mutable {
+    if (self->destroyed_ || !self->window_) return;
+    job(*self);
+  };
+  if (app_.ui().on_ui_thread()) {
+    run();
+  } else {
+    app_.ui().post(std::move(run));
+  }
+  return util::ok_status();
+}
+
 std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const WindowConfig& config) {
   std::shared_ptr<GtkWindowImpl> w(new GtkWindowImpl(app, config.label));
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
@@ -295,19 +312,18 @@ util::Result<uint64_t> GtkWindowImpl::x11_window_id() {
 }
 
 util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  if (destroyed_) return util::fail(kDestroyed);
-  // Posted without waiting: the caller learns only that the change is queued.
-  auto apply = [self = shared_from_this(), ignore] {
-    if (self->destroyed_ || !self->window_) return;
-    self->ignore_cursor_events_ = ignore;
-    self->apply_input_shape();
-  };
-  if (app_.ui().on_ui_thread()) {
-    apply();
-  } else {
-    app_.ui().post(std::move(apply));
-  }
-  return util::ok_status();
+  return post_ui([ignore](GtkWindowImpl& w) {
+    w.ignore_cursor_events_ = ignore;
+    w.apply_input_shape();
+  });
+}
+
+util::Status GtkWindowImpl::set_cursor_kept_areas(std::vector<LogicalRect> areas) {
+  return post_ui([areas = std::move(areas)](GtkWindowImpl& w) mutable {
+    if (w.kept_areas_ == areas) return;
+    w.kept_areas_ = std::move(areas);
+    if (w.ignore_cursor_events_) w.apply_input_shape();
+  });
 }
 
 util::Result<std::string> GtkWindowImpl::url() {
@@ -386,13 +402,26 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
 }
 
 void GtkWindowImpl::apply_input_shape() {
-  if (ignore_cursor_events_) {
-    cairo_region_t* empty = cairo_region_create();
-    gtk_widget_input_shape_combine_region(window_, empty);
-    cairo_region_destroy(empty);
-  } else {
+  if (!ignore_cursor_events_) {
     gtk_widget_input_shape_combine_region(window_, nullptr);
+    return;
   }
+  // Widget coordinates are the window's logical pixels; every area is
+  // rounded outwards, so that no edge pixel of it is lost.
+  cairo_region_t* kept = cairo_region_create();
+  for (const LogicalRect& area : kept_areas_) {
+    if (!(area.width > 0) || !(area.height > 0)) continue;
+    const double left = std::floor(area.x);
+    const double top = std::floor(area.y);
+    const double right = std::ceil(area.x + area.width);
+    const double bottom = std::ceil(area.y + area.height);
+    const auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6)); };
+    const cairo_rectangle_int_t r{clamp(left), clamp(top), clamp(right - left),
+                                  clamp(bottom - top)};
+    cairo_region_union_rectangle(kept, &r);
+  }
+  gtk_widget_input_shape_combine_region(window_, kept);
+  cairo_region_destroy(kept);
 }
 
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {

@@ -46,6 +46,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Result<std::vector<Monitor>> available_monitors() override;
   util::Result<uint64_t> x11_window_id() override;
   util::Status set_ignore_cursor_events(bool ignore) override;
+  util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) override;
   util::Result<std::string> url() override;
   void on_destroyed(std::function<void()> handler) override;
 
@@ -70,6 +71,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   GtkWindowImpl(GtkAppImpl& app, std::string label);
   template <typename F>
   auto on_ui(F job) -> decltype(job());
+  template <typename F>
+  util::Status post_ui(F job);
   int scale() const;
   void resize(int width, int height);
   void handle_destroy();
@@ -89,7 +92,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};
-  bool ignore_cursor_events_ = false;  // UI thread
+  bool ignore_cursor_events_ = false;    // UI thread
+  std::vector<LogicalRect> kept_areas_;  // UI thread
   std::atomic<int> scale_{1};
   std::atomic<uint64_t> xid_{0};
   PendingGeometry pending_;

@@ -4,6 +4,7 @@
 import { invoke } from '../bridge/core.js';
 import { listen } from '../bridge/event.js';
 import { getCurrentWindow } from '../bridge/window.js';
+import { createSocketMaker } from './host/sockets.js';
 import { createBubble } from './narration/bubble.js';
 import { createLines } from './narration/lines.js';
 import { createSounds } from './narration/sounds.js';
@@ -33,7 +34,7 @@ const { balance, drag, menu, start } = wirePetPage({
   elements,
   petWindow: getCurrentWindow(),
   storage: createStorage(globalThis.localStorage),
-  makeSocket: (url) => new WebSocket(url),
+  makeSocket: createSocketMaker(WebSocket),
   makeImage,
   mediaSource,
   player: createPlayer({

@@ -122,6 +122,9 @@ export function wirePetPage(leaves) {
 
   display.registerPainter('announce', announce.renderAnnouncement);
   display.registerPainter('lowBalance', balance.renderLowBalance);
+  // The bubble stays on the part of her window that her monitor shows; a
+  // monitor may have come or gone since the window last moved.
+  bubble.onShow(() => placement.noteShownPart());
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 

@@ -1,5 +1,6 @@
 // The settings page: its copy of the settings record, the controls that edit
-// it and the actions. Every committed change saves the whole record.
+// it and the actions. Every committed change saves the whole record; a
+// save that fails puts the record in force back on the controls.
 import {
   bubbleMsLabel,
   bubbleStyles,
@@ -40,10 +41,22 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   const status = byId('status');
 
   let pageSettings = defaultSettings();
+  // The record the native side last took: in the file and on her.
+  let inForce = defaultSettings();
+  // Bumped by every edit of pageSettings and by every save, so that a failed
+  // save puts the record in force back only while nothing came after it.
+  let revision = 0;
 
-  const showStatus = createStatusLine((text) => {
+  const statusLine = createStatusLine((text) => {
     status.textContent = text;
   }, timers);
+  const showStatus = statusLine.show;
+
+  // An edit by the user: the failure of an earlier save has been seen.
+  function edited() {
+    revision += 1;
+    statusLine.drop();
+  }
 
   const quitHost = createQuitHost({
     invoke,
@@ -61,10 +74,28 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   // Sends the record as it stands now; later edits do not change this save.
   function saveSettings() {
     const settings = { ...pageSettings };
+    const sent = ++revision;
     return invoke('set_settings', { settings }).then(
-      () => showStatus('已保存'),
-      (err) => showStatus(`保存失败：${err}`),
+      () => {
+        inForce = settings;
+        statusLine.drop();
+        showStatus('已保存');
+      },
+      (err) => {
+        statusLine.hold(`保存失败：${err}`);
+        if (sent === revision) showInForce(settings);
+      },
     );
+  }
+
+  // The controls go back to what the file holds; a size slider's preview
+  // had laid her out at the size that was not saved.
+  function showInForce(refused) {
+    pageSettings = { ...inForce };
+    showAll();
+    if (refused.pet_scale !== inForce.pet_scale || refused.bubble_scale !== inForce.bubble_scale) {
+      sendPreview();
+    }
   }
 
   function sendPreview() {
@@ -92,6 +123,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   }
 
   function selectStyle(card, id) {
+    edited();
     pageSettings.bubble_style = id;
     for (const child of styles.children) {
       child.setAttribute('aria-selected', String(child === card));
@@ -154,6 +186,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
 
   function attachScaleSlider(slider, field) {
     slider.addEventListener('input', () => {
+      edited();
       pageSettings[field] = sliderToScale(slider.value);
       showScales();
       sendPreview();
@@ -166,26 +199,31 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     attachScaleSlider(bubbleScale, 'bubble_scale');
 
     bubbleMs.addEventListener('input', () => {
+      edited();
       pageSettings.bubble_ms = Number(bubbleMs.value);
       showBubbleMs();
     });
     bubbleMs.addEventListener('change', () => saveSettings());
 
     lines.addEventListener('change', () => {
+      edited();
       pageSettings.lines = lines.checked;
       saveSettings();
     });
     sound.addEventListener('change', () => {
+      edited();
       pageSettings.sound = sound.checked;
       saveSettings();
     });
 
     balanceAlert.addEventListener('change', () => {
+      edited();
       pageSettings.balance_alert = balanceAlert.checked;
       showBalanceAlert();
       saveSettings();
     });
     balanceThreshold.addEventListener('change', () => {
+      edited();
       pageSettings.balance_threshold = parseThreshold(
         balanceThreshold.value,
         pageSettings.balance_threshold,
@@ -211,6 +249,8 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
       const answer = await invoke('get_settings');
       if (answer === null || typeof answer !== 'object') throw new Error('no record');
       pageSettings = { ...answer };
+      inForce = { ...answer };
+      revision += 1;
     } catch {
       showStatus('读取设置失败，显示的是默认值');
     }

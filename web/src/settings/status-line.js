@@ -1,15 +1,37 @@
-// The status line: a text that clears itself 2500 ms after the last one.
+// The status line. A passing text clears itself 2500 ms after the last one;
+// a lasting text (a save that failed) stays until it is dropped, and shows
+// again once a passing text over it has cleared.
 
 export const STATUS_CLEAR_MS = 2500;
 
 export function createStatusLine(setText, timers = globalThis) {
   let clearTimer = null;
-  return function showStatus(text) {
-    setText(text);
-    if (clearTimer !== null) timers.clearTimeout(clearTimer);
-    clearTimer = timers.setTimeout(() => {
-      clearTimer = null;
-      setText('');
-    }, STATUS_CLEAR_MS);
+  let lasting = '';
+
+  function cancelClearing() {
+    if (clearTimer === null) return;
+    timers.clearTimeout(clearTimer);
+    clearTimer = null;
+  }
+
+  return {
+    show(text) {
+      cancelClearing();
+      setText(text);
+      clearTimer = timers.setTimeout(() => {
+        clearTimer = null;
+        setText(lasting);
+      }, STATUS_CLEAR_MS);
+    },
+    hold(text) {
+      cancelClearing();
+      lasting = text;
+      setText(text);
+    },
+    drop() {
+      if (lasting === '') return;
+      lasting = '';
+      if (clearTimer === null) setText('');
+    },
   };
 }

@@ -1,7 +1,7 @@
 // The settings page in Chromium, against the shared fake bridge.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { bridgeCalls, launchBrowser, openPage, screenshot, startServer } from './lib.mjs';
+import { bridgeCalls, launchBrowser, openPage, screenshot, setAnswer, startServer } from './lib.mjs';
 
 let server;
 let browser;
@@ -129,11 +129,27 @@ test('keyboard steps on the duration slider save without previews', async (t) =>
   assert.equal((await calls('preview_size')).length, 0);
 });
 
-test('a rejected save shows its text in the status line, which clears itself', async (t) => {
-  const { page } = await openSettings(t, { set_settings: { error: '会合目录未就绪' } });
+test('a failed save: the controls show the record in force again, and the failure stays until the next save', async (t) => {
+  const { page, calls } = await openSettings(t, { set_settings: { error: 'Permission denied (os error 13)' } });
+  const failed = '保存失败：Permission denied (os error 13)';
+  const status = () => text(page, '#status');
+  const selectedStyle = () => page.locator('.card[aria-selected="true"] .name').allTextContents();
+  // The page's own timers, moved on by the test.
+  await page.clock.install();
   await page.locator('.card').nth(3).click();
-  await page.waitForFunction(() => document.getElementById('status').textContent === '保存失败：会合目录未就绪');
-  assert.equal(await page.locator('.card').nth(3).getAttribute('aria-selected'), 'true');
+  await page.waitForFunction((f) => document.getElementById('status').textContent === f, failed);
+  assert.deepEqual(await selectedStyle(), ['玻璃']);
+  await page.locator('#sound').click();
+  await page.waitForFunction(() => window.__bridge.callsOf('set_settings').length === 2);
+  await page.waitForFunction(() => document.getElementById('sound').checked);
+  // A keyboard step of the pet slider previews her at the new size, and after
+  // the failed save at the size in force again.
+  await page.locator('#petScale').focus();
+  await page.keyboard.press('ArrowRight');
+  await page.waitForFunction(() => window.__bridge.callsOf('preview_size').length === 2);
+  assert.deepEqual((await calls('preview_size')).map((a) => a.settings.pet_scale), [1.85, 1.8]);
+  assert.deepEqual([await page.locator('#petScale').inputValue(), await text(page, '#petScaleLabel')], ['180', '180%']);
+  assert.equal(await status(), failed);
   // At the window's default size, scrolled to the top or the end, the
   // failure is in view.
   await page.setViewportSize({ width: 440, height: 560 });
@@ -143,7 +159,17 @@ test('a rejected save shows its text in the status line, which clears itself', a
     assert.ok(box.top >= 0 && box.bottom <= 560 && box.height > 0, JSON.stringify(box));
   }
   await screenshot(page, 'settings-save-failed.png');
-  await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 4000 });
+  await page.clock.runFor(60000);
+  assert.equal(await status(), failed);
+
+  // Writable again: the next change is saved and the line clears as usual.
+  await setAnswer(page, 'set_settings', { value: null });
+  await page.locator('.card').nth(3).click();
+  await page.waitForFunction(() => document.getElementById('status').textContent === '已保存');
+  assert.deepEqual(await selectedStyle(), ['便签']);
+  assert.deepEqual((await calls('set_settings')).at(-1).settings, { ...stored, bubble_style: 'note' });
+  await page.clock.runFor(2500);
+  assert.equal(await status(), '');
 });
 
 test('balance: alert off greys the row; a refused threshold puts the old value back', async (t) => {

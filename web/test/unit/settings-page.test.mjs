@@ -347,6 +347,182 @@ test('a rejected save shows the rejection text; a later status restarts the clea
   assert.equal(els.status.textContent, '');
 });
 
+// What the controls show, as the user reads them.
+function shownControls(els) {
+  return {
+    style: els.styles.children.filter((c) => c.getAttribute('aria-selected') === 'true').map((c) => c.children[1].textContent),
+    petScale: [els.petScale.value, els.petScaleLabel.textContent],
+    bubbleScale: [els.bubbleScale.value, els.bubbleScaleLabel.textContent, els.styles.props['--bubble-scale']],
+    bubbleMs: [els.bubbleMs.value, els.bubbleMsLabel.textContent],
+    boxes: [els.lines.checked, els.sound.checked, els.balanceAlert.checked],
+    threshold: [els.balanceThreshold.value, els.balanceRow.classList.contains('disabled')],
+  };
+}
+
+// One committed change per control, made as the user makes it.
+const changes = {
+  'a style card': (els) => els.styles.children[1].click(),
+  'the lines box': (els) => {
+    els.lines.checked = true;
+    els.lines.release();
+  },
+  'the sound box': (els) => {
+    els.sound.checked = true;
+    els.sound.release();
+  },
+  'the balance alert box': (els) => {
+    els.balanceAlert.checked = true;
+    els.balanceAlert.release();
+  },
+  'the threshold field': (els) => {
+    els.balanceThreshold.value = '40';
+    els.balanceThreshold.release();
+  },
+  'the duration slider': (els) => {
+    els.bubbleMs.input(9000);
+    els.bubbleMs.release();
+  },
+  'the pet slider': (els) => {
+    els.petScale.input(120);
+    els.petScale.release();
+  },
+  'the bubble slider': (els) => {
+    els.bubbleScale.input(90);
+    els.bubbleScale.release();
+  },
+};
+
+const WRITE_REFUSED = 'Permission denied (os error 13)';
+
+test('a failed save puts the record in force back on every control, and its failure stays', async (t) => {
+  enableMockTimers(t.mock, ['setTimeout']);
+  for (const [control, change] of Object.entries(changes)) {
+    const { els, page, bridge } = await openPage({
+      get_settings: stored,
+      set_settings: () => {
+        throw WRITE_REFUSED;
+      },
+    });
+    const before = shownControls(els);
+    change(els);
+    assert.notDeepEqual(bridge.of('set_settings')[0].args.settings, stored, `${control}: the change was sent`);
+    await flush();
+    assert.deepEqual(shownControls(els), before, `${control}: the controls show what is in force`);
+    assert.deepEqual(page.pageSettings, stored, `${control}: the page's record is the one in force`);
+    t.mock.timers.tick(60000);
+    assert.equal(els.status.textContent, `保存失败：${WRITE_REFUSED}`, `${control}: the failure stays`);
+  }
+});
+
+test('after a failed size save she is laid out at the sizes in force again; other fields preview nothing', async () => {
+  const refuse = () => {
+    throw 'No space left on device (os error 28)';
+  };
+  const { els, bridge } = await openPage({ get_settings: stored, set_settings: refuse });
+  els.petScale.input(120);
+  els.bubbleScale.input(90);
+  els.bubbleScale.release();
+  await flush();
+  assert.deepEqual(
+    bridge.of('preview_size').map((c) => [c.args.settings.pet_scale, c.args.settings.bubble_scale]),
+    [[1.2, 1.37], [1.2, 0.9], [1.8, 1.37]],
+  );
+  assert.deepEqual(bridge.of('preview_size').at(-1).args.settings, stored);
+  assert.equal(els.status.textContent, '保存失败：No space left on device (os error 28)');
+  els.sound.checked = true;
+  els.sound.release();
+  await flush();
+  assert.equal(bridge.of('preview_size').length, 3);
+});
+
+test('the failure stays until the next change or save; a later successful save clears it as usual', async (t) => {
+  enableMockTimers(t.mock, ['setTimeout']);
+  let answer = () => {
+    throw WRITE_REFUSED;
+  };
+  const { els, page } = await openPage({ get_settings: stored, set_settings: () => answer(), reset_position: null });
+  const failed = `保存失败：${WRITE_REFUSED}`;
+  changes['the sound box'](els);
+  await flush();
+  assert.equal(els.status.textContent, failed);
+  // A passing text over it gives way to the failure again.
+  els.resetPos.click();
+  await flush();
+  assert.equal(els.status.textContent, '桌宠已回到主屏右下角');
+  t.mock.timers.tick(2500);
+  assert.equal(els.status.textContent, failed);
+  // The next change, even one that is not saved yet, drops it.
+  els.bubbleMs.input(9000);
+  assert.equal(els.status.textContent, '');
+  els.bubbleMs.release();
+  await flush();
+  assert.equal(els.status.textContent, failed, 'that save failed too');
+  assert.equal(els.bubbleMsLabel.textContent, '5.2 秒');
+
+  // Writable again: the same change is saved, and the line clears 2500 ms later.
+  answer = () => null;
+  changes['the sound box'](els);
+  await flush();
+  assert.equal(els.status.textContent, '已保存');
+  assert.equal(page.pageSettings.sound, true);
+  assert.equal(els.sound.checked, true);
+  t.mock.timers.tick(2499);
+  assert.equal(els.status.textContent, '已保存');
+  t.mock.timers.tick(1);
+  assert.equal(els.status.textContent, '');
+  // A failure after that success puts back the record that success saved.
+  answer = () => {
+    throw WRITE_REFUSED;
+  };
+  changes['the lines box'](els);
+  await flush();
+  assert.deepEqual(page.pageSettings, { ...stored, sound: true });
+  assert.deepEqual(shownControls(els).boxes, [false, true, false]);
+});
+
+test('saves in flight: only the last one sent, with no edit after it, decides what the controls show', async () => {
+  const pending = [];
+  const { els, page, bridge } = await openPage({
+    get_settings: stored,
+    set_settings: () => new Promise((resolve, reject) => pending.push({ resolve, reject })),
+  });
+  const answerAll = async (...outcomes) => {
+    outcomes.forEach((ok, i) => (ok ? pending[i].resolve(null) : pending[i].reject(WRITE_REFUSED)));
+    pending.length = 0;
+    await flush();
+  };
+
+  // The first fails, the second, which carries the first change too, is saved.
+  changes['the sound box'](els);
+  changes['the lines box'](els);
+  await answerAll(false, true);
+  assert.deepEqual(page.pageSettings, { ...stored, sound: true, lines: true });
+  assert.deepEqual(shownControls(els).boxes, [true, true, false]);
+  assert.equal(els.status.textContent, '已保存');
+
+  // The first is saved, the second fails: the first one's record is in force.
+  changes['the balance alert box'](els);
+  changes['the threshold field'](els);
+  await answerAll(true, false);
+  assert.deepEqual(page.pageSettings, { ...stored, sound: true, lines: true, balance_alert: true });
+  assert.deepEqual(shownControls(els).threshold, ['12.5', false]);
+  assert.equal(els.status.textContent, `保存失败：${WRITE_REFUSED}`);
+
+  // A slider moved while a save is under way is not pulled back under the
+  // user's hand when that save fails; its own save decides.
+  changes['a style card'](els);
+  els.petScale.input(100);
+  await answerAll(false);
+  assert.equal(els.petScale.value, '100');
+  assert.equal(page.pageSettings.bubble_style, 'dark');
+  assert.equal(els.status.textContent, `保存失败：${WRITE_REFUSED}`);
+  els.petScale.release();
+  await answerAll(false);
+  assert.deepEqual(page.pageSettings, { ...stored, sound: true, lines: true, balance_alert: true });
+  assert.equal(els.petScale.value, '180');
+  assert.equal(bridge.of('set_settings').length, 6);
+});
+
 test('a save holds the record of its moment', async () => {
   const { els, bridge } = await openPage({ get_settings: stored });
   els.sound.checked = true;
