@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -156,6 +157,7 @@ class App : public fw::App {
   std::vector<Event> events;
   std::optional<int> exit_code;
   std::optional<std::string> build_error;
+  bool build_throws = false;
   std::vector<fw::WindowConfig> built;
 
   std::shared_ptr<Window> add_window(const std::string& label) {
@@ -183,6 +185,7 @@ class App : public fw::App {
     return window(label);
   }
   util::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig& config) override {
+    if (build_throws) throw std::runtime_error("the window could not be built");
     if (build_error) return util::fail<std::shared_ptr<fw::Window>>(*build_error);
     if (windows_.count(config.label) != 0) {
       return util::fail<std::shared_ptr<fw::Window>>("a window with label `" + config.label +
@@ -203,8 +206,15 @@ class App : public fw::App {
     if (!data_dir) return util::fail<std::filesystem::path>("unknown path");
     return *data_dir;
   }
-  // Runs the job at once, so a test sees the answer when the call returns.
-  void spawn(std::function<void()> job) override { job(); }
+  // Runs the job at once, so a test sees the answer when the call returns;
+  // a job that throws is answered by `failed`, as the pool does.
+  void spawn(std::function<void()> job, std::function<void()> failed) override {
+    try {
+      job();
+    } catch (...) {
+      if (failed) failed();
+    }
+  }
 
  private:
   std::map<std::string, std::shared_ptr<Window>> windows_;

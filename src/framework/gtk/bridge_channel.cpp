@@ -88,7 +88,7 @@ gboolean BridgeChannel::on_script_message(WebKitUserContentManager*, JSCValue* v
   });
   // Without a reply of ours the engine answers the page itself.
   if (!once) return FALSE;
-  if (!handled) once->answer(util::fail<util::Json>("the call failed in the bridge"));
+  if (!handled) once->answer(util::fail<util::Json>(kCallFailed));
   return TRUE;
 }
 

@@ -138,7 +138,9 @@ util::Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
   return resolve_app_local_data_dir(context_.identifier, util::env_value);
 }
 
-void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
+void GtkAppImpl::spawn(std::function<void()> job, std::function<void()> failed) {
+  pool_.spawn(std::move(job), std::move(failed));
+}
 
 void GtkAppImpl::window_destroyed(const std::string& label) {
   bool last = false;
