@@ -143,6 +143,7 @@ void GtkAppImpl::spawn(std::function<void()> job, std::function<void()> failed) 
 }
 
 void GtkAppImpl::window_destroyed(const std::string& label) {
+  ui_.expect_ui_thread("forgetting a destroyed window");
   bool last = false;
   {
     std::lock_guard lock(registry_mutex_);
@@ -154,6 +155,7 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
 }
 
 void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
+  ui_.expect_ui_thread("handling a lost web content process");
   const std::string& label = window.label();
   if (!process_losses_[label].record(WatchClock::now())) {
     std::fprintf(stderr,
@@ -190,6 +192,7 @@ void GtkAppImpl::network_process_ended() {
 
 void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& window,
                                      const std::string& text, Responder respond) {
+  ui_.expect_ui_thread("handling a page's message");
   auto message = parse_bridge_message(text);
   if (!message) {
     respond(util::fail<util::Json>(message.error()));
