@@ -56,6 +56,11 @@ class Window : public fw::Window {
     std::lock_guard lock(mutex_);
     return ignore_calls_;
   }
+  // Every hand-over asked for, the failed ones included.
+  size_t ignore_attempts() const {
+    std::lock_guard lock(mutex_);
+    return ignore_attempts_;
+  }
   void destroy() {
     destroyed_ = true;
     for (auto& handler : destroy_handlers_) handler();
@@ -118,6 +123,7 @@ class Window : public fw::Window {
   }
   util::Status set_ignore_cursor_events(bool ignore) override {
     std::lock_guard lock(mutex_);
+    ++ignore_attempts_;
     if (ignore_fails) return util::fail("event loop closed");
     ignore_calls_.push_back(ignore);
     return util::ok_status();
@@ -142,6 +148,7 @@ class Window : public fw::Window {
   std::string label_;
   mutable std::mutex mutex_;
   std::vector<bool> ignore_calls_;
+  size_t ignore_attempts_ = 0;
   std::vector<std::function<void()>> destroy_handlers_;
   bool destroyed_ = false;
 };
