@@ -72,7 +72,7 @@ void BM_ListPlugins500(benchmark::State& state) {
         util::Result<std::filesystem::path> app_local_data_dir() override {
           return util::fail<std::filesystem::path>("none");
         }
-        void spawn(std::function<void()>) override {}
+        void spawn(std::function<void()>, std::function<void()>) override {}
       } no_app;
       const app::Services services;
       const util::Json args = util::Json::object();

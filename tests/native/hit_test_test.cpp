@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -37,6 +38,17 @@ TEST(InsideAny, ZeroSizeNegativeAndEmpty) {
   EXPECT_FALSE(app::inside_any({}, 0, 0, 1.0));
   // The first match ends the search; later rectangles still count.
   EXPECT_TRUE(app::inside_any({{0, 0, 1, 1}, {100, 100, 10, 10}}, 105, 105, 1.0));
+}
+
+// Polls until `done` holds, for a generous while: the threads under test
+// take their time on a loaded machine. False when it never does.
+template <typename F>
+bool eventually(F done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
 }
 
 struct Pointer {
@@ -142,27 +154,35 @@ TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
   auto pet = std::make_shared<fake::Window>("pet");
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread applier(app::run_cursor_applier, std::ref(cells), std::move(receiver), pet);
-  const auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  // Each change is sent once the one before it was handed over: a repeat
+  // waiting with it may be taken with it, which changes nothing.
+  const auto attempts = [&](size_t n) {
+    return eventually([&] { return pet->ignore_attempts() >= n; });
+  };
+  size_t changes = 0;
+  std::optional<bool> last;
   for (bool v : {false, false, true, true, false, false, false, true}) {
     sender.send(v);
-    settle();
+    if (v != last) {
+      ASSERT_TRUE(attempts(++changes));
+    }
+    last = v;
   }
   EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true}));
-  EXPECT_EQ(cells.hit_debug.get().applied, 1);
+  EXPECT_TRUE(eventually([&] { return cells.hit_debug.get().applied == 1; }));
 
   // A hand-over that cannot be posted keeps `applied` and is tried again with
   // the next value that differs from the state last applied.
   pet->ignore_fails = true;
   sender.send(false);
-  settle();
+  ASSERT_TRUE(attempts(++changes));
   EXPECT_EQ(cells.hit_debug.get().applied, 1);
   pet->ignore_fails = false;
   sender.send(true);
-  settle();
   sender.send(false);
-  settle();
+  ASSERT_TRUE(attempts(++changes));
   EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true, false}));
-  EXPECT_EQ(cells.hit_debug.get().applied, 0);
+  EXPECT_TRUE(eventually([&] { return cells.hit_debug.get().applied == 0; }));
   { auto gone = std::move(sender); }
   applier.join();
 }
@@ -191,14 +211,24 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
-  const auto ticks = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  const auto ticks = [&] { return cells.hit_debug.get().ticks; };
   // The applier could not change the window: the same decision comes again.
   EXPECT_EQ(receiver.receive_newest(), true);
-  ticks();
-  EXPECT_GT(receiver.waiting(), 0u);
-  cells.hit_debug.with([](records::HitDebug& d) { d.applied = 1; });
-  receiver.receive_newest();
-  ticks();
+  // A name the check can capture (a structured binding is not one for every
+  // compiler).
+  const auto& decisions = receiver;
+  EXPECT_TRUE(eventually([&] { return decisions.waiting() > 0; }));
+  // Each tick reads `applied` as it counts itself: the ticks after this one
+  // see the decision applied, and the last one before it has sent its
+  // repeat once the next has counted itself.
+  const size_t applied_at = cells.hit_debug.with([](records::HitDebug& d) {
+    d.applied = 1;
+    return d.ticks;
+  });
+  ASSERT_TRUE(eventually([&] { return ticks() >= applied_at + 1; }));
+  EXPECT_EQ(receiver.receive_newest(), true);
+  const size_t drained_at = ticks();
+  ASSERT_TRUE(eventually([&] { return ticks() >= drained_at + 2; }));
   EXPECT_EQ(receiver.waiting(), 0u) << "applied, so nothing more is sent";
   { auto gone = std::move(receiver); }
   poller.join();

@@ -145,9 +145,12 @@ util::Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
   return resolve_app_local_data_dir(context_.identifier, util::env_value);
 }
 
-void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
+void GtkAppImpl::spawn(std::function<void()> job, std::function<void()> failed) {
+  pool_.spawn(std::move(job), std::move(failed));
+}
 
 void GtkAppImpl::window_destroyed(const std::string& label) {
+  ui_.expect_ui_thread("forgetting a destroyed window");
   bool last = false;
   {
     std::lock_guard lock(registry_mutex_);
@@ -159,6 +162,7 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
 }
 
 void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
+  ui_.expect_ui_thread("handling a lost web content process");
   const std::string& label = window.label();
   if (!process_losses_[label].record(WatchClock::now())) {
     std::fprintf(stderr,
@@ -195,6 +199,7 @@ void GtkAppImpl::network_process_ended() {
 
 void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& window,
                                      const std::string& text, Responder respond) {
+  ui_.expect_ui_thread("handling a page's message");
   auto message = parse_bridge_message(text);
   if (!message) {
     respond(util::fail<util::Json>(message.error()));
