@@ -10,6 +10,7 @@ import {
   parseStoredPosition,
   positionOnSomeMonitor,
   roundHalfUp,
+  shownPart,
   sideMargin,
   snapTarget,
 } from './geometry.js';
@@ -52,6 +53,26 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     };
   }
 
+  // Reads which part of the window its monitor shows, for the bubble, which
+  // must stay on it; lays the bubble out again when that changed. Only the
+  // newest of overlapping reads counts.
+  let shownReads = 0;
+  async function noteShownPart() {
+    const read = (shownReads += 1);
+    let part;
+    try {
+      const frame = await readFrame();
+      part = frame ? shownPart(frame.bounds, frame.x, frame.width, frame.scale) : null;
+    } catch {
+      return;
+    }
+    if (read !== shownReads) return;
+    const known = state.layout.shownPart;
+    if (known?.left === part?.left && known?.right === part?.right) return;
+    state.layout.shownPart = part;
+    bubble.layoutBubble();
+  }
+
   function moveTo({ x, y }) {
     return petWindow.setPosition(new PhysicalPosition(x, y));
   }
@@ -88,14 +109,15 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       const stored = parseStoredPosition(storage.get(positionKey));
       if (stored) {
         await moveTo((await storedPositionShown(stored)) ?? stored);
-        return;
+      } else {
+        const frame = await readFrame(() => petWindow.primaryMonitor());
+        if (!frame) return;
+        await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
       }
-      const frame = await readFrame(() => petWindow.primaryMonitor());
-      if (!frame) return;
-      await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
     } catch {
       // The window stays where it is.
     }
+    await noteShownPart();
   }
 
   // A stored position at which her sprite would stand whole on no monitor (its
@@ -165,6 +187,7 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     const { bounds, y, width, height, band, spriteHeight } = frame;
     const x = roundHalfUp(dockedX(bounds, side, width, band));
     await moveTo(keepSpriteOnMonitor ? keepSpriteOn(bounds, x, y, width, height, band, spriteHeight) : { x, y });
+    await noteShownPart();
   }
 
   async function snapToEdge() {
@@ -189,6 +212,7 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     stageFlags.edge = side;
     storage.set(edgeKey, side ?? '');
     bubble.layoutBubble();
+    await noteShownPart();
   }
 
   async function keepOnScreen() {
@@ -204,6 +228,7 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     } catch {
       // The window stays where it is.
     }
+    await noteShownPart();
   }
 
   return {
@@ -215,5 +240,6 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     restoreEdge,
     dockToEdge,
     snapToEdge,
+    noteShownPart,
   };
 }
