@@ -139,7 +139,10 @@ async function touchSprite(id, beneath) {
   await sleep(300);
   const to = { x: from.x - 600, y: from.y - 300 };
   await pointer.moveTo(to.x, to.y);
-  const want = { x: before.x + to.x - from.x, y: before.y + to.y - from.y };
+  // Where the compositor put the pointer: under load it may not have taken
+  // every step. She is under it, so XWayland knows where it is.
+  const held = pointerOnX();
+  const want = { x: before.x + held.x - from.x, y: before.y + held.y - from.y };
   const dragged = await waitFor(
     () => {
       const g = windowInfo(kit.display, id);
@@ -150,6 +153,11 @@ async function touchSprite(id, beneath) {
   await pointer.release();
 
   return { doubleClicks, lostDoubleClicks, menus, dragged: { x: dragged.x, y: dragged.y }, want, reachedBeneath: beneath.presses.length - pressesBefore };
+}
+
+function pointerOnX() {
+  const out = run('xdotool', ['getmouselocation', '--shell'], kit.display.env);
+  return { x: Number(out.match(/^X=(-?\d+)/m)[1]), y: Number(out.match(/^Y=(-?\d+)/m)[1]) };
 }
 
 // Clicks on her transparent headroom; counts those the window beneath got.
