@@ -19,19 +19,28 @@ import { createTestCommandRunner } from './stage/test-command-runner.js';
 
 // leaves: state, invoke, listen, win, elements, petWindow, storage,
 // makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
-// trace.
+// trace, faults.
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, lines, sounds, trace } = leaves;
+  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
 
-  const display = createDisplay({ state, player, invoke });
+  const display = createDisplay({ state, player, invoke, faults });
   const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
-  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace });
+  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace, faults });
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
-  const working = createWorking({ state, invoke, stage, bubble, lines, trace });
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl } });
-  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
+  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, faults });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    bubble,
+    hitArea: menu,
+    faults,
+  });
   const drag = createDrag({
     state,
     petWindow,
@@ -43,6 +52,7 @@ export function wirePetPage(leaves) {
     balance,
     placement,
     hitArea: menu,
+    faults,
   });
   const runTestCommand = createTestCommandRunner({
     findMotion: player.findMotion,
@@ -61,6 +71,7 @@ export function wirePetPage(leaves) {
     clearAnnouncement: announce.clearAnnouncement,
     clearAlerts: balance.clearAlerts,
     openTest: () => invoke('open_test'),
+    faults,
   });
   const debug = createDebugChannel({
     state,
@@ -76,6 +87,7 @@ export function wirePetPage(leaves) {
     trace,
     link,
     runTestCommand,
+    faults,
   });
   const start = createStart({
     state,
@@ -91,6 +103,7 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
+    faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
       'trace-enabled': (on) => trace.setForwarding(Boolean(on)),

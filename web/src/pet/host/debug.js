@@ -1,6 +1,7 @@
 // Debug channel: in debug mode a development tool connected as a host reads
 // and drives the pet's state over the host connections. Every reply goes to
 // every open connection.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 const SETTINGS_REPLY_DELAY_MS = 250;
@@ -52,7 +53,7 @@ export function audioSnapshot(sound, assetPath) {
 // currentMotion, blankFrames, setBlankFrames(); sounds: doneAudio, lowAudio;
 // bubble: applySettings(); balance: the balance watch; trace: ring,
 // forwarding; link: sendToOpenConnections(), requestHostShutdown();
-// runTestCommand(command).
+// runTestCommand(command); faults: the fault report.
 export function createDebugChannel({
   state,
   invoke,
@@ -68,6 +69,7 @@ export function createDebugChannel({
   trace,
   link,
   runTestCommand,
+  faults = createFaultReport(),
 }) {
   const { petImg, bubbleEl, menuEl } = elements;
 
@@ -148,7 +150,7 @@ export function createDebugChannel({
   function setStyle(message) {
     const settings = { ...state.settings, bubble_style: message.style };
     if (message.style === undefined) delete settings.bubble_style;
-    invoke('set_settings', { settings }).catch(() => {});
+    invoke('set_settings', { settings }).catch(faults.ignoreRefusal('style not set'));
   }
 
   function traceRequest(message) {
@@ -172,7 +174,7 @@ export function createDebugChannel({
             spriteH: petImg.offsetHeight ?? 0,
           },
         }),
-      () => {},
+      faults.ignoreRefusal('window geometry not read'),
     );
   }
 
@@ -188,7 +190,7 @@ export function createDebugChannel({
           state.settings = wanted;
           bubble.applySettings();
         },
-        () => {},
+        faults.ignoreRefusal('settings not set'),
       )
       .finally(() => {
         timers.setTimeout(() => reply({ settings: state.settings }), SETTINGS_REPLY_DELAY_MS);
@@ -221,7 +223,7 @@ export function createDebugChannel({
         reply({ layout: layoutDump() });
         return;
       case 'debug-hitstate':
-        invoke('get_hit_debug').then((hit) => reply({ hit }), () => {});
+        invoke('get_hit_debug').then((hit) => reply({ hit }), faults.ignoreRefusal('hit state not read'));
         return;
       case 'debug-geom':
         geometryRequest();
@@ -240,7 +242,7 @@ export function createDebugChannel({
         reply({ balance: { reset: true } });
         return;
       case 'debug-hit':
-        invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(() => {});
+        invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(faults.ignoreRefusal('hit area not set'));
         return;
       default:
     }

@@ -2,6 +2,7 @@
 // flags, and on a change (or when forced) cancels the old state's timers and
 // starts the new state's picture program. Narration's states are painted by
 // the painters narration registers.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { edgeHoldStill, normalStill, searchingStill } from '../assets.js';
 
 export const idleDelayMs = [25000, 70000];
@@ -18,8 +19,8 @@ function modeOf(state) {
 }
 
 // state: the page state (flags, host); player: the visual player; invoke:
-// the bridge; timers: setTimeout, clearTimeout.
-export function createDisplay({ state, player, invoke, timers = globalThis }) {
+// the bridge; timers: setTimeout, clearTimeout; faults: the fault report.
+export function createDisplay({ state, player, invoke, timers = globalThis, faults = createFaultReport() }) {
   const stageFlags = state.flags;
   // State name ('announce', 'lowBalance') → the painter that starts its picture.
   const painters = new Map();
@@ -151,8 +152,9 @@ export function createDisplay({ state, player, invoke, timers = globalThis }) {
         render();
       }
       if (stageFlags.longIdle) delay = longIdlePollMs;
-    } catch {
+    } catch (err) {
       // Unknown idle time: keep the flags, poll again at the normal pace.
+      faults.unlessRefusal('idle time not read', err);
     }
     timers.setTimeout(pollIdle, delay);
   }

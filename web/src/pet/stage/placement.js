@@ -1,6 +1,7 @@
 // Where the pet window stands: her sprite's layout, the saved position and
 // docked side, docking at a screen edge and keeping her sprite on a monitor.
 import { PhysicalPosition } from '../../bridge/window.js';
+import { createFaultReport } from '../../shared/fault-report.js';
 import {
   defaultPosition,
   dockedX,
@@ -19,8 +20,18 @@ const edgeKey = 'mochito-edge-v1';
 
 // state: the page state (flags, layout); invoke: the bridge; petWindow: the
 // window handle; elements: petImg, videoLayers, bubbleEl; storage:
-// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea().
-export function createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea }) {
+// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea(); faults:
+// the fault report.
+export function createPlacement({
+  state,
+  invoke,
+  petWindow,
+  elements,
+  storage,
+  bubble,
+  hitArea,
+  faults = createFaultReport(),
+}) {
   const stageFlags = state.flags;
   const { bubbleEl, petImg, videoLayers } = elements;
 
@@ -75,7 +86,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       if (stageFlags.edge) await dockToEdge(stageFlags.edge, { keepSpriteOnMonitor: true });
       else await keepOnScreen();
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('not placed after a layout change', err);
       return;
     }
     bubble.layoutBubble();
@@ -93,8 +105,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       const frame = await readFrame(() => petWindow.primaryMonitor());
       if (!frame) return;
       await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
-    } catch {
-      // The window stays where it is.
+    } catch (err) {
+      faults.unlessRefusal('position not restored; the window stays where it is', err);
     }
   }
 
@@ -118,7 +130,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
         sideMargin(width, sprite.width * scale),
         sprite.height * scale,
       );
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('monitors not read', err);
       return null;
     }
   }
@@ -130,7 +143,11 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     if (state.layout.spriteWidth > 0) {
       return { width: state.layout.spriteWidth, height: state.layout.spriteHeight };
     }
-    const info = await invoke('get_init').catch(() => null);
+    // get_init refuses before the first layout.
+    const info = await invoke('get_init').catch((err) => {
+      faults.unlessRefusal('sprite size not read', err);
+      return null;
+    });
     const width = Number(info?.sprite_w);
     const height = Number(info?.sprite_h);
     return {
@@ -147,8 +164,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       const { x, y } = await petWindow.outerPosition();
       storage.set(positionKey, `${x},${y}`);
-    } catch {
-      // Nothing stored this time.
+    } catch (err) {
+      faults.unlessRefusal('position not saved', err);
     }
   }
 
@@ -182,7 +199,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       // in a strip below a smaller monitor, nor with her head above its top.
       const target = keepSpriteOn(bounds, snapped.x, y, width, height, band, spriteHeight);
       if (side || target.x !== x || target.y !== y) await moveTo(target);
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('not snapped to an edge', err);
       stageFlags.edge = null;
       return;
     }
@@ -201,8 +219,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       // its bottom stays on it all the same.
       const target = keepSpriteOn(bounds, kept.x, kept.y, width, height, band, spriteHeight);
       if (target.x !== x || target.y !== y) await moveTo(target);
-    } catch {
-      // The window stays where it is.
+    } catch (err) {
+      faults.unlessRefusal('not kept on screen; the window stays where it is', err);
     }
   }
 

@@ -1,5 +1,6 @@
 // The page start: first picture, position, show, then settings, InitInfo and
 // the host link; and the native events the pet page handles.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '../assets.js';
 
 const FIRST_PICTURE_WAIT_MS = 1000;
@@ -9,7 +10,7 @@ const FIRST_PICTURE_WAIT_MS = 1000;
 // frame; timers: setTimeout; player, display, placement, bubble, lines, link:
 // the page's parts; sounds: prepareSounds();
 // controlEvents: native event name → its handler, subscribed with the
-// control events.
+// control events; faults: the fault report.
 export function createStart({
   state,
   invoke,
@@ -26,22 +27,23 @@ export function createStart({
   link,
   sounds,
   controlEvents,
+  faults = createFaultReport(),
 }) {
   function preloadPictures() {
     for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
       const image = makeImage();
       image.src = path;
-      image.decode().catch(() => {});
+      image.decode().catch(faults.ignoreRefusal('picture not decoded ahead'));
     }
   }
 
   async function loadInit() {
     try {
-      try {
-        state.settings = await invoke('get_settings');
-      } catch {
-        // The copy held so far stays.
-      }
+      state.settings = await invoke('get_settings');
+    } catch (err) {
+      faults.unlessRefusal('settings not read; the copy held so far stays', err);
+    }
+    try {
       bubble.applySettings();
       const info = await invoke('get_init');
       state.debugMode = Boolean(info.debug);
@@ -52,8 +54,10 @@ export function createStart({
       state.appVersion = info.version;
       state.extraWsUrl = info.ws_url;
       placement.applySpriteLayout(info);
-    } catch {
-      // The host link starts all the same.
+    } catch (err) {
+      // get_init refuses before the native side has laid the window out
+      // once; the host link starts all the same.
+      faults.unlessRefusal('start facts not read', err);
     }
     link.startConnectionTick();
   }
@@ -79,7 +83,7 @@ export function createStart({
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     display.render(true);
     placed.then(async () => {
-      await invoke('show_pet').catch(() => {});
+      await invoke('show_pet').catch(faults.ignoreRefusal('window not shown'));
       // Right after her first picture, so that neither delays it: the other
       // pictures' loads would queue before her first still's, and the media
       // engine's start blocks the page (and so is not left for a first press
@@ -94,7 +98,8 @@ export function createStart({
   }
 
   function subscribe(event, handler) {
-    listen(event, ({ payload }) => handler(payload)).catch(() => {});
+    // A refused subscription leaves the page deaf to the event: never expected.
+    listen(event, ({ payload }) => handler(payload)).catch((err) => faults.report(`not listening to ${event}`, err));
   }
 
   function subscribeLayoutEvents() {
