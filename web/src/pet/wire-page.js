@@ -39,6 +39,7 @@ export function wirePetPage(leaves) {
     storage,
     bubble,
     hitArea: menu,
+    render: display.render,
     faults,
   });
   const drag = createDrag({
@@ -59,7 +60,8 @@ export function wirePetPage(leaves) {
     playMotion: player.playMotion,
     showStill: player.showStill,
     render: display.render,
-    stageFlags: state.flags,
+    setLongIdle: display.setLongIdle,
+    setDockedSide: placement.setDockedSide,
     dockToEdge: placement.dockToEdge,
     restorePosition: placement.restorePosition,
     forgetPosition: placement.forgetPosition,
@@ -71,22 +73,6 @@ export function wirePetPage(leaves) {
     clearAnnouncement: announce.clearAnnouncement,
     clearAlerts: balance.clearAlerts,
     openTest: () => invoke('open_test'),
-    faults,
-  });
-  const debug = createDebugChannel({
-    state,
-    invoke,
-    win,
-    elements,
-    petWindow,
-    display,
-    player,
-    sounds,
-    bubble,
-    balance,
-    trace,
-    link,
-    runTestCommand,
     faults,
   });
   const start = createStart({
@@ -115,6 +101,22 @@ export function wirePetPage(leaves) {
         player.replayLoadingClip();
       },
     },
+  });
+  const debug = createDebugChannel({
+    state,
+    invoke,
+    win,
+    elements,
+    petWindow,
+    display,
+    player,
+    sounds,
+    balance,
+    trace,
+    link,
+    runTestCommand,
+    replaceSettings: start.replaceSettings,
+    faults,
   });
 
   display.registerPainter('announce', announce.renderAnnouncement);

@@ -69,6 +69,7 @@ function placementParts(faults, petWindow) {
     storage: { get: (k) => stored.get(k) ?? null, set: (k, v) => stored.set(k, v), remove: (k) => stored.delete(k) },
     bubble: { layoutBubble() {} },
     hitArea: { reportHitArea() {} },
+    render() {},
     faults,
   });
   return { placement, state };
@@ -125,7 +126,7 @@ const paths = [
       const layouts = [];
       const runTestCommand = createTestCommandRunner({
         render() {},
-        stageFlags: {},
+        setDockedSide() {},
         dockToEdge: async () => {
           throw reason;
         },

@@ -354,7 +354,16 @@ export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const bubble = { layoutBubble: () => bubbles.push('layout'), showBubble: (text, ms) => bubbles.push([text, ms]) };
   const display = { render: () => rendered.push(state.flags.dragging ? 'drag' : 'free') };
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => webUrl } });
-  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    bubble,
+    hitArea: menu,
+    render: display.render,
+  });
   const drag = createDrag({
     state,
     petWindow,

@@ -187,6 +187,18 @@ describe('snapToEdge', () => {
   }
 });
 
+describe('the docked side', () => {
+  test('set: kept for the next start and shown; undocked for now: shown, the kept side stays', () => {
+    const { placement, stored, state, rendered } = makeParts({ stored: { 'mochito-edge-v1': 'right' } });
+    placement.setDockedSide('left');
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], ['left', 'left', 1]);
+    placement.showUndocked();
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, 'left', 2]);
+    placement.setDockedSide(null);
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, '', 3]);
+  });
+});
+
 describe('handleLayoutChanged', () => {
   // The native side keeps the window's bottom centre; here the window grew
   // to 432 × 644 with a 220 × 292 sprite (a band of 106 px).

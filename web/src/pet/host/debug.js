@@ -49,11 +49,11 @@ export function audioSnapshot(sound, assetPath) {
 
 // state: the page state; invoke: the bridge; timers: setTimeout; win:
 // innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
-// outerPosition(), outerSize(); display: shownState; player: displayMode,
-// currentMotion, blankFrames, setBlankFrames(); sounds: doneAudio, lowAudio;
-// bubble: applySettings(); balance: the balance watch; trace: ring,
-// forwarding; link: sendToOpenConnections(), requestHostShutdown();
-// runTestCommand(command); faults: the fault report.
+// outerPosition(), outerSize(); display: shownState; player: snapshot(),
+// setBlankFrames(); sounds: doneAudio, lowAudio; balance: snapshot(),
+// handleBalance(), resetBalanceWatch(); trace: snapshot(), clear(); link:
+// sendToOpenConnections(), requestHostShutdown(); runTestCommand(command);
+// replaceSettings(settings); faults: the fault report.
 export function createDebugChannel({
   state,
   invoke,
@@ -64,11 +64,11 @@ export function createDebugChannel({
   display,
   player,
   sounds,
-  bubble,
   balance,
   trace,
   link,
   runTestCommand,
+  replaceSettings,
   faults = createFaultReport(),
 }) {
   const { petImg, bubbleEl, menuEl } = elements;
@@ -93,6 +93,7 @@ export function createDebugChannel({
 
   function layoutDump() {
     const sprite = petImg.getBoundingClientRect();
+    const { mode, action } = player.snapshot();
     return {
       innerW: win.innerWidth ?? 0,
       spriteLeft: sprite.left,
@@ -100,8 +101,8 @@ export function createDebugChannel({
       spriteTop: sprite.top,
       spriteH: sprite.height,
       shown: display.shownState ?? '',
-      mode: player.displayMode,
-      action: player.currentMotion,
+      mode,
+      action,
       edge: state.flags.edge,
       working: state.flags.working,
       bubbleW: bubbleEl.offsetWidth ?? 0,
@@ -126,18 +127,8 @@ export function createDebugChannel({
   }
 
   function balanceSnapshot() {
-    const watches = {};
-    for (const [key, watch] of balance.balanceStates) {
-      watches[key] = { armed: watch.armed, secondArmed: watch.secondArmed };
-    }
-    return {
-      pending: balance.queuedAlert !== null,
-      playing: balance.playingAlert !== null,
-      action: player.currentMotion,
-      text: balance.playingAlert ? balance.playingAlert.text : null,
-      sub: balance.playingAlert?.sub ?? null,
-      state: watches,
-    };
+    const { pending, playing, text, sub, watches } = balance.snapshot();
+    return { pending, playing, action: player.snapshot().action, text, sub, state: watches };
   }
 
   function openSettings() {
@@ -154,9 +145,10 @@ export function createDebugChannel({
   }
 
   function traceRequest(message) {
-    reply({ trace: [...trace.ring], blankFrames: player.blankFrames, forwarding: trace.forwarding });
+    const { entries, forwarding } = trace.snapshot();
+    reply({ trace: entries, blankFrames: player.snapshot().blankFrames, forwarding });
     if (message.clear) {
-      trace.ring.splice(0, trace.ring.length);
+      trace.clear();
       player.setBlankFrames(0);
     }
   }
@@ -186,10 +178,7 @@ export function createDebugChannel({
     }
     invoke('set_settings', { settings: wanted })
       .then(
-        () => {
-          state.settings = wanted;
-          bubble.applySettings();
-        },
+        () => replaceSettings(wanted),
         faults.ignoreRefusal('settings not set'),
       )
       .finally(() => {

@@ -20,6 +20,8 @@ function modeOf(state) {
 
 // state: the page state (flags, host); player: the visual player; invoke:
 // the bridge; timers: setTimeout, clearTimeout; faults: the fault report.
+//
+// It owns the long-idle flag of the page state.
 export function createDisplay({ state, player, invoke, timers = globalThis, faults = createFaultReport() }) {
   const stageFlags = state.flags;
   // State name ('announce', 'lowBalance') → the painter that starts its picture.
@@ -142,15 +144,19 @@ export function createDisplay({ state, player, invoke, timers = globalThis, faul
     if (shownState === 'idle' && player.currentMotion === null) player.showStill(idleStill());
   }
 
+  // Whether the user has been away long, shown at once when it changes.
+  function setLongIdle(on) {
+    if (on === stageFlags.longIdle) return;
+    stageFlags.longIdle = on;
+    render();
+  }
+
   async function pollIdle() {
     let delay = idlePollMs;
     try {
       const idle = await invoke('system_idle_ms');
       const longIdle = !stageFlags.working && idle >= longIdleThresholdMs;
-      if (longIdle !== stageFlags.longIdle) {
-        stageFlags.longIdle = longIdle;
-        render();
-      }
+      setLongIdle(longIdle);
       if (stageFlags.longIdle) delay = longIdlePollMs;
     } catch (err) {
       // Unknown idle time: keep the flags, poll again at the normal pace.
@@ -168,6 +174,7 @@ export function createDisplay({ state, player, invoke, timers = globalThis, faul
     render,
     idleStill,
     refreshIdleStill,
+    setLongIdle,
     pollIdle,
   };
 }

@@ -12,7 +12,8 @@ const flipThreshold = 16;
 // state: the page state (flags); petWindow: the window handle; elements:
 // petImg; win: addEventListener, requestAnimationFrame; display: render();
 // player: runDirection, startRunCycle(); sounds: ensureSounds(); balance:
-// queryBalanceManual(); placement: snapToEdge(), savePosition(); hitArea:
+// queryBalanceManual(); placement: showUndocked(), snapToEdge(),
+// savePosition(); hitArea:
 // setPointerHeld(); faults: the fault report.
 export function createDrag({
   state,
@@ -71,8 +72,7 @@ export function createDrag({
     if (dragDistance < dragThreshold) return;
     if (!stageFlags.dragging) {
       stageFlags.dragging = true;
-      stageFlags.edge = null;
-      display.render();
+      placement.showUndocked();
     }
     follow.request();
     const direction = dx > 0 ? 'right' : 'left';
@@ -98,10 +98,7 @@ export function createDrag({
     if (wasDrag) {
       placed
         .then(() => placement.snapToEdge())
-        .then(() => {
-          display.render();
-          return placement.savePosition();
-        })
+        .then(() => placement.savePosition())
         .catch((err) => faults.report('drag not ended', err));
     } else {
       display.render();

@@ -20,8 +20,10 @@ const edgeKey = 'mochito-edge-v1';
 
 // state: the page state (flags, layout); invoke: the bridge; petWindow: the
 // window handle; elements: petImg, videoLayers, bubbleEl; storage:
-// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea(); faults:
-// the fault report.
+// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea(); render():
+// the display's render; faults: the fault report.
+//
+// It owns the sprite layout and the docked side (flags.edge) of the page state.
 export function createPlacement({
   state,
   invoke,
@@ -30,6 +32,7 @@ export function createPlacement({
   storage,
   bubble,
   hitArea,
+  render,
   faults = createFaultReport(),
 }) {
   const stageFlags = state.flags;
@@ -169,6 +172,21 @@ export function createPlacement({
     }
   }
 
+  // The side she is docked at ('left', 'right', or null for none): kept for
+  // the next start and shown at once.
+  function setDockedSide(side) {
+    stageFlags.edge = side;
+    storage.set(edgeKey, side ?? '');
+    render();
+  }
+
+  // She stands at no side for now (dragged, or a snap failed): shown at once,
+  // while the side kept for the next start stays until a snap decides.
+  function showUndocked() {
+    stageFlags.edge = null;
+    render();
+  }
+
   function restoreEdge() {
     const side = storage.get(edgeKey);
     if (side) stageFlags.edge = side;
@@ -189,7 +207,7 @@ export function createPlacement({
     try {
       const frame = await readFrame();
       if (!frame) {
-        stageFlags.edge = null;
+        showUndocked();
         return;
       }
       const { bounds, x, y, width, height, scale, band, spriteHeight } = frame;
@@ -201,11 +219,10 @@ export function createPlacement({
       if (side || target.x !== x || target.y !== y) await moveTo(target);
     } catch (err) {
       faults.unlessRefusal('not snapped to an edge', err);
-      stageFlags.edge = null;
+      showUndocked();
       return;
     }
-    stageFlags.edge = side;
-    storage.set(edgeKey, side ?? '');
+    setDockedSide(side);
     bubble.layoutBubble();
   }
 
@@ -231,6 +248,8 @@ export function createPlacement({
     forgetPosition,
     savePosition,
     restoreEdge,
+    setDockedSide,
+    showUndocked,
     dockToEdge,
     snapToEdge,
   };

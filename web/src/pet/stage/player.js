@@ -365,7 +365,13 @@ export function createPlayer({
     wakeBlankFrameMonitor();
   }
 
+  // What the debug channel reports.
+  function snapshot() {
+    return { mode: displayMode, action: currentMotion, blankFrames };
+  }
+
   return {
+    snapshot,
     motionLibrary,
     get playerGeneration() {
       return playerGeneration;

@@ -1,5 +1,6 @@
 // The page start: first picture, position, show, then settings, InitInfo and
-// the host link; and the native events the pet page handles.
+// the host link; and the native events the pet page handles. It owns the
+// page's copy of the settings and the start facts of the page state.
 import { createFaultReport } from '../../shared/fault-report.js';
 import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '../assets.js';
 
@@ -37,14 +38,21 @@ export function createStart({
     }
   }
 
+  // The settings record in force, replaced as a whole and applied at once.
+  function replaceSettings(settings) {
+    state.settings = settings;
+    bubble.applySettings();
+  }
+
   async function loadInit() {
+    let settings = state.settings;
     try {
-      state.settings = await invoke('get_settings');
+      settings = await invoke('get_settings');
     } catch (err) {
       faults.unlessRefusal('settings not read; the copy held so far stays', err);
     }
     try {
-      bubble.applySettings();
+      replaceSettings(settings);
       const info = await invoke('get_init');
       state.debugMode = Boolean(info.debug);
       if (state.debugMode) {
@@ -103,10 +111,7 @@ export function createStart({
   }
 
   function subscribeLayoutEvents() {
-    subscribe('settings-changed', (settings) => {
-      state.settings = settings;
-      bubble.applySettings();
-    });
+    subscribe('settings-changed', replaceSettings);
     subscribe('layout-changed', (info) => placement.handleLayoutChanged(info));
     subscribe('reset-position', () => {
       placement.forgetPosition();
@@ -118,5 +123,5 @@ export function createStart({
     for (const [event, handler] of Object.entries(controlEvents)) subscribe(event, handler);
   }
 
-  return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
+  return { preloadPictures, loadInit, startPet, replaceSettings, subscribeLayoutEvents, subscribeControlEvents };
 }

@@ -34,7 +34,8 @@ function begin(operation) {
 }
 
 // ops: findMotion(id), playMotion(id, options), showStill(url, mirror),
-// render(force), stageFlags, dockToEdge(side), restorePosition(),
+// render(force), setLongIdle(on), setDockedSide(side), dockToEdge(side),
+// restorePosition(),
 // forgetPosition(), layoutBubble(), announceTask(title, outcome, label,
 // streak), setWorking(active), handleProgress(text, kind, tool),
 // sayLine(pool), clearAnnouncement(), clearAlerts(), openTest(); faults: the
@@ -67,19 +68,17 @@ export function createTestCommandRunner(ops) {
       ops.sayLine(asText(c.pool, 'done'));
     },
     'long-idle'(c) {
-      ops.stageFlags.longIdle = asFlag(c.on);
-      ops.render();
+      ops.setLongIdle(asFlag(c.on));
     },
     edge(c) {
       const side = asSide(c.side);
-      ops.stageFlags.edge = side;
+      ops.setDockedSide(side);
       if (side) {
         // A failed dock leaves the bubble where it was.
         begin(() => ops.dockToEdge(side)).then(() => ops.layoutBubble(), faults.ignoreRefusal('not docked'));
       } else {
         ops.layoutBubble();
       }
-      ops.render();
     },
     'open-test'() {
       begin(() => ops.openTest()).catch(faults.ignoreRefusal('test panel not opened'));
@@ -95,8 +94,8 @@ export function createTestCommandRunner(ops) {
       // Queued and playing alert dropped, alertGeneration bumped so that a
       // playing alert's pending end does nothing.
       ops.clearAlerts();
-      ops.stageFlags.longIdle = false;
-      ops.stageFlags.edge = null;
+      ops.setLongIdle(false);
+      ops.setDockedSide(null);
       ops.setWorking(false);
       ops.layoutBubble();
       ops.render(true);

@@ -25,12 +25,15 @@ export function createTrace({ state, invoke, now = () => Date.now(), faults = cr
     if (forwarding) invoke('pet_trace', { entry }).catch(faults.ignoreRefusal('trace entry not passed on'));
   }
 
-  return {
-    ring,
-    get forwarding() {
-      return forwarding;
-    },
-    setForwarding,
-    recordTrace,
-  };
+  // What the debug channel reports: a copy of the ring, oldest first, and
+  // whether entries are forwarded.
+  function snapshot() {
+    return { entries: [...ring], forwarding };
+  }
+
+  function clear() {
+    ring.length = 0;
+  }
+
+  return { setForwarding, recordTrace, snapshot, clear };
 }
