@@ -9,7 +9,6 @@ import { grabRegion, screenshot, waitFor, windowInfo } from './lib.mjs';
 
 // The default corner on a 1920 × 1080 monitor with the default settings.
 const WINDOW = { x: 1680, y: 730, width: 216, height: 326 };
-const MARGIN = 1; // anti-aliased edge of the sprite box
 
 const kit = usePetFixture({ display: { width: 1920, height: 1080 } });
 let desktop;
@@ -53,10 +52,10 @@ test('nothing of earlier pictures or bubbles stays outside her sprite', async (t
   screenshot(kit.display, 'clean-picture');
 
   const sprite = {
-    left: Math.floor(layout.spriteLeft) - MARGIN,
-    top: Math.floor(layout.spriteTop) - MARGIN,
-    right: Math.ceil(layout.spriteLeft + layout.spriteW) + MARGIN,
-    bottom: Math.ceil(layout.spriteTop + layout.spriteH) + MARGIN,
+    left: Math.floor(layout.spriteLeft),
+    top: Math.floor(layout.spriteTop),
+    right: Math.ceil(layout.spriteLeft + layout.spriteW),
+    bottom: Math.ceil(layout.spriteTop + layout.spriteH),
   };
   let differing = 0;
   let first = null;

@@ -169,6 +169,24 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
   };
 }
 
+// Paints the bare desktop one colour ([r, g, b]) and resolves once the
+// screen shows it. The compositor can miss the first root pixmap a display
+// is given and keep its grey: the colour is set again until it shows.
+export async function paintDesktop(display, colour) {
+  const hex = colour.map((channel) => channel.toString(16).padStart(2, '0')).join('');
+  const corner = { x: 0, y: 0, width: 1, height: 1 };
+  const shown = () => grabRegion(display, corner).equals(Buffer.from(colour));
+  await waitFor(
+    async () => {
+      if (shown()) return true;
+      run(join(BUILD, 'x-desktop-colour'), [hex], display.env);
+      await sleep(300);
+      return shown();
+    },
+    { what: 'the desktop to take its colour' },
+  );
+}
+
 export function run(command, args, env = process.env, quiet = false) {
   try {
     return execFileSync(command, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });

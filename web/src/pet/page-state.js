@@ -11,7 +11,9 @@ export function createPageState() {
     debugMode: false,
     appVersion: '',
     extraWsUrl: '',
-    layout: { spriteWidth: 0, spriteHeight: 0, bubbleMaxWidth: 180 },
+    // shownPart: the part {left, right} of the window (CSS px from its left
+    // edge) that its monitor shows, null until known.
+    layout: { spriteWidth: 0, spriteHeight: 0, bubbleMaxWidth: 180, shownPart: null },
     // announcement: the current announcement's outcome, null without one;
     // alertPlaying: a low-balance alert is being played in full.
     flags: {

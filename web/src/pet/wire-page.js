@@ -121,6 +121,9 @@ export function wirePetPage(leaves) {
 
   display.registerPainter('announce', announce.renderAnnouncement);
   display.registerPainter('lowBalance', balance.renderLowBalance);
+  // The bubble stays on the part of her window that her monitor shows; a
+  // monitor may have come or gone since the window last moved.
+  bubble.onShow(() => placement.noteShownPart());
 
   link.onMessage('task-complete', announce.announceTask);
   link.onMessage('working', working.setWorking);

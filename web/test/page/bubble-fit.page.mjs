@@ -70,6 +70,8 @@ async function openPet({ scale, settings = {}, lines = null }) {
       get_lines: { value: lines === null ? null : JSON.stringify(lines) },
       list_plugins: { value: [{ pid: 1, url: 'ws://127.0.0.1:1', label: '' }] },
       'plugin:window|outer_size': { value: viewport },
+      // Wholly on the monitor, whatever its size.
+      'plugin:window|outer_position': { value: { x: 800, y: 600 } },
     }),
   });
   await page.waitForFunction(() => window.__host.open());
@@ -113,22 +115,24 @@ const where = (side) => (side ? `docked ${side}` : 'undocked');
 // that the bubble is as tall as a success report gets.
 const doneLine = { done: [{ t: '报告主人，任务已经完成！', face: '比耶' }] };
 
-// Realistic titles. Those marked `everywhere` show whole at every scale,
-// docked or not; the others (a long Chinese sentence, a full English one)
-// show whole where she is not docked and, docked, are shortened at their end:
-// the span beside the screen's edge is narrower.
+// Realistic titles, with where they show whole: everywhere (every scale,
+// docked or not); undocked (docked, the span beside the screen's edge is
+// narrower); or only where there is room (a long Chinese sentence, a full
+// English one). Elsewhere
+// they are shortened at their end. The bubble's widest box leaves room for
+// its shadow inside the window.
 const realisticTitles = [
-  { title: '修复登录页的验证码刷新问题', everywhere: true }, // 13
-  { title: '为订单导出功能增加按月份筛选的选项', everywhere: true }, // 17
-  { title: '排查夜间定时任务偶发超时的原因并增加告警', everywhere: true }, // 20
-  { title: '重构支付模块的重试逻辑，补充单元测试并更新部署文档', everywhere: true }, // 25
-  { title: '排查夜间定时任务偶发超时的原因，并在监控面板上增加告警规则，同时补充回滚步骤说明', everywhere: false }, // 40
-  { title: 'Fix flaky login test', everywhere: true }, // 20
-  { title: 'Fix flaky integration test in the CI pipeline', everywhere: true }, // 45
-  { title: 'Refactor the payment service to support multi-currency settlement and retries', everywhere: false }, // 78
-  { title: '修复 payment-service 的 retry 逻辑', everywhere: true }, // 30
-  { title: '给 OrderExporter 增加 CSV 和 XLSX 导出格式', everywhere: true }, // 36
-  { title: '给 OrderExporter 增加 CSV 和 XLSX 两种导出格式，并更新 README 里的用法说明', everywhere: false }, // 57
+  { title: '修复登录页的验证码刷新问题', whole: 'everywhere' }, // 13
+  { title: '为订单导出功能增加按月份筛选的选项', whole: 'everywhere' }, // 17
+  { title: '排查夜间定时任务偶发超时的原因并增加告警', whole: 'undocked' }, // 20
+  { title: '重构支付模块的重试逻辑，补充单元测试并更新部署文档', whole: 'undocked' }, // 25
+  { title: '排查夜间定时任务偶发超时的原因，并在监控面板上增加告警规则，同时补充回滚步骤说明', whole: 'where there is room' }, // 40
+  { title: 'Fix flaky login test', whole: 'everywhere' }, // 20
+  { title: 'Fix flaky integration test in the CI pipeline', whole: 'undocked' }, // 45
+  { title: 'Refactor the payment service to support multi-currency settlement and retries', whole: 'where there is room' }, // 78
+  { title: '修复 payment-service 的 retry 逻辑', whole: 'undocked' }, // 30
+  { title: '给 OrderExporter 增加 CSV 和 XLSX 导出格式', whole: 'undocked' }, // 36
+  { title: '给 OrderExporter 增加 CSV 和 XLSX 两种导出格式，并更新 README 里的用法说明', whole: 'where there is room' }, // 57
 ];
 
 describe('realistic host titles', () => {
@@ -136,7 +140,7 @@ describe('realistic host titles', () => {
     for (const side of sides) {
       test(`at bubble scale ${scale}, ${where(side)}`, async () => {
         const page = await openPet({ scale, lines: doneLine });
-        for (const { title, everywhere } of realisticTitles) {
+        for (const { title, whole } of realisticTitles) {
           // A new announcement each, not one merged report.
           await emit(page, 'pet-test', { cmd: 'reset' });
           if (side) await dock(page, side);
@@ -144,10 +148,11 @@ describe('realistic host titles', () => {
           const bubble = await shownBubble(page);
           assert.ok(bubble.top >= 0, `${title}: the bubble starts at ${bubble.top}`);
           assert.equal(bubble.main, doneLine.done[0].t, 'her line whole');
-          if (everywhere || !side) {
+          if (whole === 'everywhere' || (whole === 'undocked' && !side)) {
             assert.equal(bubble.sub, `[VREK] 「${title}」完成`, 'the whole report');
             continue;
           }
+          if (bubble.sub === `[VREK] 「${title}」完成`) continue;
           const [, kept] = bubble.sub.match(/^\[VREK\] 「(.*)…」完成$/) ?? [];
           assert.ok(kept && title.startsWith(kept), `${bubble.sub}: its start, shortened at its end`);
           const next = title[kept.length];

@@ -368,3 +368,36 @@ describe('hit area and menu', () => {
     assert.deepEqual(callsOf('set_hit').at(-1), { force: false, rects: [{ ...free.rects[0], y: 300 }] });
   });
 });
+
+describe('the part of her window that her monitor shows, for the bubble', () => {
+  test('read after she is placed, docked or let go; the bubble laid out again only when it changed', async () => {
+    const { placement, petWindow, state, bubbles } = makeParts({ stored: { 'mochito-position-v2': '1740,500' } });
+    await placement.restorePosition();
+    assert.deepEqual(state.layout.shownPart, { left: 0, right: 180 }, 'hanging 36 px past the right edge');
+    bubbles.length = 0;
+    await placement.noteShownPart();
+    assert.deepEqual(bubbles, [], 'unchanged: no new layout');
+    await placement.snapToEdge();
+    assert.deepEqual(petWindow.moves.at(-1), [1757, 500]);
+    assert.deepEqual(state.layout.shownPart, { left: 0, right: 163 });
+    await placement.dockToEdge('left');
+    assert.deepEqual(state.layout.shownPart, { left: 53, right: 216 });
+    assert.equal(bubbles.at(-1), 'layout');
+    petWindow.position = { x: 800, y: 500 };
+    await placement.noteShownPart();
+    assert.deepEqual(state.layout.shownPart, { left: 0, right: 216 }, 'whole again');
+  });
+
+  test('at scale 2 in CSS px; a failing read keeps what was known', async () => {
+    const { placement, petWindow, state } = makeParts({
+      window: { position: { x: -40, y: 500 }, size: { width: 432, height: 644 }, scale: 2 },
+    });
+    await placement.noteShownPart();
+    assert.deepEqual(state.layout.shownPart, { left: 20, right: 216 });
+    petWindow.currentMonitor = async () => {
+      throw new Error('gone');
+    };
+    await placement.noteShownPart();
+    assert.deepEqual(state.layout.shownPart, { left: 20, right: 216 });
+  });
+});

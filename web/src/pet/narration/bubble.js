@@ -2,7 +2,17 @@
 // showBubble; the last call decides the content and when it hides. Texts
 // from outside are isolated for bidirectional layout and, when the bubble
 // would reach past the window's top, shortened at their end until it fits.
-import { bubbleShift, bubbleSpan, bubbleSpanWidth, pxOneDecimal, tiltRise } from './bubble-layout.js';
+import {
+  bubbleShift,
+  bubbleSpan,
+  bubbleSpanWidth,
+  halfExtent,
+  keepsHi,
+  pxOneDecimal,
+  shadowReach,
+  tiltRise,
+  tiltSpread,
+} from './bubble-layout.js';
 import { bubbleParts, isOutside } from './bubble-text.js';
 import { cutPlan, cutTo } from './text-cut.js';
 import { timerDelay } from '../../shared/timer-delay.js';
@@ -14,6 +24,8 @@ const topClearance = 1;
 // The first cap tried on the outside texts' length when they do not fit whole.
 const firstCap = 64;
 
+const pixels = (value) => Number.parseFloat(value) || 0;
+
 // state: the page state (settings, layout, flags); bubbleEl: the bubble;
 // doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
 // setTimeout, clearTimeout.
@@ -22,6 +34,9 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   // The outside texts of the current content, each with the element that
   // shows it, as given: a new layout fits them again from the whole text.
   let outsideTexts = [];
+  // Told each time a bubble shows: a later part that may learn something
+  // new of the window for its layout.
+  const showListeners = [];
 
   // A block of the bubble; each outside text in an isolating element of its own.
   function makeBlock(text, className) {
@@ -71,7 +86,7 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   function fitsKeeping(keep, tilt) {
     if (keep !== Infinity) {
       for (const outside of outsideTexts) {
-        if (!outside.plan || outside.plan.atBreak.length < Math.min(keep, outside.plan.count)) {
+        if (!outside.plan || outside.plan.breakAfter.length < Math.min(keep, outside.plan.count)) {
           outside.plan = cutPlan(outside.text, keep);
         }
       }
@@ -116,14 +131,46 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     fitsKeeping(fitting, tilt);
   }
 
+  // How far the bubble's drawing reaches past its box's sides: its shadow,
+  // and half the tail's width (the tail's centre stays that far inside).
+  function drawnReach() {
+    const shadow = shadowReach(win.getComputedStyle?.(bubbleEl).boxShadow);
+    const tail = win.getComputedStyle?.(bubbleEl, '::after');
+    if (!tail) return { ...shadow, tail: 0 };
+    const width = pixels(tail.width) + pixels(tail.borderLeftWidth) + pixels(tail.borderRightWidth);
+    const height = pixels(tail.height) + pixels(tail.borderTopWidth) + pixels(tail.borderBottomWidth);
+    return { ...shadow, tail: halfExtent(width, height, tail.transform) };
+  }
+
+  function setMaxWidth(lo, hi) {
+    bubbleEl.style.maxWidth = `${Math.min(state.layout.bubbleMaxWidth, bubbleSpanWidth(lo, hi))}px`;
+  }
+
+  // The span leaves room for the bubble's shadow on both sides, so that
+  // neither the window's side nor the monitor's edge cuts it.
   function layoutBubble() {
     const inner = win.innerWidth;
     if (!inner) return;
-    const { lo, hi } = bubbleSpan(inner, state.layout.spriteWidth, state.flags.edge, sideInset);
-    bubbleEl.style.maxWidth = `${Math.min(state.layout.bubbleMaxWidth, bubbleSpanWidth(lo, hi))}px`;
+    const reach = drawnReach();
+    const shown = state.layout.shownPart;
+    let { lo, hi } = bubbleSpan(inner, state.layout.spriteWidth, state.flags.edge, sideInset, shown, reach);
+    setMaxWidth(lo, hi);
     fitContent();
+    // A turned bubble reaches a little past its sides too; it is laid out
+    // again when that leaves it too wide.
+    const tilt = tiltDegrees();
+    if (tilt !== 0) {
+      const spread = Math.ceil(tiltSpread(bubbleEl.offsetWidth, bubbleEl.offsetHeight, tilt));
+      lo += spread;
+      hi -= spread;
+      if (bubbleEl.offsetWidth > hi - lo) {
+        setMaxWidth(lo, hi);
+        fitContent();
+      }
+    }
     const width = bubbleEl.offsetWidth;
-    const { shift, tail } = bubbleShift(inner, lo, hi, width, tailInset);
+    const keepHi = keepsHi(inner, shown);
+    const { shift, tail } = bubbleShift(inner, lo, hi, width, Math.max(tailInset, reach.tail), keepHi);
     bubbleEl.style.setProperty('--shift', pxOneDecimal(shift));
     bubbleEl.style.setProperty('--tail-shift', pxOneDecimal(tail));
   }
@@ -136,6 +183,7 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     bubbleEl.replaceChildren(...blocks);
     layoutBubble();
     bubbleEl.classList.add('show');
+    for (const listener of showListeners) listener();
     timers.clearTimeout(bubbleHideTimer);
     bubbleHideTimer = timers.setTimeout(() => {
       bubbleHideTimer = null;
@@ -156,5 +204,9 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     layoutBubble();
   }
 
-  return { layoutBubble, showBubble, hideBubble, applySettings };
+  function onShow(listener) {
+    showListeners.push(listener);
+  }
+
+  return { layoutBubble, showBubble, hideBubble, applySettings, onShow };
 }

@@ -18,6 +18,15 @@ export function monitorBounds(monitor) {
   return { left: x, right: x + width, top: y, bottom: y + height };
 }
 
+// The part {left, right} of a window at x, width wide, that the bounds show,
+// in CSS px from the window's left edge; null when they show none of it.
+export function shownPart(bounds, x, width, scale) {
+  const left = Math.max(0, bounds.left - x);
+  const right = Math.min(width, bounds.right - x);
+  if (!(scale > 0) || right <= left) return null;
+  return { left: left / scale, right: right / scale };
+}
+
 // x of a window docked at side, its side band off the monitor.
 export function dockedX(bounds, side, windowWidth, band) {
   return side === 'left' ? bounds.left - band : bounds.right - windowWidth + band;

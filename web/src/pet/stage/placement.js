@@ -11,6 +11,7 @@ import {
   parseStoredPosition,
   positionOnSomeMonitor,
   roundHalfUp,
+  shownPart,
   sideMargin,
   snapTarget,
 } from './geometry.js';
@@ -66,6 +67,27 @@ export function createPlacement({
     };
   }
 
+  // Reads which part of the window its monitor shows, for the bubble, which
+  // must stay on it; lays the bubble out again when that changed. Only the
+  // newest of overlapping reads counts.
+  let shownReads = 0;
+  async function noteShownPart() {
+    const read = (shownReads += 1);
+    let part;
+    try {
+      const frame = await readFrame();
+      part = frame ? shownPart(frame.bounds, frame.x, frame.width, frame.scale) : null;
+    } catch (err) {
+      faults.unlessRefusal('shown part of the window not read', err);
+      return;
+    }
+    if (read !== shownReads) return;
+    const known = state.layout.shownPart;
+    if (known?.left === part?.left && known?.right === part?.right) return;
+    state.layout.shownPart = part;
+    bubble.layoutBubble();
+  }
+
   function moveTo({ x, y }) {
     return petWindow.setPosition(new PhysicalPosition(x, y));
   }
@@ -103,14 +125,15 @@ export function createPlacement({
       const stored = parseStoredPosition(storage.get(positionKey));
       if (stored) {
         await moveTo((await storedPositionShown(stored)) ?? stored);
-        return;
+      } else {
+        const frame = await readFrame(() => petWindow.primaryMonitor());
+        if (!frame) return;
+        await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
       }
-      const frame = await readFrame(() => petWindow.primaryMonitor());
-      if (!frame) return;
-      await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
     } catch (err) {
       faults.unlessRefusal('position not restored; the window stays where it is', err);
     }
+    await noteShownPart();
   }
 
   // A stored position at which her sprite would stand whole on no monitor (its
@@ -200,6 +223,7 @@ export function createPlacement({
     const { bounds, y, width, height, band, spriteHeight } = frame;
     const x = roundHalfUp(dockedX(bounds, side, width, band));
     await moveTo(keepSpriteOnMonitor ? keepSpriteOn(bounds, x, y, width, height, band, spriteHeight) : { x, y });
+    await noteShownPart();
   }
 
   async function snapToEdge() {
@@ -224,6 +248,7 @@ export function createPlacement({
     }
     setDockedSide(side);
     bubble.layoutBubble();
+    await noteShownPart();
   }
 
   async function keepOnScreen() {
@@ -239,6 +264,7 @@ export function createPlacement({
     } catch (err) {
       faults.unlessRefusal('not kept on screen; the window stays where it is', err);
     }
+    await noteShownPart();
   }
 
   return {
@@ -252,5 +278,6 @@ export function createPlacement({
     showUndocked,
     dockToEdge,
     snapToEdge,
+    noteShownPart,
   };
 }

@@ -173,6 +173,7 @@ export function applySettings() {
 export function hideBubble() {
   note('hideBubble');
 }
+export function onShow() {}
 export function lastBubble() {
   return callsOf('showBubble').at(-1);
 }
