@@ -66,4 +66,4 @@ format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'benchmarks/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize dist
+	rm -rf $(BUILD_DIR) build-sanitize build-tsan dist

@@ -31,17 +31,13 @@ const std::filesystem::path& bench_dir() {
   return dir;
 }
 
-// One test of the poller with the pointer reading already in hand: what the
+// One decision of the poller with the pointer reading already in hand: what the
 // hit test itself costs besides the two X round trips.
 void BM_HitTest(benchmark::State& state) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{40, 180, 110, 146}}, false});
-  app::PointerSource source{[] {
-                              return std::optional<os::PointerReading>({{812, 640, 700, 400}});
-                            },
-                            [] { return 1.5; },
-                            {}};
-  for (auto _ : state) benchmark::DoNotOptimize(app::hit_test(cells, source));
+  const records::HitConfig declared{{{40, 180, 110, 146}}, false};
+  const std::optional<os::PointerReading> reading({812, 640, 700, 400});
+  for (auto _ : state) benchmark::DoNotOptimize(app::decide_hit(cells, declared, reading, 1.5));
 }
 BENCHMARK(BM_HitTest);
 
@@ -76,7 +72,7 @@ void BM_ListPlugins500(benchmark::State& state) {
         util::Result<std::filesystem::path> app_local_data_dir() override {
           return util::fail<std::filesystem::path>("none");
         }
-        void spawn(std::function<void()>) override {}
+        void spawn(std::function<void()>, std::function<void()>) override {}
       } no_app;
       const app::Services services;
       const util::Json args = util::Json::object();

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "app/commands.h"
+#include "framework/invoke.h"
 #include "os/idle.h"
 #include "os/open_url.h"
 
@@ -49,8 +50,10 @@ const std::unordered_map<std::string_view, AsyncBody>& window_commands() {
 
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call) {
   if (const auto found = window_commands().find(call.command); found != window_commands().end()) {
-    // The task owns the responder; the app outlives every task.
-    app.spawn([&app, body = found->second, respond = call.respond] { respond(body(app)); });
+    // The task owns the responder; the app outlives every task. A body that
+    // throws is answered as a synchronous command's would be.
+    app.spawn([&app, body = found->second, respond = call.respond] { respond(body(app)); },
+              [respond = call.respond] { respond(util::fail<util::Json>(fw::kCallFailed)); });
     return true;
   }
   const auto found = synchronous_commands().find(call.command);

@@ -5,6 +5,7 @@
 
 namespace app {
 
+// Titles in Chinese, as the user sees them; tools find the windows by these exact titles.
 fw::WindowConfig settings_window_config() {
   fw::WindowConfig config;
   config.label = kSettingsWindow;

@@ -71,34 +71,18 @@ bool record(Cells& cells, const os::PointerReading& pointer, const Offset& at, d
 
 }  // namespace
 
-std::optional<bool> hit_test(Cells& cells, const PointerSource& source) {
-  // Read in place, without copying the rectangles.
-  const std::optional<bool> forced =
-      cells.hit_config.with([](const std::optional<HitConfig>& config) -> std::optional<bool> {
-        if (!config) return std::nullopt;
-        return config->force;
-      });
-  if (!forced) return std::nullopt;
-  if (*forced) return false;
-
-  const double s = scale_of(source);
-  const std::optional<os::PointerReading> pointer = source.read();
-  if (!pointer) return std::nullopt;
-  const Offset at = offset_of(*pointer);
-  // The declaration may have changed while the pointer was read.
-  size_t rect_count = 0;
-  bool forced_now = false;
-  const std::optional<bool> inside =
-      cells.hit_config.with([&](const std::optional<HitConfig>& config) -> std::optional<bool> {
-        if (!config) return std::nullopt;
-        forced_now = config->force;
-        rect_count = config->rects.size();
-        return inside_any(config->rects, at.dx, at.dy, s);
-      });
-  if (!inside) return std::nullopt;
-  if (forced_now) return false;
-  record(cells, *pointer, at, s, rect_count, *inside);
-  return !*inside;
+std::optional<HitDecision> decide_hit(Cells& cells, const HitConfig& declared,
+                                      const std::optional<os::PointerReading>& reading,
+                                      double scale) {
+  if (declared.force) {
+    return HitDecision{false,
+                       cells.hit_debug.with([](const HitDebug& d) { return d.applied == 1; })};
+  }
+  if (!reading) return std::nullopt;
+  const Offset at = offset_of(*reading);
+  const bool inside = inside_any(declared.rects, at.dx, at.dy, scale);
+  const bool applied = record(cells, *reading, at, scale, declared.rects.size(), inside);
+  return HitDecision{!inside, applied};
 }
 
 HitPoller::HitPoller(Cells& cells, PointerSource source)
@@ -119,29 +103,21 @@ std::optional<bool> HitPoller::tick() {
   });
   if (!declared) return std::nullopt;
 
-  std::optional<bool> decision;
-  bool applied = false;
-  if (tested_->force) {
-    decision = false;
-    applied = cells_.hit_debug.with([](const HitDebug& d) { return d.applied == 1; });
-  } else {
-    const double s = scale_of(source_);
-    if (stale_) {
-      reading_ = source_.read();
-      stale_ = !reading_;
-      still_ticks_ = 0;
-    }
-    if (!reading_) return std::nullopt;
-    const Offset at = offset_of(*reading_);
-    const bool inside = inside_any(tested_->rects, at.dx, at.dy, s);
-    applied = record(cells_, *reading_, at, s, tested_->rects.size(), inside);
-    decision = !inside;
+  // A forced declaration needs neither the scale nor the pointer.
+  const double scale = tested_->force ? 1.0 : scale_of(source_);
+  if (!tested_->force && stale_) {
+    reading_ = source_.read();
+    stale_ = !reading_;
+    still_ticks_ = 0;
   }
+  const std::optional<HitDecision> decided = decide_hit(cells_, *tested_, reading_, scale);
+  if (!decided) return std::nullopt;
+  const bool decision = decided->click_through;
   // A decision is handed over when it changes, or while the window's state
   // (what the applier last applied) still differs from it, so a failed change
   // is tried again on the next tick; otherwise the applier sleeps while the
   // pointer stays on one side of her outline.
-  if (decision == sent_ && applied == *decision) return std::nullopt;
+  if (sent_ == decision && decided->applied_through == decision) return std::nullopt;
   sent_ = decision;
   return decision;
 }

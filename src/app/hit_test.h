@@ -36,15 +36,25 @@ struct PointerSource {
   std::function<bool()> moved;
 };
 
-// One test: true asks for click-through on, false for off, nothing when there
-// is no declaration yet or the pointer cannot be read. Unforced decided tests
-// are recorded in hit_debug.
-std::optional<bool> hit_test(Cells& cells, const PointerSource& source);
+// One test of a declaration against a pointer reading, the rule each tick of
+// the poller runs. Forced takes input (no click-through) and records nothing;
+// otherwise the test is recorded in hit_debug and asks for click-through when
+// the pointer is outside every rectangle; nothing without a reading. `scale`
+// is the window's scale factor, already above 0.
+struct HitDecision {
+  bool click_through = false;
+  // Whether the window's state, as the applier last handed it over, is
+  // click-through on.
+  bool applied_through = false;
+};
+std::optional<HitDecision> decide_hit(Cells& cells, const HitConfig& declared,
+                                      const std::optional<os::PointerReading>& reading,
+                                      double scale);
 
 using DecisionChannel = Channel<bool>;
 
 // The poller's state from one tick to the next. Each tick is one test, as
-// hit_test makes it, but the pointer is read from the platform only when it
+// decide_hit makes it, but the pointer is read from the platform only when it
 // or the window may have moved, or the declaration changed; otherwise the
 // last reading stands for it, since it is what a read would answer. A
 // pointer moved by a program (a warp) reports no motion, so a reading is
@@ -61,8 +71,6 @@ class HitPoller {
   std::optional<bool> tick();
 
  private:
-  std::optional<bool> test();
-
   Cells& cells_;
   PointerSource source_;
   std::optional<HitConfig> tested_;  // the declaration of the last tick

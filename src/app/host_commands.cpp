@@ -30,14 +30,11 @@ Answer get_lines(Call& c) {
                  why.c_str());
     return util::Json(nullptr);
   };
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec) &&
-      std::filesystem::file_size(file, ec) > kMaxLinesFileBytes && !ec)
-    return ignore("it is larger than 4 MiB");
-  std::optional<std::string> text = os::read_whole_file(file, kMaxLinesFileBytes);
-  if (!text) return util::Json(nullptr);
-  if (auto refusal = lines_file_refusal(*text)) return ignore(*refusal);
-  return util::Json(std::move(*text));
+  os::BoundedText read = os::read_bounded_file(file, kMaxLinesFileBytes);
+  if (read.too_large) return ignore("it is larger than 4 MiB");
+  if (!read.text) return util::Json(nullptr);
+  if (auto refusal = lines_file_refusal(*read.text)) return ignore(*refusal);
+  return util::Json(std::move(*read.text));
 }
 
 Answer open_url(Call& c) {

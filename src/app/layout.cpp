@@ -2,31 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/identity.h"
 #include "app/layout_anchor.h"
 #include "app/names.h"
 #include "codecs/records.h"
 #include "util/env.h"
+#include "util/saturate.h"
 #include "util/utf8.h"
 
 namespace app {
 
 namespace {
-
-template <typename Int>
-Int saturate(double value) {
-  if (std::isnan(value)) return 0;
-  const double t = std::trunc(value);
-  if (t <= static_cast<double>(std::numeric_limits<Int>::min())) {
-    return std::numeric_limits<Int>::min();
-  }
-  if (t >= static_cast<double>(std::numeric_limits<Int>::max())) {
-    return std::numeric_limits<Int>::max();
-  }
-  return static_cast<Int>(t);
-}
 
 // Below lo gives lo, then above hi gives hi.
 double clamp_scale(double value, double lo, double hi) {
@@ -51,8 +38,6 @@ std::string rendezvous_text(const Cells& cells) {
 }  // namespace
 
 double round_half_away(double value) { return std::round(value); }
-uint32_t saturate_u32(double value) { return saturate<uint32_t>(value); }
-int32_t saturate_i32(double value) { return saturate<int32_t>(value); }
 
 double max_pet_scale(const fw::Monitor& monitor) {
   double scale = 384.0 / monitor_unit(monitor);
@@ -71,8 +56,9 @@ LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double 
   sizes.sprite_w = std::max(1.0, round_half_away(384.0 * sizes.sprite_h / 512.0));
   sizes.headroom = std::max(1.0, round_half_away(150.0 * bub * f));
   sizes.bubble_w = std::max(1.0, round_half_away(180.0 * bub * f));
-  sizes.window = {saturate_u32(std::max(sizes.sprite_w, sizes.bubble_w)),
-                  saturate_u32(sizes.headroom + sizes.sprite_h)};
+  constexpr auto cut = util::Rounding::toward_zero;
+  sizes.window = {util::saturating_cast<uint32_t>(std::max(sizes.sprite_w, sizes.bubble_w), cut),
+                  util::saturating_cast<uint32_t>(sizes.headroom + sizes.sprite_h, cut)};
   return sizes;
 }
 

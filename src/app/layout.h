@@ -12,9 +12,6 @@ namespace app {
 
 // Nearest integer, halves away from zero; stays a double.
 double round_half_away(double value);
-// Drops the fraction and saturates at the type's bounds; NaN gives 0.
-uint32_t saturate_u32(double value);
-int32_t saturate_i32(double value);
 
 // The largest pet scale the monitor allows, in [0.5, 2.0]: the sprite is
 // never taller than the clips' 384 pixels.

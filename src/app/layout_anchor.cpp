@@ -1,6 +1,6 @@
 #include "app/layout_anchor.h"
 
-#include "app/layout.h"
+#include "util/saturate.h"
 
 namespace app {
 
@@ -16,8 +16,11 @@ LayoutAnchor continue_run(const std::optional<LayoutAnchor>& run, fw::PhysicalPo
 }
 
 fw::PhysicalPosition place_at(const LayoutAnchor& anchor, fw::PhysicalSize size) {
-  return {saturate_i32(round_half_away(anchor.centre_x - static_cast<double>(size.width) * 0.5)),
-          saturate_i32(round_half_away(anchor.bottom_y - static_cast<double>(size.height)))};
+  constexpr auto nearest = util::Rounding::half_away_from_zero;
+  return {
+      util::saturating_cast<int32_t>(anchor.centre_x - static_cast<double>(size.width) * 0.5,
+                                     nearest),
+      util::saturating_cast<int32_t>(anchor.bottom_y - static_cast<double>(size.height), nearest)};
 }
 
 }  // namespace app

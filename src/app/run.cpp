@@ -15,6 +15,7 @@ namespace app {
 
 namespace {
 
+// 8 MiB, fixed: the start's failure text names this size, and what starts the pet reads it.
 constexpr size_t kContextStack = 8 * 1024 * 1024;
 
 [[noreturn]] void fail_start(const std::string& message) {

@@ -12,6 +12,7 @@ Answer set_settings(Call& c) {
   auto settings = c.args.settings("settings");
   if (!settings) return util::fail<util::Json>(settings.error());
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
+  // In Chinese: the settings page shows this text to the user as it comes.
   if (dir == nullptr) return util::fail<util::Json>("会合目录未就绪");
   util::Status saved = save_settings_file(*dir / kSettingsFile, *settings);
   if (!saved) return util::fail<util::Json>(saved.error());

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "app/cells.h"
 #include "app/hit_test.h"
@@ -13,6 +12,7 @@
 #include "os/files.h"
 #include "os/instance_lock.h"
 #include "os/pointer.h"
+#include "util/thread_entry.h"
 
 namespace app {
 
@@ -37,13 +37,17 @@ util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& 
           },
       .moved = [query] { return query->moved(); },
   };
-  try {
-    std::thread(run_cursor_applier, std::ref(cells), std::move(receiver), pet).detach();
-    std::thread(run_hit_poller, std::ref(cells), std::move(source), std::move(sender)).detach();
-  } catch (const std::system_error& e) {
-    return util::fail(std::string("failed to spawn thread: ") + e.what());
-  }
-  return util::ok_status();
+  // Either thread ending, by its end or by a failure, ends the other: each
+  // notices when its side of the channel is gone.
+  auto started = util::start_detached_thread(
+      "cursor-applier", [&cells, receiver = std::move(receiver), pet]() mutable {
+        run_cursor_applier(cells, std::move(receiver), pet);
+      });
+  if (!started) return started;
+  return util::start_detached_thread(
+      "hit-poller", [&cells, source = std::move(source), sender = std::move(sender)]() mutable {
+        run_hit_poller(cells, std::move(source), std::move(sender));
+      });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 namespace app {
 
+// In Chinese, the pages' language: the calling page gets these texts word for word.
 std::optional<std::string> url_refusal(std::string_view url) {
   if (!url.starts_with("http://") && !url.starts_with("https://")) {
     return "只接受 http/https 地址";

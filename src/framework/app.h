@@ -35,8 +35,10 @@ class App {
   // application identifier. Fails with "unknown path" when there is none.
   virtual util::Result<std::filesystem::path> app_local_data_dir() = 0;
 
-  // Runs the job on the worker pool.
-  virtual void spawn(std::function<void()> job) = 0;
+  // Runs the job on the worker pool. When the job throws, what escaped is
+  // reported on stderr and `failed` runs in its place, to answer the job's
+  // caller.
+  virtual void spawn(std::function<void()> job, std::function<void()> failed) = 0;
 };
 
 }  // namespace fw

@@ -34,6 +34,7 @@ struct BuiltinOperation {
 // The modules' standard sets are granted whole, the way application manifests
 // declare them; only the operations the pages call are served, and the others
 // answer "operation <name> is not supported".
+// Kept whole though most refuse: a page calling one gets "not supported", not an ACL refusal.
 inline constexpr BuiltinOperation kBuiltinOperations[] = {
     {"app", "name", Builtin::not_served},
     {"app", "version", Builtin::not_served},

@@ -15,6 +15,9 @@ namespace fw {
 // Safe to call from any thread, and at most once.
 using Responder = std::function<void(util::Result<util::Json>)>;
 
+// The answer of a call whose handling threw, wherever it ran.
+inline constexpr char kCallFailed[] = "the call failed in the bridge";
+
 // One command call from a page.
 struct Invocation {
   std::string command;

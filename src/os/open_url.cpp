@@ -2,33 +2,26 @@
 
 #include <gio/gio.h>
 
-#include <system_error>
-#include <thread>
-
 #include "os/start_environment.h"
+#include "util/thread_entry.h"
 
 namespace os {
 
 util::Status open_in_default_browser(std::string url) {
-  try {
-    std::thread([address = std::move(url)] {
-      // The handler gets the user's environment, without what was set for
-      // the web views' own processes.
-      GAppLaunchContext* context = g_app_launch_context_new();
-      for (const std::string& name : variables_added_since_start()) {
-        g_app_launch_context_unsetenv(context, name.c_str());
-      }
-      GError* error = nullptr;
-      // No shell: GIO starts the registered handler with the address as one
-      // argument.
-      g_app_info_launch_default_for_uri(address.c_str(), context, &error);
-      if (error != nullptr) g_error_free(error);
-      g_object_unref(context);
-    }).detach();
-  } catch (const std::system_error& e) {
-    return util::fail(std::string("failed to spawn thread: ") + e.what());
-  }
-  return util::ok_status();
+  return util::start_detached_thread("open-url", [address = std::move(url)] {
+    // The handler gets the user's environment, without what was set for
+    // the web views' own processes.
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const std::string& name : variables_added_since_start()) {
+      g_app_launch_context_unsetenv(context, name.c_str());
+    }
+    GError* error = nullptr;
+    // No shell: GIO starts the registered handler with the address as one
+    // argument.
+    g_app_info_launch_default_for_uri(address.c_str(), context, &error);
+    if (error != nullptr) g_error_free(error);
+    g_object_unref(context);
+  });
 }
 
 }  // namespace os

@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include "os/error_text.h"
+#include "util/thread_entry.h"
 
 namespace os {
 
@@ -15,8 +16,7 @@ struct Job {
 
 void* thread_main(void* arg) {
   auto* job = static_cast<Job*>(arg);
-  pthread_setname_np(pthread_self(), job->name.substr(0, 15).c_str());
-  job->run();
+  util::run_thread_entry(job->name, job->run);
   return nullptr;
 }
 

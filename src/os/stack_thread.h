@@ -9,7 +9,8 @@
 namespace os {
 
 // Runs `job` on a new named thread with the given stack size and waits for it.
-// Fails with the system's text when the thread cannot be created.
+// Fails with the system's text when the thread cannot be created. What the
+// job throws is reported on stderr and ends the job, not the process.
 util::Status run_on_thread_and_wait(const std::string& name, size_t stack_bytes,
                                     std::function<void()> job);
 

@@ -40,6 +40,14 @@ TEST(OpenSettings, BuildErrorsRejectWithTheirText) {
   EXPECT_EQ(h.call("open_test").error, "a window with label `settings` already exists");
 }
 
+// As a synchronous command's exception is answered by the bridge.
+TEST(OpenSettings, ABuildThatThrowsIsAnsweredAsAFailedCall) {
+  Harness h;
+  h.app.build_throws = true;
+  EXPECT_EQ(h.call("open_settings").error, fw::kCallFailed);
+  EXPECT_EQ(h.call("open_test").error, fw::kCallFailed);
+}
+
 TEST(OpenTest, OneDestroyHandlerThatSwitchesTraceOff) {
   Harness h;
   h.app.add_window("pet");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +59,11 @@ class Window : public fw::Window {
   std::vector<fw::LogicalRect> kept_areas() const {
     std::lock_guard lock(mutex_);
     return kept_areas_;
+  }
+  // Every hand-over asked for, the failed ones included.
+  size_t ignore_attempts() const {
+    std::lock_guard lock(mutex_);
+    return ignore_attempts_;
   }
   void destroy() {
     destroyed_ = true;
@@ -121,6 +127,7 @@ class Window : public fw::Window {
   }
   util::Status set_ignore_cursor_events(bool ignore) override {
     std::lock_guard lock(mutex_);
+    ++ignore_attempts_;
     if (ignore_fails) return util::fail("event loop closed");
     ignore_calls_.push_back(ignore);
     return util::ok_status();
@@ -151,6 +158,7 @@ class Window : public fw::Window {
   mutable std::mutex mutex_;
   std::vector<bool> ignore_calls_;
   std::vector<fw::LogicalRect> kept_areas_;
+  size_t ignore_attempts_ = 0;
   std::vector<std::function<void()>> destroy_handlers_;
   bool destroyed_ = false;
 };
@@ -166,6 +174,7 @@ class App : public fw::App {
   std::vector<Event> events;
   std::optional<int> exit_code;
   std::optional<std::string> build_error;
+  bool build_throws = false;
   std::vector<fw::WindowConfig> built;
 
   std::shared_ptr<Window> add_window(const std::string& label) {
@@ -193,6 +202,7 @@ class App : public fw::App {
     return window(label);
   }
   util::Result<std::shared_ptr<fw::Window>> build_window(const fw::WindowConfig& config) override {
+    if (build_throws) throw std::runtime_error("the window could not be built");
     if (build_error) return util::fail<std::shared_ptr<fw::Window>>(*build_error);
     if (windows_.count(config.label) != 0) {
       return util::fail<std::shared_ptr<fw::Window>>("a window with label `" + config.label +
@@ -213,8 +223,15 @@ class App : public fw::App {
     if (!data_dir) return util::fail<std::filesystem::path>("unknown path");
     return *data_dir;
   }
-  // Runs the job at once, so a test sees the answer when the call returns.
-  void spawn(std::function<void()> job) override { job(); }
+  // Runs the job at once, so a test sees the answer when the call returns;
+  // a job that throws is answered by `failed`, as the pool does.
+  void spawn(std::function<void()> job, std::function<void()> failed) override {
+    try {
+      job();
+    } catch (...) {
+      if (failed) failed();
+    }
+  }
 
  private:
   std::map<std::string, std::shared_ptr<Window>> windows_;

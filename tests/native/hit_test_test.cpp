@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -39,6 +40,17 @@ TEST(InsideAny, ZeroSizeNegativeAndEmpty) {
   EXPECT_TRUE(app::inside_any({{0, 0, 1, 1}, {100, 100, 10, 10}}, 105, 105, 1.0));
 }
 
+// Polls until `done` holds, for a generous while: the threads under test
+// take their time on a loaded machine. False when it never does.
+template <typename F>
+bool eventually(F done) {
+  for (int i = 0; i < 3000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 struct Pointer {
   std::optional<os::PointerReading> reading;
   double scale = 1.0;
@@ -47,20 +59,17 @@ struct Pointer {
   }
 };
 
-TEST(HitTest, NoDeclarationDecidesNothing) {
-  app::Cells cells;
-  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
-  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
-  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
-  EXPECT_EQ(cells.hit_debug.get().scale, 0.0);
+std::optional<bool> through(const std::optional<app::HitDecision>& decided) {
+  if (!decided) return std::nullopt;
+  return decided->click_through;
 }
 
-TEST(HitTest, RecordsUnforcedTests) {
+TEST(HitDecision, RecordsUnforcedTests) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 20, 100, 200}}, false});
+  const records::HitConfig declared{{{10, 20, 100, 200}}, false};
   // The client area starts left of and above the primary monitor.
-  Pointer pointer{os::PointerReading{-1911, -1056, -1920, -1080}, 1.5};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);  // (9, 24): inside
+  os::PointerReading reading{-1911, -1056, -1920, -1080};
+  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), false);  // (9, 24): inside
   records::HitDebug d = cells.hit_debug.get();
   EXPECT_EQ(d.cursor_x, -1911);
   EXPECT_EQ(d.origin_y, -1080);
@@ -70,49 +79,57 @@ TEST(HitTest, RecordsUnforcedTests) {
   EXPECT_FALSE(d.want);
   EXPECT_EQ(d.ticks, 1u);
 
-  pointer.reading->cursor_x = -1912;  // (8, 24): outside
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  reading.cursor_x = -1912;  // (8, 24): outside
+  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), true);
   EXPECT_TRUE(cells.hit_debug.get().want);
   EXPECT_EQ(cells.hit_debug.get().ticks, 2u);
 }
 
-TEST(HitTest, ScaleZeroCountsAsOne) {
+TEST(HitDecision, EmptyListPassesEverythingThrough) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
-  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
-  EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
-  pointer.reading->cursor_x = 5;
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
-}
-
-TEST(HitTest, EmptyListPassesEverythingThrough) {
-  app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), true);
+  EXPECT_EQ(through(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0)),
+            true);
   EXPECT_EQ(cells.hit_debug.get().rects, 0u);
   EXPECT_FALSE(cells.hit_debug.get().inside);
 }
 
-TEST(HitTest, ForceTakesInputAndRecordsNothing) {
+TEST(HitDecision, ForceTakesInputAndRecordsNothing) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{os::PointerReading{5, 5, 0, 0}};
-  ASSERT_TRUE(app::hit_test(cells, pointer.source()));
-  cells.hit_config.set(records::HitConfig{{}, true});
-  pointer.reading->cursor_x = 99;
-  EXPECT_EQ(app::hit_test(cells, pointer.source()), false);
+  ASSERT_TRUE(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0));
+  const auto forced = app::decide_hit(cells, {{}, true}, os::PointerReading{99, 5, 0, 0}, 1.0);
+  EXPECT_EQ(through(forced), false);
+  EXPECT_FALSE(forced->applied_through);
   EXPECT_EQ(cells.hit_debug.get().ticks, 1u);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 5);
+  // Forced needs no reading, and answers the state the applier last handed over.
+  cells.hit_debug.with([](records::HitDebug& d) { d.applied = 1; });
+  EXPECT_TRUE(app::decide_hit(cells, {{}, true}, std::nullopt, 1.0)->applied_through);
 }
 
-TEST(HitTest, UnreadablePointerDecidesNothing) {
+TEST(HitDecision, UnreadablePointerDecidesNothing) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{std::nullopt};
-  EXPECT_FALSE(app::hit_test(cells, pointer.source()));
+  EXPECT_FALSE(app::decide_hit(cells, {{}, false}, std::nullopt, 1.0));
   EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+}
+
+TEST(HitPoller, NoDeclarationDecidesNothing) {
+  app::Cells cells;
+  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_FALSE(poller.tick());
+  EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
+  EXPECT_EQ(cells.hit_debug.get().scale, 0.0);
+}
+
+TEST(HitPoller, ScaleZeroCountsAsOne) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
+  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
+  app::HitPoller poller(cells, pointer.source());
+  EXPECT_EQ(poller.tick(), false);
+  EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
+  pointer.reading->cursor_x = 5;
+  EXPECT_EQ(poller.tick(), true);
 }
 
 TEST(CursorApplier, HandsOverTheFirstValueAndThenOnlyChanges) {
@@ -137,27 +154,35 @@ TEST(CursorApplier, ChangesOnceForEachChangeOfDecision) {
   auto pet = std::make_shared<fake::Window>("pet");
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread applier(app::run_cursor_applier, std::ref(cells), std::move(receiver), pet);
-  const auto settle = [&] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); };
+  // Each change is sent once the one before it was handed over: a repeat
+  // waiting with it may be taken with it, which changes nothing.
+  const auto attempts = [&](size_t n) {
+    return eventually([&] { return pet->ignore_attempts() >= n; });
+  };
+  size_t changes = 0;
+  std::optional<bool> last;
   for (bool v : {false, false, true, true, false, false, false, true}) {
     sender.send(v);
-    settle();
+    if (v != last) {
+      ASSERT_TRUE(attempts(++changes));
+    }
+    last = v;
   }
   EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true}));
-  EXPECT_EQ(cells.hit_debug.get().applied, 1);
+  EXPECT_TRUE(eventually([&] { return cells.hit_debug.get().applied == 1; }));
 
   // A hand-over that cannot be posted keeps `applied` and is tried again with
   // the next value that differs from the state last applied.
   pet->ignore_fails = true;
   sender.send(false);
-  settle();
+  ASSERT_TRUE(attempts(++changes));
   EXPECT_EQ(cells.hit_debug.get().applied, 1);
   pet->ignore_fails = false;
   sender.send(true);
-  settle();
   sender.send(false);
-  settle();
+  ASSERT_TRUE(attempts(++changes));
   EXPECT_EQ(pet->ignore_calls(), (std::vector<bool>{false, true, false, true, false}));
-  EXPECT_EQ(cells.hit_debug.get().applied, 0);
+  EXPECT_TRUE(eventually([&] { return cells.hit_debug.get().applied == 0; }));
   { auto gone = std::move(sender); }
   applier.join();
 }
@@ -186,14 +211,24 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
-  const auto ticks = [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); };
+  const auto ticks = [&] { return cells.hit_debug.get().ticks; };
   // The applier could not change the window: the same decision comes again.
   EXPECT_EQ(receiver.receive_newest(), true);
-  ticks();
-  EXPECT_GT(receiver.waiting(), 0u);
-  cells.hit_debug.with([](records::HitDebug& d) { d.applied = 1; });
-  receiver.receive_newest();
-  ticks();
+  // A name the check can capture (a structured binding is not one for every
+  // compiler).
+  const auto& decisions = receiver;
+  EXPECT_TRUE(eventually([&] { return decisions.waiting() > 0; }));
+  // Each tick reads `applied` as it counts itself: the ticks after this one
+  // see the decision applied, and the last one before it has sent its
+  // repeat once the next has counted itself.
+  const size_t applied_at = cells.hit_debug.with([](records::HitDebug& d) {
+    d.applied = 1;
+    return d.ticks;
+  });
+  ASSERT_TRUE(eventually([&] { return ticks() >= applied_at + 1; }));
+  EXPECT_EQ(receiver.receive_newest(), true);
+  const size_t drained_at = ticks();
+  ASSERT_TRUE(eventually([&] { return ticks() >= drained_at + 2; }));
   EXPECT_EQ(receiver.waiting(), 0u) << "applied, so nothing more is sent";
   { auto gone = std::move(receiver); }
   poller.join();

@@ -84,15 +84,9 @@ TEST(Layout, MaxPetScaleFromTheShorterSide) {
   EXPECT_EQ(app::compute_layout(fake::monitor(0, 0), 2, 1.2).sprite_h, 2);
 }
 
-TEST(Layout, RoundingAndSaturation) {
+TEST(Layout, Rounding) {
   EXPECT_EQ(app::round_half_away(106.5), 107);
   EXPECT_EQ(app::round_half_away(-998.5), -999);
-  EXPECT_EQ(app::saturate_i32(3e10), 2147483647);
-  EXPECT_EQ(app::saturate_i32(-3e10), -2147483647 - 1);
-  EXPECT_EQ(app::saturate_i32(-7.9), -7);
-  EXPECT_EQ(app::saturate_i32(std::nan("")), 0);
-  EXPECT_EQ(app::saturate_u32(-1), 0u);
-  EXPECT_EQ(app::saturate_u32(5e9), 4294967295u);
 }
 
 TEST(Layout, BottomCentreStaysPut) {

@@ -69,15 +69,16 @@ test('with no settings file the layout follows the primary monitor', async (t) =
 });
 
 // Moves the pointer to a point and tells whether a window underneath the pet
-// sees the pointer there within a second: the pet lets mouse input through.
-async function passesThrough(under, x, y) {
+// sees the pointer there within `ms`: the pet lets mouse input through. A
+// second tells that it does not; where it should, the wait is generous.
+async function passesThrough(under, x, y, ms = 1000) {
   const { display } = kit;
   run('xdotool', ['mousemove', String(x + 1), String(y + 1)], display.env);
   await sleep(150);
   under.output = '';
   run('xdotool', ['mousemove', String(x), String(y)], display.env);
   const seen = new RegExp(`MotionNotify[^]*?root:\\(${x},${y}\\)`);
-  return waitFor(() => seen.test(under.output), { timeout: 1000, interval: 50 }).catch(() => false);
+  return waitFor(() => seen.test(under.output), { timeout: ms, interval: 50 }).catch(() => false);
 }
 
 // The hit test has applied what debug-hit asked for: 0 solid, 1 through.
@@ -109,7 +110,7 @@ test("set_hit switches the pet window's input between pass-through and solid", a
 
   host.send({ type: 'debug-hit', force: false });
   await applied(host, 1);
-  assert.equal(await passesThrough(under, px, py), true, 'no solid area: input passes through');
+  assert.equal(await passesThrough(under, px, py, 10000), true, 'no solid area: input passes through');
   // A warped pointer makes no motion event: the poller sees it at its next
   // fresh reading.
   await host.pointerAt(px, py, { solid: false });

@@ -133,7 +133,13 @@ export async function startFakeHost() {
       { timeout, interval: 50, what: `the hit test to make her window ${solid ? 'solid' : 'let input through'} at (${x}, ${y})` },
     );
 
-  host.close = () => new Promise((resolve) => server.close(resolve));
+  // A pet still connected (one a failed test left behind) would hold the
+  // server open for ever.
+  host.close = () =>
+    new Promise((resolve) => {
+      for (const client of server.clients) client.terminate();
+      server.close(resolve);
+    });
   // Starts a debug-mode pet (env can override, VREK_PET_DEBUG: undefined for
   // none) that links to this host and resolves once her window is shown and
   // she is connected, with the pet and the window's id. program and args

@@ -5,13 +5,16 @@ import { after, before } from 'node:test';
 import { startFakeHost } from './fake-host.mjs';
 import { makeDataHome, petWindow, startDisplay, startPet } from './lib.mjs';
 
-// display: startDisplay's options; host: false for none; pet: options of a
-// pet that lives as long as the file (launch's), started once the rest is
-// up, found then as kit.pet and kit.id. kit.dataHome is the file's data home,
+// display: startDisplay's options; start: what starts the display instead of
+// startDisplay (it is given those options; an error it throws with
+// `unavailable` true leaves kit.unavailable saying why, for the file's tests
+// to skip); host: false for none; pet: options of a pet that lives as long as
+// the file (launch's), started once the rest is up, found then as kit.pet and
+// kit.id. kit.dataHome is the file's data home,
 // the pets' unless a test gives them another. Node runs the before hooks of
 // a file at once: a hook of the file's own awaits kit.ready first.
-export function usePetFixture({ display: displayOptions = {}, host: withHost = true, pet: filePet } = {}) {
-  const kit = { display: null, host: null, pet: null, id: null, dataHome: null };
+export function usePetFixture({ display: displayOptions = {}, start = startDisplay, host: withHost = true, pet: filePet } = {}) {
+  const kit = { display: null, host: null, pet: null, id: null, dataHome: null, unavailable: null };
   let started;
   kit.ready = new Promise((resolve, reject) => {
     started = { resolve, reject };
@@ -68,7 +71,14 @@ export function usePetFixture({ display: displayOptions = {}, host: withHost = t
 
   before(async () => {
     try {
-      kit.display = await startDisplay(displayOptions);
+      try {
+        kit.display = await start(displayOptions);
+      } catch (error) {
+        if (!error.unavailable) throw error;
+        kit.unavailable = error.message;
+        started.resolve(kit);
+        return;
+      }
       if (withHost) kit.host = await startFakeHost();
       kit.dataHome = makeDataHome();
       if (filePet) Object.assign(kit, await startLinked({ dataHome: kit.dataHome, ...filePet }));

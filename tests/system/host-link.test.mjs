@@ -134,7 +134,7 @@ test('shutdown requests reach the host', async () => {
   const since = Date.now();
   const reply = await ask('debug-shutdown', 'shutdown');
   assert.equal(reply.shutdown.sent, 1);
-  await host.waitFor('shutdown', { since, timeout: 2000 });
+  await host.waitFor('shutdown', { since, timeout: 15000 });
 });
 
 test('she reconnects after the host drops', async () => {

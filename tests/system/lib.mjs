@@ -25,7 +25,7 @@ process.on('exit', () => {
   }
 });
 
-function track(child) {
+export function track(child) {
   children.add(child);
   child.on('exit', () => children.delete(child));
   return child;
@@ -246,16 +246,22 @@ export function makeDataHome() {
 // the test beforehand, becomes hers; anyone else runs it as herself. She
 // gets a home and a runtime directory of her own, and no session bus.
 export const NOBODY = 65534;
+
+// A command as an ordinary user runs it: as nobody under root, as it is
+// otherwise. The files it needs must be nobody's or open to all.
+export function asOrdinaryCommand(program, args = []) {
+  if (process.getuid() !== 0) return { program, args };
+  return { program: 'setpriv', args: [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', '--', program, ...args] };
+}
+
 export function asOrdinaryUser(data) {
   const home = join(data.dir, 'home');
   const runtime = join(data.dir, 'runtime');
   mkdirSync(home, { recursive: true });
   mkdirSync(runtime, { recursive: true, mode: 0o700 });
   const env = { HOME: home, XDG_RUNTIME_DIR: runtime, XDG_CACHE_HOME: undefined, XDG_CONFIG_HOME: undefined, DBUS_SESSION_BUS_ADDRESS: undefined };
-  if (process.getuid() !== 0) return { program: PROGRAM, args: [], env };
-  execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, data.dir]);
-  const args = [`--reuid=${NOBODY}`, `--regid=${NOBODY}`, '--clear-groups', '--', PROGRAM];
-  return { program: 'setpriv', args, env };
+  if (process.getuid() === 0) execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, data.dir]);
+  return { ...asOrdinaryCommand(PROGRAM), env };
 }
 
 // Starts the program. Resolves to a handle with its output, exit and X queries.

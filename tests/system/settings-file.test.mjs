@@ -12,16 +12,9 @@ import { isDeepStrictEqual } from 'node:util';
 import { usePetFixture } from './fixture.mjs';
 import { BUILD, SETTINGS_TITLE, asOrdinaryUser, focusWindow, makeDataHome, run, screenshot, shownWindow, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
-const DEFAULTS = {
-  bubble_style: 'classic',
-  bubble_ms: 5000,
-  sound: true,
-  pet_scale: 1.35,
-  bubble_scale: 1.2,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5.0,
-};
+// The defaults as the contract writes them, which both sides are held to.
+const CONTRACT = JSON.parse(readFileSync(new URL('../../contracts/bridge.json', import.meta.url), 'utf8'));
+const DEFAULTS = Object.fromEntries(Object.entries(CONTRACT.settings).map(([key, setting]) => [key, setting.default]));
 // Both scales at their bound 2.0 on 1920 × 1080: a window of 360 × 516.
 const STORED = { ...DEFAULTS, bubble_ms: 9000, pet_scale: 2.0, bubble_scale: 2.0 };
 const STORED_TEXT = JSON.stringify(STORED, null, 2);

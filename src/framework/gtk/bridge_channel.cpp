@@ -12,25 +12,29 @@ namespace fw::gtk {
 
 namespace {
 
-constexpr char kHandlerName[] = "vrek";
-
 // The engine's reply to one script message with the page's script context,
 // both held until the answer has been given (UI thread only).
 class ScriptReply {
  public:
-  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
+  ScriptReply(const UiDispatcher& ui, WebKitScriptMessageReply* reply, JSCContext* context)
+      : ui_(ui),
+        reply_(webkit_script_message_reply_ref(reply)),
         context_(JSC_CONTEXT(g_object_ref(context))) {}
-  ~ScriptReply() { webkit_script_message_reply_unref(reply_); }
+  ~ScriptReply() {
+    ui_.expect_ui_thread("letting go of a page's reply");
+    webkit_script_message_reply_unref(reply_);
+  }
   ScriptReply(const ScriptReply&) = delete;
   ScriptReply& operator=(const ScriptReply&) = delete;
 
   void give(const std::string& encoded) {
+    ui_.expect_ui_thread("answering a page's call");
     const GObjectRef<JSCValue> value(jsc_value_new_string(context_.get(), encoded.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 
  private:
+  const UiDispatcher& ui_;
   WebKitScriptMessageReply* reply_;
   GObjectRef<JSCContext> context_;
 };
@@ -38,26 +42,30 @@ class ScriptReply {
 }  // namespace
 
 void BridgeChannel::attach(WebKitUserContentManager* content) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName,
-                                                                         nullptr);
-  signals_.connect(content,
-                   (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
-                   G_CALLBACK(&BridgeChannel::on_script_message), this);
+  ui_.expect_ui_thread("attaching a page's bridge");
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      content, kMessageHandlerName, nullptr);
+  signals_.connect(
+      content, (std::string("script-message-with-reply-received::") + kMessageHandlerName).c_str(),
+      G_CALLBACK(&BridgeChannel::on_script_message), this);
 }
 
 void BridgeChannel::close() {
+  ui_.expect_ui_thread("closing a page's bridge");
   closed_ = true;
   signals_.disconnect_all();
   listeners_.clear();
 }
 
 uint64_t BridgeChannel::add_listener(const std::string& event) {
+  ui_.expect_ui_thread("adding a page's listener");
   const uint64_t id = next_listener_++;
   listeners_[event].insert(id);
   return id;
 }
 
 void BridgeChannel::remove_listener(const std::string& event, uint64_t id) {
+  ui_.expect_ui_thread("removing a page's listener");
   const auto found = listeners_.find(event);
   if (found == listeners_.end()) return;
   found->second.erase(id);
@@ -65,6 +73,7 @@ void BridgeChannel::remove_listener(const std::string& event, uint64_t id) {
 }
 
 bool BridgeChannel::listens_to(const std::string& event) const {
+  ui_.expect_ui_thread("asking for a page's listeners");
   return !closed_ && listeners_.count(event) > 0;
 }
 
@@ -78,7 +87,7 @@ gboolean BridgeChannel::on_script_message(WebKitUserContentManager*, JSCValue* v
     const std::string message = text ? text : "";
     g_free(text);
     // The engine's reply is let go on the UI thread, after it has been given.
-    auto held = std::make_shared<ScriptReply>(reply, jsc_value_get_context(value));
+    auto held = std::make_shared<ScriptReply>(channel->ui_, reply, jsc_value_get_context(value));
     UiDispatcher* ui = &channel->ui_;
     once = std::make_shared<OnceReply>([ui, held = std::move(held)](
                                            util::Result<util::Json> answer) mutable {
@@ -88,7 +97,7 @@ gboolean BridgeChannel::on_script_message(WebKitUserContentManager*, JSCValue* v
   });
   // Without a reply of ours the engine answers the page itself.
   if (!once) return FALSE;
-  if (!handled) once->answer(util::fail<util::Json>("the call failed in the bridge"));
+  if (!handled) once->answer(util::fail<util::Json>(kCallFailed));
   return TRUE;
 }
 

@@ -35,7 +35,10 @@ class BridgeChannel {
   void remove_listener(const std::string& event, uint64_t id);
   bool listens_to(const std::string& event) const;
   // A new document, or a lost one, starts without listeners.
-  void clear_listeners() { listeners_.clear(); }
+  void clear_listeners() {
+    ui_.expect_ui_thread("clearing a page's listeners");
+    listeners_.clear();
+  }
 
  private:
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,

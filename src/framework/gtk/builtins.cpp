@@ -1,12 +1,12 @@
 #include "framework/gtk/builtins.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
 #include "framework/gtk/gtk_window.h"
+#include "util/saturate.h"
 
 namespace fw::gtk {
 
@@ -47,13 +47,6 @@ bool read_number(const util::Json& object, const char* key, double& out) {
   return std::isfinite(out);
 }
 
-int32_t saturate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (v <= std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return static_cast<int32_t>(std::lround(v));
-}
-
 util::Result<util::Json> set_position(GtkWindowImpl& window, const util::Json& args) {
   const auto value = args.is_object() ? args.find("value") : args.end();
   double x = 0, y = 0;
@@ -64,7 +57,9 @@ util::Result<util::Json> set_position(GtkWindowImpl& window, const util::Json& a
   const auto type = value->find("type");
   if (type != value->end() && *type == "Logical")
     return to_json(window.set_position(LogicalPosition{x, y}));
-  return to_json(window.set_position(PhysicalPosition{saturate(x), saturate(y)}));
+  constexpr auto nearest = util::Rounding::half_away_from_zero;
+  return to_json(window.set_position(PhysicalPosition{util::saturating_cast<int32_t>(x, nearest),
+                                                      util::saturating_cast<int32_t>(y, nearest)}));
 }
 
 util::Result<util::Json> set_size(GtkWindowImpl& window, const util::Json& args) {
@@ -76,8 +71,9 @@ util::Result<util::Json> set_size(GtkWindowImpl& window, const util::Json& args)
   const auto type = value->find("type");
   if (type != value->end() && *type == "Logical")
     return to_json(window.set_size(LogicalSize{w, h}));
-  return to_json(window.set_size(
-      PhysicalSize{static_cast<uint32_t>(std::lround(w)), static_cast<uint32_t>(std::lround(h))}));
+  constexpr auto nearest = util::Rounding::half_away_from_zero;
+  return to_json(window.set_size(PhysicalSize{util::saturating_cast<uint32_t>(w, nearest),
+                                              util::saturating_cast<uint32_t>(h, nearest)}));
 }
 
 }  // namespace

@@ -1,26 +1,13 @@
 #pragma once
 
+#include "util/guard.h"
+
 namespace fw::gtk {
 
-// Runs our code for a caller in C (GLib, GTK, WebKit). An exception must not
-// unwind through C frames, which would end the process: one that escapes
-// `body` is reported on stderr and the guard returns false, for the caller
-// to give the engine its failure answer.
-template <typename F>
-bool run_guarded(const char* entry, F&& body) noexcept;
-
-// Prints what escaped into `entry`; called from inside a catch.
-void report_escaped_exception(const char* entry) noexcept;
-
-template <typename F>
-bool run_guarded(const char* entry, F&& body) noexcept {
-  try {
-    body();
-    return true;
-  } catch (...) {
-    report_escaped_exception(entry);
-    return false;
-  }
-}
+// Our code runs for a caller in C (GLib, GTK, WebKit) under this guard: an
+// exception must not unwind through C frames, which would end the process.
+// When the guard returns false the caller gives the engine its failure
+// answer.
+using util::run_guarded;
 
 }  // namespace fw::gtk

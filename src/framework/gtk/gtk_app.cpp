@@ -121,8 +121,7 @@ util::Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfi
 }
 
 util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payload) {
-  const std::string script = "window.__vrekEvents&&window.__vrekEvents.dispatch(" +
-                             to_page_json(util::Json(event)) + "," + to_page_json(payload) + ")";
+  const std::string script = event_script(event, payload);
   ui_.call([this, &event, &script] {
     std::vector<std::shared_ptr<GtkWindowImpl>> targets;
     {
@@ -146,9 +145,12 @@ util::Result<std::filesystem::path> GtkAppImpl::app_local_data_dir() {
   return resolve_app_local_data_dir(context_.identifier, util::env_value);
 }
 
-void GtkAppImpl::spawn(std::function<void()> job) { pool_.spawn(std::move(job)); }
+void GtkAppImpl::spawn(std::function<void()> job, std::function<void()> failed) {
+  pool_.spawn(std::move(job), std::move(failed));
+}
 
 void GtkAppImpl::window_destroyed(const std::string& label) {
+  ui_.expect_ui_thread("forgetting a destroyed window");
   bool last = false;
   {
     std::lock_guard lock(registry_mutex_);
@@ -160,6 +162,7 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
 }
 
 void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
+  ui_.expect_ui_thread("handling a lost web content process");
   const std::string& label = window.label();
   if (!process_losses_[label].record(WatchClock::now())) {
     std::fprintf(stderr,
@@ -196,6 +199,7 @@ void GtkAppImpl::network_process_ended() {
 
 void GtkAppImpl::handle_page_message(const std::shared_ptr<GtkWindowImpl>& window,
                                      const std::string& text, Responder respond) {
+  ui_.expect_ui_thread("handling a page's message");
   auto message = parse_bridge_message(text);
   if (!message) {
     respond(util::fail<util::Json>(message.error()));

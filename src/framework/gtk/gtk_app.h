@@ -33,7 +33,7 @@ class GtkAppImpl final : public App, public Application {
   util::Status emit(const std::string& event, const util::Json& payload) override;
   void exit(int code) override;
   util::Result<std::filesystem::path> app_local_data_dir() override;
-  void spawn(std::function<void()> job) override;
+  void spawn(std::function<void()> job, std::function<void()> failed) override;
   [[noreturn]] void run() override;
 
   UiDispatcher& ui() { return ui_; }

@@ -55,6 +55,7 @@ util::Status GtkWindowImpl::post_ui(F job) {
 }
 
 std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const WindowConfig& config) {
+  app.ui().expect_ui_thread("creating a window");
   std::shared_ptr<GtkWindowImpl> w(new GtkWindowImpl(app, config.label));
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   w->window_ = GTK_WIDGET(window);
@@ -342,6 +343,7 @@ void GtkWindowImpl::on_destroyed(std::function<void()> handler) {
 }
 
 void GtkWindowImpl::evaluate_script(const std::string& script) {
+  app_.ui().expect_ui_thread("running a script in a page");
   if (destroyed_ || !view_) return;
   webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                       nullptr);
@@ -362,6 +364,7 @@ void GtkWindowImpl::handle_destroy() {
 }
 
 void GtkWindowImpl::load_page() {
+  app_.ui().expect_ui_thread("loading a window's page");
   if (destroyed_ || !view_) return;
   webkit_web_view_load_uri(view_, page_url_.c_str());
 }

@@ -7,9 +7,6 @@
 
 namespace fw::gtk {
 
-// The event every page gets when the engine's network process has ended.
-inline constexpr char kNetworkProcessEndedEvent[] = "network-process-ended";
-
 // Watches the engine's network process, a child of this process that the
 // engine starts when a page first needs it and again after it has ended. The
 // engine tells the application nothing when it ends, yet what lived in it is

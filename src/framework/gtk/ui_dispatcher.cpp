@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "framework/gtk/callback_guard.h"
 
 namespace fw::gtk {
@@ -15,6 +18,12 @@ void UiDispatcher::post(std::function<void()> job) {
     scheduled_ = true;
     g_idle_add_full(G_PRIORITY_DEFAULT, &UiDispatcher::drain, this, nullptr);
   }
+}
+
+void UiDispatcher::off_ui_thread(const char* what) {
+  std::fprintf(stderr, "%s off the UI thread\n", what);
+  std::fflush(stderr);
+  std::abort();
 }
 
 int UiDispatcher::drain(void* self_ptr) {

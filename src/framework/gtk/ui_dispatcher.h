@@ -16,6 +16,14 @@ class UiDispatcher {
   UiDispatcher();
 
   bool on_ui_thread() const { return std::this_thread::get_id() == ui_thread_; }
+  // Where the code says "UI thread only". Debug and test builds check it:
+  // doing `what` on another thread ends the process with a message.
+  // Release builds leave the check out.
+  void expect_ui_thread([[maybe_unused]] const char* what) const {
+#ifdef VREK_THREAD_CHECKS
+    if (!on_ui_thread()) off_ui_thread(what);
+#endif
+  }
   void post(std::function<void()> job);
 
   // Runs `job` on the UI thread and waits for its result.
@@ -43,6 +51,7 @@ class UiDispatcher {
 
  private:
   static int drain(void* self);
+  [[noreturn]] static void off_ui_thread(const char* what);
   std::thread::id ui_thread_;
   std::mutex mutex_;
   std::deque<std::function<void()>> jobs_;

@@ -17,6 +17,22 @@ import { createPlacement } from './stage/placement.js';
 import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
 
+// Registers with the host link the part that handles each type of the host's
+// messages; the host link's tests route their fakes through it as well.
+export function routeHostMessages(link, { announce, working, balance, menu, placement, debug }) {
+  link.onMessage('task-complete', announce.announceTask);
+  link.onMessage('working', working.setWorking);
+  link.onMessage('progress', working.handleProgress);
+  link.onMessage('balance', balance.handleBalance);
+  link.onMessage('balance-error', balance.handleBalance);
+  link.onMessage('web-url', menu.setHostWebUrlShown);
+  link.onMessage('reset-position', () => {
+    placement.forgetPosition();
+    placement.restorePosition();
+  });
+  for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
+}
+
 // leaves: state, invoke, listen, win, elements, petWindow, storage,
 // makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
 // trace, faults.
@@ -125,17 +141,7 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
 
-  link.onMessage('task-complete', announce.announceTask);
-  link.onMessage('working', working.setWorking);
-  link.onMessage('progress', working.handleProgress);
-  link.onMessage('balance', balance.handleBalance);
-  link.onMessage('balance-error', balance.handleBalance);
-  link.onMessage('web-url', menu.setHostWebUrlShown);
-  link.onMessage('reset-position', () => {
-    placement.forgetPosition();
-    placement.restorePosition();
-  });
-  for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
+  routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 
   return { display, link, balance, announce, working, placement, drag, menu, runTestCommand, debug, start };
 }

@@ -214,9 +214,17 @@ test('host shutdown: losing focus or 5000 ms disarm; a failed request shows its 
   await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '再点一次确认退出');
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
   assert.equal(await button.textContent(), '退出 VREK');
+  // On a clock that only the test moves: a slow machine shifts neither side
+  // of the 5000 ms.
+  const now = Date.now();
+  await page.clock.install({ time: now });
+  await page.clock.pauseAt(now + 1000);
   await button.click();
   await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
-  await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '退出 VREK', null, { timeout: 6500 });
+  await page.clock.runFor(4999);
+  assert.equal(await button.textContent(), '再点一次确认退出');
+  await page.clock.runFor(1);
+  await page.waitForFunction(() => document.getElementById('quitVrek').textContent === '退出 VREK');
   assert.equal((await calls('request_vrek_shutdown')).length, 0);
   await button.click();
   await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));

@@ -1,5 +1,6 @@
-// The pages call exactly the commands that the native side dispatches: the
-// names are read from the page sources and from the native dispatch tables.
+// The pages call exactly the commands that the native side dispatches and the
+// contract writes: the names are read from the page sources, from the native
+// dispatch tables and from contracts/bridge.json.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
@@ -33,13 +34,19 @@ function nativeCommands() {
   const text = readFileSync(join(root, 'src/app/dispatch.cpp'), 'utf8');
   const tables = [...text.matchAll(/static const std::unordered_map<[^>]+>\s+table\{([\s\S]*?)\};/g)];
   assert.equal(tables.length, 2, 'the synchronous and the window command tables');
-  return new Set(tables.flatMap(([, body]) => [...body.matchAll(/\{"([a-z_]+)",/g)].map((m) => m[1])));
+  const names = ([, body]) => [...body.matchAll(/\{"([a-z_]+)",/g)].map((m) => m[1]);
+  // The second table's commands run on the worker pool.
+  return { all: new Set(tables.flatMap(names)), onWorkers: names(tables[1]) };
 }
 
-test('the pages invoke exactly the commands the native side dispatches', () => {
+test('the pages invoke exactly the commands the native side dispatches and the contract writes', () => {
   const pages = pageCommands();
-  const native = nativeCommands();
+  const { all: native, onWorkers } = nativeCommands();
   assert.deepEqual(pages.dynamic, [], 'every invoke names its command literally');
   assert.deepEqual([...pages.names].sort(), [...native].sort());
   assert.equal(native.size, 22);
+  const contract = JSON.parse(readFileSync(join(root, 'contracts/bridge.json'), 'utf8'));
+  assert.deepEqual(Object.keys(contract.commands).sort(), [...native].sort());
+  const written = Object.entries(contract.commands).filter(([, spec]) => spec.worker).map(([name]) => name);
+  assert.deepEqual(written.sort(), onWorkers.sort(), 'the commands run on the worker pool');
 });

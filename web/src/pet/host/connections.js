@@ -76,7 +76,8 @@ export function isAcceptedWebUrl(url) {
 // the fault report.
 //
 // The handlers, registered with onMessage(type, handler), are called with
-// what the link read from the message:
+// what the link read from the message (contracts/bridge.json writes the
+// messages and their fields):
 //   'task-complete' (title, outcome, label, streak);
 //   'working' (active): whether any connection works, also after a close;
 //   'progress' (text, kind, tool);

@@ -1,10 +1,11 @@
 // Test harness of the host link and narration: fake clock and fake sockets,
 // and the host link made over the fakes the test hands in.
 import { createHostLink } from '../../../src/pet/host/connections.js';
-import { debugRequestTypes } from '../../../src/pet/host/debug.js';
+import { routeHostMessages } from '../../../src/pet/wire-page.js';
 
 // A host link over the fake page, with narration's and the debug channel's
-// fakes registered as the receivers of the host's messages.
+// fakes registered, by the page's own routing, as the receivers of the host's
+// messages.
 export function makeHostLink({ page, narration }) {
   const link = createHostLink({
     state: page.state,
@@ -15,17 +16,14 @@ export function makeHostLink({ page, narration }) {
     bubble: page,
     trace: page,
   });
-  link.onMessage('task-complete', narration.announceTask);
-  link.onMessage('working', narration.setWorking);
-  link.onMessage('progress', narration.handleProgress);
-  link.onMessage('balance', narration.handleBalance);
-  link.onMessage('balance-error', narration.handleBalance);
-  link.onMessage('web-url', page.showWebUrlItem);
-  link.onMessage('reset-position', () => {
-    page.forgetPosition();
-    page.restorePosition();
+  routeHostMessages(link, {
+    announce: narration,
+    working: narration,
+    balance: narration,
+    menu: { setHostWebUrlShown: page.showWebUrlItem },
+    placement: page,
+    debug: narration,
   });
-  for (const type of debugRequestTypes) link.onMessage(type, narration.handleDebugRequest);
   return link;
 }
 

@@ -1,9 +1,9 @@
-#include "framework/gtk/callback_guard.h"
+#include "util/guard.h"
 
 #include <cstdio>
 #include <exception>
 
-namespace fw::gtk {
+namespace util {
 
 void report_escaped_exception(const char* entry) noexcept {
   const char* what = "an exception of unknown type";
@@ -17,4 +17,4 @@ void report_escaped_exception(const char* entry) noexcept {
   std::fflush(stderr);
 }
 
-}  // namespace fw::gtk
+}  // namespace util
