@@ -4,6 +4,7 @@
 import { invoke } from '../bridge/core.js';
 import { listen } from '../bridge/event.js';
 import { getCurrentWindow } from '../bridge/window.js';
+import { createFaultReport } from '../shared/fault-report.js';
 import { createSocketMaker } from './host/sockets.js';
 import { createBubble } from './narration/bubble.js';
 import { createLines } from './narration/lines.js';
@@ -17,6 +18,7 @@ import { createTrace } from './stage/trace.js';
 import { wirePetPage } from './wire-page.js';
 
 const state = createPageState();
+const faults = createFaultReport();
 const elements = findPetElements(document);
 const fetchImpl = (path) => fetch(path);
 const makeImage = () => new Image();
@@ -24,6 +26,7 @@ const mediaSource = createMediaSource({
   fetchImpl,
   createObjectUrl: (blob) => URL.createObjectURL(blob),
   revokeObjectUrl: (url) => URL.revokeObjectURL(url),
+  faults,
 });
 
 const { balance, drag, menu, start } = wirePetPage({
@@ -33,7 +36,7 @@ const { balance, drag, menu, start } = wirePetPage({
   win: window,
   elements,
   petWindow: getCurrentWindow(),
-  storage: createStorage(globalThis.localStorage),
+  storage: createStorage(globalThis.localStorage, faults),
   makeSocket: createSocketMaker(WebSocket),
   makeImage,
   mediaSource,
@@ -43,11 +46,13 @@ const { balance, drag, menu, start } = wirePetPage({
     fetchImpl,
     requestFrame: (fn) => requestAnimationFrame(fn),
     makeImage,
+    faults,
   }),
   bubble: createBubble({ state, bubbleEl: elements.bubbleEl, doc: document, win: window }),
-  lines: createLines({ state, invoke, fetchImpl }),
-  sounds: createSounds({ state, mediaSource, makeAudio: () => new Audio() }),
-  trace: createTrace({ state, invoke }),
+  lines: createLines({ state, invoke, fetchImpl, faults }),
+  sounds: createSounds({ state, mediaSource, makeAudio: () => new Audio(), faults }),
+  trace: createTrace({ state, invoke, faults }),
+  faults,
 });
 
 balance.armBalanceTimers();

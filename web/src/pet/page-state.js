@@ -1,7 +1,12 @@
 // The pet page's shared state, made once and handed to every part that reads
 // it: the settings copy, the start facts from InitInfo, the sprite geometry,
-// the stage's display inputs and what the host link knows. A part writes what
-// it knows here and asks the display for a render; the display reads only this.
+// the stage's display inputs and what the host link knows. Each fact has one
+// owner that writes it, and the others change it through the owner's named
+// setter: the start (settings, start facts), placement (layout, edge), the
+// drag (dragging), the display (longIdle), working (working), announce
+// (announcement), the balance watch (alertPlaying), the host link (host). An
+// owner that changes a stage flag asks the display for a render; the display
+// reads only this.
 import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
 
 export function createPageState() {

@@ -35,19 +35,29 @@ export function routeHostMessages(link, { announce, working, balance, menu, plac
 
 // leaves: state, invoke, listen, win, elements, petWindow, storage,
 // makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
-// trace.
+// trace, faults.
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, lines, sounds, trace } = leaves;
+  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
 
-  const display = createDisplay({ state, player, invoke });
+  const display = createDisplay({ state, player, invoke, faults });
   const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
-  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace });
+  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace, faults });
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
-  const working = createWorking({ state, invoke, stage, bubble, lines, trace });
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl } });
-  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
+  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, faults });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    bubble,
+    hitArea: menu,
+    render: display.render,
+    faults,
+  });
   const drag = createDrag({
     state,
     petWindow,
@@ -59,13 +69,15 @@ export function wirePetPage(leaves) {
     balance,
     placement,
     hitArea: menu,
+    faults,
   });
   const runTestCommand = createTestCommandRunner({
     findMotion: player.findMotion,
     playMotion: player.playMotion,
     showStill: player.showStill,
     render: display.render,
-    stageFlags: state.flags,
+    setLongIdle: display.setLongIdle,
+    setDockedSide: placement.setDockedSide,
     dockToEdge: placement.dockToEdge,
     restorePosition: placement.restorePosition,
     forgetPosition: placement.forgetPosition,
@@ -77,21 +89,7 @@ export function wirePetPage(leaves) {
     clearAnnouncement: announce.clearAnnouncement,
     clearAlerts: balance.clearAlerts,
     openTest: () => invoke('open_test'),
-  });
-  const debug = createDebugChannel({
-    state,
-    invoke,
-    win,
-    elements,
-    petWindow,
-    display,
-    player,
-    sounds,
-    bubble,
-    balance,
-    trace,
-    link,
-    runTestCommand,
+    faults,
   });
   const start = createStart({
     state,
@@ -107,6 +105,7 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
+    faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
       'trace-enabled': (on) => trace.setForwarding(Boolean(on)),
@@ -118,6 +117,22 @@ export function wirePetPage(leaves) {
         player.replayLoadingClip();
       },
     },
+  });
+  const debug = createDebugChannel({
+    state,
+    invoke,
+    win,
+    elements,
+    petWindow,
+    display,
+    player,
+    sounds,
+    balance,
+    trace,
+    link,
+    runTestCommand,
+    replaceSettings: start.replaceSettings,
+    faults,
   });
 
   display.registerPainter('announce', announce.renderAnnouncement);

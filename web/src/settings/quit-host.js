@@ -1,13 +1,22 @@
 // The two-click request to shut the host down. The first click arms the
 // button (its text depends on whether the host is working), the second one
 // within 5000 ms sends the request; losing focus disarms it.
+import { createFaultReport } from '../shared/fault-report.js';
 
 export const DISARM_MS = 5000;
 export const ARMED_TEXT_IDLE = '再点一次确认退出';
 export const ARMED_TEXT_WORKING = '有任务在跑，确认退出？';
 
-// view: { setText(text), setArmedLook(on) }; restingText: the markup's text.
-export function createQuitHost({ invoke, view, restingText, showStatus, timers = globalThis }) {
+// view: { setText(text), setArmedLook(on) }; restingText: the markup's text;
+// faults: the fault report.
+export function createQuitHost({
+  invoke,
+  view,
+  restingText,
+  showStatus,
+  timers = globalThis,
+  faults = createFaultReport(),
+}) {
   let armed = false;
   let timer = null;
   // Bumped on every arming and disarming, so a late is_working answer from an
@@ -31,7 +40,8 @@ export function createQuitHost({ invoke, view, restingText, showStatus, timers =
     let working;
     try {
       working = (await invoke('is_working')) === true;
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('working state not read', err);
       working = false;
     }
     if (mine !== generation) return;

@@ -13,12 +13,14 @@ import {
   sliderToScale,
   thresholdText,
 } from './page-settings.js';
+import { createFaultReport } from '../shared/fault-report.js';
 import { createQuitHost } from './quit-host.js';
 import { createStatusLine } from './status-line.js';
 
 const SAMPLE_TEXT = '任务完成';
 
-export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
+// faults: the fault report.
+export function createSettingsPage({ invoke, doc, win, timers = globalThis, faults = createFaultReport() }) {
   const byId = (id) => doc.getElementById(id);
   const petScale = byId('petScale');
   const bubbleScale = byId('bubbleScale');
@@ -62,6 +64,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
     invoke,
     showStatus,
     timers,
+    faults,
     restingText: quitVrek.textContent,
     view: {
       setText: (text) => {
@@ -99,7 +102,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
   }
 
   function sendPreview() {
-    invoke('preview_size', { settings: { ...pageSettings } }).catch(() => {});
+    invoke('preview_size', { settings: { ...pageSettings } }).catch(faults.ignoreRefusal('size not previewed'));
   }
 
   function buildStyleCards() {
@@ -234,36 +237,42 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis }) {
 
     resetPos.addEventListener('click', () => {
       invoke('reset_position')
-        .catch(() => {})
+        .catch(faults.ignoreRefusal('position not reset'))
         .then(() => showStatus('桌宠已回到主屏右下角'));
     });
     quit.addEventListener('click', () => {
-      invoke('quit_pet').catch(() => {});
+      invoke('quit_pet').catch(faults.ignoreRefusal('pet not quit'));
     });
     quitVrek.addEventListener('click', () => quitHost.click());
     win.addEventListener('blur', () => quitHost.disarm());
   }
 
   async function initSettingsPage() {
+    let answer = null;
     try {
-      const answer = await invoke('get_settings');
-      if (answer === null || typeof answer !== 'object') throw new Error('no record');
+      answer = await invoke('get_settings');
+    } catch (err) {
+      faults.unlessRefusal('settings not read', err);
+    }
+    if (answer !== null && typeof answer === 'object') {
       pageSettings = { ...answer };
       inForce = { ...answer };
       revision += 1;
-    } catch {
+    } else {
       showStatus('读取设置失败，显示的是默认值');
     }
     try {
       applySizeLimits(await invoke('size_limits'));
-    } catch {
+    } catch (err) {
       // The markup's bounds and hint stay.
+      faults.unlessRefusal('size limits not read', err);
     }
     showAll();
     try {
       showLinesFile(await invoke('get_init'));
-    } catch {
+    } catch (err) {
       // The hint keeps the default place.
+      faults.unlessRefusal('lines folder not read', err);
     }
   }
 

@@ -6,6 +6,7 @@ import {
   loadMotionList,
   playPayload,
 } from './motion-grid.js';
+import { createFaultReport } from '../shared/fault-report.js';
 import { appendLogLine } from './trace-log.js';
 
 export function progressPayload(fieldText, placeholder) {
@@ -13,7 +14,8 @@ export function progressPayload(fieldText, placeholder) {
   return { cmd: 'progress', kind: 'tool', tool: '（手动）', text: text === '' ? placeholder : text };
 }
 
-export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
+// faults: the fault report.
+export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = createFaultReport() }) {
   const actions = doc.getElementById('actions');
   const mirror = doc.getElementById('mirror');
   const log = doc.getElementById('log');
@@ -23,7 +25,7 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
   for (const hint of doc.querySelectorAll('.hint')) hint.title = hint.textContent;
 
   const sendTestCommand = (payload) => {
-    invoke('pet_test', { payload }).catch(() => {});
+    invoke('pet_test', { payload }).catch(faults.ignoreRefusal('test command not passed on'));
   };
 
   for (const button of doc.querySelectorAll('button[data-cmd]')) {
@@ -31,7 +33,8 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
       let payload;
       try {
         payload = JSON.parse(button.getAttribute('data-cmd'));
-      } catch {
+      } catch (err) {
+        faults.report('test button without a command', err);
         return;
       }
       sendTestCommand(payload);
@@ -42,11 +45,14 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
     sendTestCommand(progressPayload(progressText.value, progressText.placeholder));
   });
 
-  listen('pet-trace', ({ payload }) => appendLogLine(doc, log, payload)).catch(() => {});
+  // A refused subscription leaves the log empty: never expected.
+  listen('pet-trace', ({ payload }) => appendLogLine(doc, log, payload)).catch((err) =>
+    faults.report('not listening to pet-trace', err),
+  );
 
   doc.getElementById('clearLog').addEventListener('click', () => log.replaceChildren());
 
-  invoke('set_trace', { on: true }).catch(() => {});
+  invoke('set_trace', { on: true }).catch(faults.ignoreRefusal('trace not turned on'));
 
   const grid = loadMotionList(fetchImpl)
     .then((entries) =>
@@ -54,7 +60,8 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl }) {
         sendTestCommand(playPayload(entry, mirror.checked)),
       ),
     )
-    .catch(() => {
+    .catch((err) => {
+      faults.unlessRefusal('motion list not loaded', err);
       actions.textContent = MOTION_LIST_ERROR;
     });
   return { grid, sendTestCommand };

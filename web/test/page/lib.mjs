@@ -158,6 +158,15 @@ export function petAnswers(overrides = {}) {
   };
 }
 
+// Runs in the page before its scripts: every page opened starts as a first
+// start would, without what earlier pages of the same context stored (a
+// docked side, a position); a reload keeps it, as a restart does.
+function freshStore() {
+  if (sessionStorage.getItem('page-test-opened')) return;
+  sessionStorage.setItem('page-test-opened', '1');
+  localStorage.clear();
+}
+
 // Opens a page of the app with the fake bridge in place before its scripts;
 // viewport: the window's inner size, when not the context's.
 export async function openPage(
@@ -170,6 +179,7 @@ export async function openPage(
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.addInitScript(fakeBridge, answers);
+  await page.addInitScript(freshStore);
   for (const script of initScripts) await page.addInitScript(script);
   await page.goto(baseUrl + path);
   page.pageErrors = errors;

@@ -79,8 +79,8 @@ test('debug-balance feeds an automatic answer and reports the watch', () => {
   assert.deepEqual(reply.state, { [A + '/']: { armed: false, secondArmed: true } });
   ask({ type: 'debug-reset-balance' });
   assert.deepEqual(lastReply(a), { type: 'debug-info', balance: { reset: true } });
-  assert.equal(balance.playingAlert, null);
-  assert.equal(balance.balanceStates.size, 0);
+  assert.equal(balance.snapshot().playing, false);
+  assert.deepEqual(balance.snapshot().watches, {});
 });
 
 test('debug-shutdown: "shutdown" first, then the reply with the count', () => {

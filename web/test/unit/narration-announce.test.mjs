@@ -140,13 +140,13 @@ test('a low-balance alert raised during an announcement waits for its end', asyn
   addOpenConnection('ws://127.0.0.1:9001', 'A');
   announceTask('', 'success', '');
   balance.handleBalance({ type: 'balance', amount: 3, currency: 'CNY', auto: true }, { ws: { url: 'ws://x/' }, label: 'A' });
-  assert.notEqual(balance.queuedAlert, null);
-  assert.equal(balance.playingAlert, null);
+  assert.equal(balance.snapshot().pending, true);
+  assert.equal(balance.snapshot().playing, false);
   assert.deepEqual(page.traces('balance').at(-1), ['A', '没钱了', '排队等播报']);
   await clock.advance(5000);
   assert.equal(announce.announcement, null);
-  assert.equal(balance.queuedAlert, null);
-  assert.equal(balance.playingAlert?.text, '没钱了');
+  assert.equal(balance.snapshot().pending, false);
+  assert.equal(balance.snapshot().text, '没钱了');
   assert.deepEqual(page.callsOf('playMotion').at(-1)[0], 'low-balance');
   assert.deepEqual(page.lastBubble(), ['没钱了', 8000, '余额 ¥3']);
 });

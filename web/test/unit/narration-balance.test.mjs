@@ -49,7 +49,7 @@ test('manual answers are bubbles and never feed the watch', () => {
     handleBalance(message, conn('A'));
     assert.deepEqual(page.lastBubble(), [text, 5000, undefined]);
   }
-  assert.equal(balance.balanceStates.size, 0);
+  assert.deepEqual(balance.snapshot().watches, {});
   assert.deepEqual(page.traces('balance'), []);
 });
 
@@ -74,28 +74,28 @@ test('an alert plays the clip, the sound and the bubble for at least 8000 ms', a
     ['A', '3', 'first'],
     ['提醒', '没钱了', '全套播报'],
   ]);
-  assert.equal(balance.playingAlert.text, '没钱了');
+  assert.equal(balance.snapshot().text, '没钱了');
   assert.deepEqual(page.callsOf('playMotion').at(-1)[0], 'low-balance');
   assert.deepEqual(page.callsOf('playSound'), [['low', true]]);
   assert.deepEqual(page.lastBubble(), ['没钱了', 8000, '余额 ¥3']);
   await clock.advance(7999);
-  assert.notEqual(balance.playingAlert, null);
+  assert.equal(balance.snapshot().playing, true);
   await clock.advance(1);
-  assert.equal(balance.playingAlert, null);
+  assert.equal(balance.snapshot().playing, false);
 });
 
 test('alert composition: label only with several open connections; no line means the info alone', () => {
   addOpenConnection(A, 'A');
   handleBalance(auto(3), conn('A'));
-  assert.equal(balance.playingAlert.text, '余额 ¥3');
-  assert.equal(balance.playingAlert.sub, undefined);
+  assert.equal(balance.snapshot().text, '余额 ¥3');
+  assert.equal(balance.snapshot().sub, null);
   balance.clearAlerts();
   display.render();
   page.motions.delete('low-balance');
   try {
     addOpenConnection(B, 'B');
     handleBalance(auto(3), conn('A', 'ws://other/'));
-    assert.equal(balance.playingAlert.text, '余额 ¥3 · A');
+    assert.equal(balance.snapshot().text, '余额 ¥3 · A');
     assert.deepEqual(page.callsOf('showStill').at(-1), ['/立绘/表情/晕.webp', false]);
   } finally {
     page.motions.add('low-balance');
@@ -106,7 +106,7 @@ test('a second alert while one plays is dropped and the watch moves on', () => {
   handleBalance(auto(3), conn('A', 'ws://a/'));
   handleBalance(auto(3), conn('B', 'ws://b/'));
   assert.deepEqual(page.traces('balance').at(-1), ['B', '3', '已有提醒在播，丢弃']);
-  assert.deepEqual(balance.balanceStates.get('ws://b/'), { armed: false, secondArmed: true });
+  assert.deepEqual(balance.snapshot().watches['ws://b/'], { armed: false, secondArmed: true });
   handleBalance(auto(3), conn('B', 'ws://b/'));
   assert.deepEqual(page.traces('balance').at(-1), ['B', '3', '未触发']);
 });
@@ -114,21 +114,23 @@ test('a second alert while one plays is dropped and the watch moves on', () => {
 test('while working, docked or dragged the alert is sound and bubble only', () => {
   for (const flag of [{ working: true }, { edge: 'left' }, { dragging: true }]) {
     Object.assign(page.stageFlags, { working: false, edge: null, dragging: false }, flag);
-    balance.balanceStates.clear();
+    // A fresh watch; what its render plays is not the alert's.
+    balance.resetBalanceWatch();
+    page.clearCalls();
     page.useSettings({ bubble_ms: 12000 });
     handleBalance(auto(3), conn('A'));
-    assert.equal(balance.playingAlert, null);
+    assert.equal(balance.snapshot().playing, false);
     assert.deepEqual(page.traces('balance').at(-1), ['提醒', '余额 ¥3', '仅气泡（工作中/贴边/拖拽）']);
     assert.deepEqual(page.lastBubble(), ['余额 ¥3', 12000, undefined]);
+    assert.equal(page.callsOf('playMotion').length, 0);
+    assert.equal(page.callsOf('playSound').length, 1);
   }
-  assert.equal(page.callsOf('playMotion').length, 0);
-  assert.equal(page.callsOf('playSound').length, 3);
 });
 
 test('the watch is keyed by socket URL, else by label', () => {
   handleBalance(auto(9), conn('A', 'ws://127.0.0.1:9001/'));
   handleBalance(auto(9), { ws: { url: '' }, label: 'lab' });
-  assert.deepEqual([...balance.balanceStates.keys()], ['ws://127.0.0.1:9001/', 'lab']);
+  assert.deepEqual(Object.keys(balance.snapshot().watches), ['ws://127.0.0.1:9001/', 'lab']);
 });
 
 test('queries: manual to the first open connection, automatic to all', () => {
@@ -165,8 +167,8 @@ test('reset of the balance watch drops the playing alert; its end then does noth
   handleBalance(auto(3), conn('A'));
   announce.clearAnnouncement();
   balance.resetBalanceWatch();
-  assert.equal(balance.playingAlert, null);
-  assert.equal(balance.balanceStates.size, 0);
+  assert.equal(balance.snapshot().playing, false);
+  assert.deepEqual(balance.snapshot().watches, {});
   assert.equal(display.shownState, 'idle');
   page.clearCalls();
   await clock.advance(8000);

@@ -319,7 +319,8 @@ export function buildStage() {
 
 // The placement parts (menu and hit area, placement, drag) as main.js makes
 // them, over fake elements and the given window handle. invoke answers from
-// answers (a value, or an Error to reject with) and records every call; the
+// answers (a value, or an Error whose message it rejects with, as the bridge
+// does) and records every call; the
 // bubble, display and storage record what they are asked.
 export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const state = createPageState();
@@ -327,7 +328,7 @@ export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const invoke = async (cmd, args) => {
     calls.push({ cmd, args });
     const answer = answers[cmd];
-    if (answer instanceof Error) throw answer;
+    if (answer instanceof Error) throw answer.message;
     return answer ?? null;
   };
   const frames = [];
@@ -353,7 +354,16 @@ export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const bubble = { layoutBubble: () => bubbles.push('layout'), showBubble: (text, ms) => bubbles.push([text, ms]) };
   const display = { render: () => rendered.push(state.flags.dragging ? 'drag' : 'free') };
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => webUrl } });
-  const placement = createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea: menu });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    bubble,
+    hitArea: menu,
+    render: display.render,
+  });
   const drag = createDrag({
     state,
     petWindow,

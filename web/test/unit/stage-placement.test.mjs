@@ -24,7 +24,7 @@ function makeWindow({
 } = {}) {
   const win = { position: { ...position }, moves: [] };
   const read = (name, value) => async () => {
-    if (fails.includes(name)) throw new Error(`${name} failed`);
+    if (fails.includes(name)) throw `${name} failed`;
     return value();
   };
   Object.assign(win, {
@@ -35,7 +35,7 @@ function makeWindow({
     outerSize: read('outerSize', () => ({ ...size })),
     scaleFactor: read('scaleFactor', () => scale),
     async setPosition(p) {
-      if (fails.includes('setPosition')) throw new Error('setPosition failed');
+      if (fails.includes('setPosition')) throw 'setPosition failed';
       assert.equal(p.type, 'Physical');
       win.position = { x: p.x, y: p.y };
       win.moves.push([p.x, p.y]);
@@ -187,6 +187,18 @@ describe('snapToEdge', () => {
   }
 });
 
+describe('the docked side', () => {
+  test('set: kept for the next start and shown; undocked for now: shown, the kept side stays', () => {
+    const { placement, stored, state, rendered } = makeParts({ stored: { 'mochito-edge-v1': 'right' } });
+    placement.setDockedSide('left');
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], ['left', 'left', 1]);
+    placement.showUndocked();
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, 'left', 2]);
+    placement.setDockedSide(null);
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, '', 3]);
+  });
+});
+
 describe('handleLayoutChanged', () => {
   // The native side keeps the window's bottom centre; here the window grew
   // to 432 × 644 with a 220 × 292 sprite (a band of 106 px).
@@ -288,13 +300,15 @@ describe('hit area and menu', () => {
     });
   }
 
-  test('a rejected report is not sent again until the area changes', async () => {
+  test('a refused report is sent again at the next report, not while its answer is awaited', async () => {
     const { menu, elements, callsOf } = makeMenu({ answers: { set_hit: new Error('refused') } });
     menu.reportHitArea();
     elements.petImg.offsetTop = 100;
     menu.reportHitArea();
     await settle();
-    assert.deepEqual(callsOf('set_hit'), [free, { force: false, rects: [{ ...free.rects[0], y: 100 }] }]);
+    menu.reportHitArea();
+    const moved = { force: false, rects: [{ ...free.rects[0], y: 100 }] };
+    assert.deepEqual(callsOf('set_hit'), [free, moved, moved]);
   });
 
   test('the menu opens at the pointer, kept 4 px inside the window', () => {

@@ -19,7 +19,15 @@ function makePet({ motions = ['idle-1', 'typing-loop'], dock = () => undefined }
     playMotion: (id, options) => journal.push(['playMotion', id, options]),
     showStill: note('showStill'),
     render: (force = false) => journal.push(['render', force, { ...stageFlags }]),
-    stageFlags,
+    // The owners' setters render what they set.
+    setLongIdle: (on) => {
+      stageFlags.longIdle = on;
+      journal.push(['setLongIdle', on]);
+    },
+    setDockedSide: (side) => {
+      stageFlags.edge = side;
+      journal.push(['setDockedSide', side]);
+    },
     dockToEdge: (side) => {
       journal.push(['dockToEdge', side]);
       return dock(side);
@@ -92,25 +100,24 @@ test('the commands that pass straight on to the page, with their defaults', () =
   }
 });
 
-test('long-idle sets the flag and renders', () => {
+test('long-idle sets the flag through its owner', () => {
   const { run, journal } = makePet();
   run({ cmd: 'long-idle', on: true });
   run({ cmd: 'long-idle', on: 0 });
-  assert.deepEqual(journal.map(([n, force, flags]) => [n, force, flags.longIdle]), [
-    ['render', false, true],
-    ['render', false, false],
+  assert.deepEqual(journal, [
+    ['setLongIdle', true],
+    ['setLongIdle', false],
   ]);
 });
 
-test('edge with a side docks, renders without waiting, then lays out the bubble', async () => {
+test('edge with a side sets the docked side first, docks, then lays out the bubble', async () => {
   let finishDock;
   const { run, journal } = makePet({ dock: () => new Promise((resolve) => (finishDock = resolve)) });
   run({ cmd: 'edge', side: 'left' });
-  assert.deepEqual(journal.map((e) => e[0]), ['dockToEdge', 'render']);
-  assert.equal(journal[1][2].edge, 'left');
+  assert.deepEqual(journal, [['setDockedSide', 'left'], ['dockToEdge', 'left']]);
   finishDock();
   await settle();
-  assert.deepEqual(journal.map((e) => e[0]), ['dockToEdge', 'render', 'layoutBubble']);
+  assert.deepEqual(journal.map((e) => e[0]), ['setDockedSide', 'dockToEdge', 'layoutBubble']);
 });
 
 test('edge without a side lays out at once; a failed dock skips the layout', async () => {
@@ -118,13 +125,13 @@ test('edge without a side lays out at once; a failed dock skips the layout', asy
     const { run, journal, stageFlags } = makePet();
     stageFlags.edge = 'right';
     run({ cmd: 'edge', side });
-    assert.deepEqual(journal.map((e) => e[0]), ['layoutBubble', 'render']);
+    assert.deepEqual(journal, [['setDockedSide', null], ['layoutBubble']]);
     assert.equal(stageFlags.edge, null);
   }
-  const failing = makePet({ dock: () => Promise.reject(new Error('window gone')) });
+  const failing = makePet({ dock: () => Promise.reject('window gone') });
   failing.run({ cmd: 'edge', side: 'right' });
   await settle();
-  assert.deepEqual(failing.journal.map((e) => e[0]), ['dockToEdge', 'render']);
+  assert.deepEqual(failing.journal.map((e) => e[0]), ['setDockedSide', 'dockToEdge']);
   assert.equal(failing.stageFlags.edge, 'right');
 });
 
@@ -145,6 +152,8 @@ test('reset clears narration and the flags in order, stops work and renders forc
   assert.deepEqual(journal.map((e) => e.slice(0, 2)), [
     ['clearAnnouncement'],
     ['clearAlerts'],
+    ['setLongIdle', false],
+    ['setDockedSide', null],
     ['setWorking', false],
     ['layoutBubble'],
     ['render', true],

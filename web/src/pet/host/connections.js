@@ -3,6 +3,7 @@
 // registered for its type, and closes the pet when no host is left.
 import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { capText, jsonNestsDeeperThan, textOr } from '../../shared/values.js';
+import { createFaultReport } from '../../shared/fault-report.js';
 
 const TICK_MS = 1500;
 const BACKOFF_BASE_MS = 1500;
@@ -50,24 +51,6 @@ export class HostConnection {
   }
 }
 
-function closeQuietly(ws) {
-  try {
-    ws.close();
-  } catch {
-    // A socket that cannot be closed is gone already.
-  }
-}
-
-// Calls into other parts of the page must not stop the tick or a socket
-// handler from finishing its own bookkeeping.
-function guarded(fn) {
-  try {
-    return fn();
-  } catch (err) {
-    console.error(err);
-    return undefined;
-  }
-}
 
 function isObject(value) {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
@@ -89,7 +72,8 @@ export function isAcceptedWebUrl(url) {
 // state: the page state (extraWsUrl, appVersion, debugMode; writes host);
 // invoke: the bridge; timers: setTimeout, clearTimeout; now(): the clock;
 // makeSocket(url): a WebSocket; petWindow: close(); display:
-// refreshIdleStill(); bubble: showBubble(); trace: recordTrace().
+// refreshIdleStill(); bubble: showBubble(); trace: recordTrace(); faults:
+// the fault report.
 //
 // The handlers, registered with onMessage(type, handler), are called with
 // what the link read from the message (contracts/bridge.json writes the
@@ -111,6 +95,7 @@ export function createHostLink({
   display,
   bubble,
   trace,
+  faults = createFaultReport(),
 }) {
   // Endpoint URL → HostConnection, in insertion order.
   const connections = new Map();
@@ -124,6 +109,26 @@ export function createHostLink({
   let lastOpenAt = clock();
   let tickTimer = null;
   let tickStarted = false;
+
+  function closeQuietly(ws) {
+    try {
+      ws.close();
+    } catch (err) {
+      // A socket that cannot be closed is gone already.
+      faults.unlessRefusal('socket not closed', err);
+    }
+  }
+
+  // Calls into other parts of the page must not stop the tick or a socket
+  // handler from finishing its own bookkeeping.
+  function guarded(fn) {
+    try {
+      return fn();
+    } catch (err) {
+      faults.report('host link handler failed', err);
+      return undefined;
+    }
+  }
 
   function onMessage(type, handler) {
     handlers.set(type, handler);
@@ -163,7 +168,8 @@ export function createHostLink({
       if (record.ws.readyState !== SOCKET_OPEN) return false;
       record.ws.send(JSON.stringify(message));
       return true;
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('message not sent', err);
       return false;
     }
   }
@@ -187,7 +193,8 @@ export function createHostLink({
     let plugins;
     try {
       plugins = await invoke('list_plugins');
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('endpoints not listed', err);
       plugins = [];
     }
     if (Array.isArray(plugins)) {
@@ -250,8 +257,10 @@ export function createHostLink({
     let ws;
     try {
       ws = makeSocket(url);
-    } catch {
-      return; // malformed URL: the next tick tries again, without back-off
+    } catch (err) {
+      // Malformed URL: the next tick tries again, without back-off.
+      faults.unlessRefusal('socket not made', err);
+      return;
     }
     const record = new HostConnection(ws, label);
     connections.set(url, record);
@@ -294,7 +303,9 @@ export function createHostLink({
     let value;
     try {
       value = JSON.parse(event.data);
-    } catch {
+    } catch (err) {
+      // Data that is not JSON is dropped.
+      if (!(err instanceof SyntaxError)) faults.report('host message not read', err);
       return;
     }
     if (!isObject(value)) return;
@@ -367,7 +378,7 @@ export function createHostLink({
     for (const record of records) closeQuietly(record.ws);
     Promise.resolve()
       .then(() => petWindow.close())
-      .catch(() => {});
+      .catch(faults.ignoreRefusal('window not closed'));
   }
 
   function requestHostShutdown() {

@@ -1,6 +1,7 @@
 // Debug channel: in debug mode a development tool connected as a host reads
 // and drives the pet's state over the host connections. Every reply goes to
 // every open connection.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 const SETTINGS_REPLY_DELAY_MS = 250;
@@ -48,11 +49,11 @@ export function audioSnapshot(sound, assetPath) {
 
 // state: the page state; invoke: the bridge; timers: setTimeout; win:
 // innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
-// outerPosition(), outerSize(); display: shownState; player: displayMode,
-// currentMotion, blankFrames, setBlankFrames(); sounds: doneAudio, lowAudio;
-// bubble: applySettings(); balance: the balance watch; trace: ring,
-// forwarding; link: sendToOpenConnections(), requestHostShutdown();
-// runTestCommand(command).
+// outerPosition(), outerSize(); display: shownState; player: snapshot(),
+// setBlankFrames(); sounds: doneAudio, lowAudio; balance: snapshot(),
+// handleBalance(), resetBalanceWatch(); trace: snapshot(), clear(); link:
+// sendToOpenConnections(), requestHostShutdown(); runTestCommand(command);
+// replaceSettings(settings); faults: the fault report.
 export function createDebugChannel({
   state,
   invoke,
@@ -63,11 +64,12 @@ export function createDebugChannel({
   display,
   player,
   sounds,
-  bubble,
   balance,
   trace,
   link,
   runTestCommand,
+  replaceSettings,
+  faults = createFaultReport(),
 }) {
   const { petImg, bubbleEl, menuEl } = elements;
 
@@ -91,6 +93,7 @@ export function createDebugChannel({
 
   function layoutDump() {
     const sprite = petImg.getBoundingClientRect();
+    const { mode, action } = player.snapshot();
     return {
       innerW: win.innerWidth ?? 0,
       spriteLeft: sprite.left,
@@ -98,8 +101,8 @@ export function createDebugChannel({
       spriteTop: sprite.top,
       spriteH: sprite.height,
       shown: display.shownState ?? '',
-      mode: player.displayMode,
-      action: player.currentMotion,
+      mode,
+      action,
       edge: state.flags.edge,
       working: state.flags.working,
       bubbleW: bubbleEl.offsetWidth ?? 0,
@@ -124,18 +127,8 @@ export function createDebugChannel({
   }
 
   function balanceSnapshot() {
-    const watches = {};
-    for (const [key, watch] of balance.balanceStates) {
-      watches[key] = { armed: watch.armed, secondArmed: watch.secondArmed };
-    }
-    return {
-      pending: balance.queuedAlert !== null,
-      playing: balance.playingAlert !== null,
-      action: player.currentMotion,
-      text: balance.playingAlert ? balance.playingAlert.text : null,
-      sub: balance.playingAlert?.sub ?? null,
-      state: watches,
-    };
+    const { pending, playing, text, sub, watches } = balance.snapshot();
+    return { pending, playing, action: player.snapshot().action, text, sub, state: watches };
   }
 
   function openSettings() {
@@ -148,13 +141,14 @@ export function createDebugChannel({
   function setStyle(message) {
     const settings = { ...state.settings, bubble_style: message.style };
     if (message.style === undefined) delete settings.bubble_style;
-    invoke('set_settings', { settings }).catch(() => {});
+    invoke('set_settings', { settings }).catch(faults.ignoreRefusal('style not set'));
   }
 
   function traceRequest(message) {
-    reply({ trace: [...trace.ring], blankFrames: player.blankFrames, forwarding: trace.forwarding });
+    const { entries, forwarding } = trace.snapshot();
+    reply({ trace: entries, blankFrames: player.snapshot().blankFrames, forwarding });
     if (message.clear) {
-      trace.ring.splice(0, trace.ring.length);
+      trace.clear();
       player.setBlankFrames(0);
     }
   }
@@ -172,7 +166,7 @@ export function createDebugChannel({
             spriteH: petImg.offsetHeight ?? 0,
           },
         }),
-      () => {},
+      faults.ignoreRefusal('window geometry not read'),
     );
   }
 
@@ -184,11 +178,8 @@ export function createDebugChannel({
     }
     invoke('set_settings', { settings: wanted })
       .then(
-        () => {
-          state.settings = wanted;
-          bubble.applySettings();
-        },
-        () => {},
+        () => replaceSettings(wanted),
+        faults.ignoreRefusal('settings not set'),
       )
       .finally(() => {
         timers.setTimeout(() => reply({ settings: state.settings }), SETTINGS_REPLY_DELAY_MS);
@@ -221,7 +212,7 @@ export function createDebugChannel({
         reply({ layout: layoutDump() });
         return;
       case 'debug-hitstate':
-        invoke('get_hit_debug').then((hit) => reply({ hit }), () => {});
+        invoke('get_hit_debug').then((hit) => reply({ hit }), faults.ignoreRefusal('hit state not read'));
         return;
       case 'debug-geom':
         geometryRequest();
@@ -240,7 +231,7 @@ export function createDebugChannel({
         reply({ balance: { reset: true } });
         return;
       case 'debug-hit':
-        invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(() => {});
+        invoke('set_hit', { force: Boolean(message.force), rects: [] }).catch(faults.ignoreRefusal('hit area not set'));
         return;
       default:
     }

@@ -43,7 +43,8 @@ export function createSocketMaker(WebSocketClass, defer = (fn) => globalThis.set
     let parsed;
     try {
       parsed = new URL(url);
-    } catch {
+    } catch (err) {
+      if (!(err instanceof TypeError)) throw err;
       throw new DOMException(`not a valid address: ${url}`, 'SyntaxError');
     }
     if (parsed.port === '0') return new RefusedSocket(parsed.href, defer);

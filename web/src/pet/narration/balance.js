@@ -227,17 +227,24 @@ export function createBalance({
     balancePoll();
   }
 
+  // What the debug channel reports: whether an alert is queued or playing,
+  // the playing one's texts, and each connection's watch.
+  function snapshot() {
+    const watches = {};
+    for (const [key, watch] of balanceStates) {
+      watches[key] = { armed: watch.armed, secondArmed: watch.secondArmed };
+    }
+    return {
+      pending: queuedAlert !== null,
+      playing: playingAlert !== null,
+      text: playingAlert ? playingAlert.text : null,
+      sub: playingAlert?.sub ?? null,
+      watches,
+    };
+  }
+
   return {
-    balanceStates,
-    get playingAlert() {
-      return playingAlert;
-    },
-    get queuedAlert() {
-      return queuedAlert;
-    },
-    get alertGeneration() {
-      return alertGeneration;
-    },
+    snapshot,
     handleBalance,
     presentAlert,
     renderLowBalance,

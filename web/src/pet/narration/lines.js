@@ -1,5 +1,6 @@
 // The line pools: the user's lines.json replaces the built-in file as a
 // whole; a pick never repeats the pool's previous text while another exists.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { isEmptyValue } from '../../shared/values.js';
 import { linesPath } from '../assets.js';
 import { fromOutside } from './bubble-text.js';
@@ -16,8 +17,8 @@ function isLineEntry(value) {
 }
 
 // state: the page state (settings); invoke: the bridge; fetchImpl(path);
-// random() in [0, 1).
-export function createLines({ state, invoke, fetchImpl, random = Math.random }) {
+// random() in [0, 1); faults: the fault report.
+export function createLines({ state, invoke, fetchImpl, random = Math.random, faults = createFaultReport() }) {
   const linePools = new Map();
   const lastLineText = new Map();
   // The user's own lines are texts from outside; the built-in ones are hers.
@@ -28,7 +29,9 @@ export function createLines({ state, invoke, fetchImpl, random = Math.random }) 
       const text = await invoke('get_lines');
       if (typeof text !== 'string' || text === '') return undefined;
       return JSON.parse(text);
-    } catch {
+    } catch (err) {
+      // No user file, or one that is not JSON: the built-in lines stand.
+      if (!(err instanceof SyntaxError)) faults.unlessRefusal('user lines not read', err);
       return undefined;
     }
   }
@@ -51,7 +54,8 @@ export function createLines({ state, invoke, fetchImpl, random = Math.random }) 
       try {
         const response = await fetchImpl(linesPath);
         file = await response.json();
-      } catch {
+      } catch (err) {
+        faults.unlessRefusal('built-in lines not loaded', err);
         return;
       }
     }

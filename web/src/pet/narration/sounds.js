@@ -11,11 +11,12 @@
 // source the engine keeps a pipeline and wakes the page every 350 ms for its
 // load progress, for as long as the page lives. The engine stays started,
 // and the Blob stays cached, so a play only sets the source again.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 // state: the page state (settings); mediaSource: mediaUrl(path);
-// makeAudio(): an audio element.
-export function createSounds({ state, mediaSource, makeAudio }) {
+// makeAudio(): an audio element; faults: the fault report.
+export function createSounds({ state, mediaSource, makeAudio, faults = createFaultReport() }) {
   let doneAudio = null;
   let lowAudio = null;
   let prepared = null;
@@ -38,7 +39,8 @@ export function createSounds({ state, mediaSource, makeAudio }) {
         sound.addEventListener('error', onLoaded, { once: true });
         sound.src = url;
       },
-      () => {},
+      // Without its medium the sound stays silent; a play finds out again.
+      faults.ignoreRefusal('sound medium not fetched'),
     );
     sound.addEventListener('ended', () => {
       sound.wanted = false;
@@ -71,7 +73,7 @@ export function createSounds({ state, mediaSource, makeAudio }) {
         sound.pause();
         sound.currentTime = 0;
       })
-      .catch(() => {})
+      .catch(faults.ignoreRefusal('sound not primed'))
       .finally(() => {
         if (!primingSounds.delete(sound)) return;
         sound.muted = false;
@@ -118,7 +120,8 @@ export function createSounds({ state, mediaSource, makeAudio }) {
     primingSounds.delete(sound);
     sound.muted = false;
     sound.currentTime = 0;
-    startPlayback(sound).catch(() => {
+    startPlayback(sound).catch((err) => {
+      faults.unlessRefusal('sound not played', err);
       sound.wanted = false;
       rest(sound);
     });

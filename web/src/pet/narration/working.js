@@ -1,6 +1,7 @@
 // Working state and progress bubbles: the pet types while the host works,
 // says a start line and once per period a long line, and turns the host's
 // progress reports into paced bubbles that show only the newest text.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { progressResults } from '../../shared/trace-results.js';
 import { isEmptyValue } from '../../shared/values.js';
 import { fromOutside } from './bubble-text.js';
@@ -23,7 +24,8 @@ function progressLabel(kind, tool) {
 
 // state: the page state (flags); invoke: the bridge; timers: setTimeout,
 // clearTimeout; now(): the clock; stage: render(); bubble: showBubble(),
-// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace().
+// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace(); faults:
+// the fault report.
 export function createWorking({
   invoke,
   state,
@@ -33,6 +35,7 @@ export function createWorking({
   bubble,
   lines,
   trace,
+  faults = createFaultReport(),
 }) {
   const stageFlags = state.flags;
   const announcing = () => stageFlags.announcement !== null;
@@ -49,7 +52,7 @@ export function createWorking({
   let todoShadowUntil = 0;
 
   function setWorking(active) {
-    invoke('set_working', { active }).catch(() => {});
+    invoke('set_working', { active }).catch(faults.ignoreRefusal('working state not passed on'));
     if (workStartTimer !== null) {
       timers.clearTimeout(workStartTimer);
       workStartTimer = null;

@@ -2,6 +2,7 @@
 // flags, and on a change (or when forced) cancels the old state's timers and
 // starts the new state's picture program. Narration's states are painted by
 // the painters narration registers.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { edgeHoldStill, normalStill, searchingStill } from '../assets.js';
 
 export const idleDelayMs = [25000, 70000];
@@ -18,8 +19,10 @@ function modeOf(state) {
 }
 
 // state: the page state (flags, host); player: the visual player; invoke:
-// the bridge; timers: setTimeout, clearTimeout.
-export function createDisplay({ state, player, invoke, timers = globalThis }) {
+// the bridge; timers: setTimeout, clearTimeout; faults: the fault report.
+//
+// It owns the long-idle flag of the page state.
+export function createDisplay({ state, player, invoke, timers = globalThis, faults = createFaultReport() }) {
   const stageFlags = state.flags;
   // State name ('announce', 'lowBalance') → the painter that starts its picture.
   const painters = new Map();
@@ -141,18 +144,23 @@ export function createDisplay({ state, player, invoke, timers = globalThis }) {
     if (shownState === 'idle' && player.currentMotion === null) player.showStill(idleStill());
   }
 
+  // Whether the user has been away long, shown at once when it changes.
+  function setLongIdle(on) {
+    if (on === stageFlags.longIdle) return;
+    stageFlags.longIdle = on;
+    render();
+  }
+
   async function pollIdle() {
     let delay = idlePollMs;
     try {
       const idle = await invoke('system_idle_ms');
       const longIdle = !stageFlags.working && idle >= longIdleThresholdMs;
-      if (longIdle !== stageFlags.longIdle) {
-        stageFlags.longIdle = longIdle;
-        render();
-      }
+      setLongIdle(longIdle);
       if (stageFlags.longIdle) delay = longIdlePollMs;
-    } catch {
+    } catch (err) {
       // Unknown idle time: keep the flags, poll again at the normal pace.
+      faults.unlessRefusal('idle time not read', err);
     }
     timers.setTimeout(pollIdle, delay);
   }
@@ -166,6 +174,7 @@ export function createDisplay({ state, player, invoke, timers = globalThis }) {
     render,
     idleStill,
     refreshIdleStill,
+    setLongIdle,
     pollIdle,
   };
 }

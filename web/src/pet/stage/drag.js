@@ -1,6 +1,7 @@
 // Dragging the character: a press that moves far enough becomes a drag, the
 // window follows the pointer and her run cycle turns with it, and the release
 // snaps her to a near screen edge and saves where she stands.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { createPointerFollow } from './pointer-follow.js';
 
 // Accumulated movement (CSS px) that makes a press a drag, and movement
@@ -11,9 +12,22 @@ const flipThreshold = 16;
 // state: the page state (flags); petWindow: the window handle; elements:
 // petImg; win: addEventListener, requestAnimationFrame; display: render();
 // player: runDirection, startRunCycle(); sounds: ensureSounds(); balance:
-// queryBalanceManual(); placement: snapToEdge(), savePosition(); hitArea:
-// setPointerHeld().
-export function createDrag({ state, petWindow, elements, win, display, player, sounds, balance, placement, hitArea }) {
+// queryBalanceManual(); placement: showUndocked(), snapToEdge(),
+// savePosition(); hitArea:
+// setPointerHeld(); faults: the fault report.
+export function createDrag({
+  state,
+  petWindow,
+  elements,
+  win,
+  display,
+  player,
+  sounds,
+  balance,
+  placement,
+  hitArea,
+  faults = createFaultReport(),
+}) {
   const stageFlags = state.flags;
   const { petImg } = elements;
   let pointerHeld = false;
@@ -23,6 +37,7 @@ export function createDrag({ state, petWindow, elements, win, display, player, s
   const follow = createPointerFollow({
     petWindow,
     requestFrame: (fn) => win.requestAnimationFrame(fn),
+    faults,
   });
 
   function onPointerDown(event) {
@@ -30,8 +45,9 @@ export function createDrag({ state, petWindow, elements, win, display, player, s
     pointerHeld = true;
     try {
       petImg.setPointerCapture(event.pointerId);
-    } catch {
+    } catch (err) {
       // Without capture the window's own release handlers still end the press.
+      faults.unlessRefusal('pointer not captured', err);
     }
     hitArea.setPointerHeld(true);
     dragDistance = 0;
@@ -56,8 +72,7 @@ export function createDrag({ state, petWindow, elements, win, display, player, s
     if (dragDistance < dragThreshold) return;
     if (!stageFlags.dragging) {
       stageFlags.dragging = true;
-      stageFlags.edge = null;
-      display.render();
+      placement.showUndocked();
     }
     follow.request();
     const direction = dx > 0 ? 'right' : 'left';
@@ -83,10 +98,8 @@ export function createDrag({ state, petWindow, elements, win, display, player, s
     if (wasDrag) {
       placed
         .then(() => placement.snapToEdge())
-        .then(() => {
-          display.render();
-          return placement.savePosition();
-        });
+        .then(() => placement.savePosition())
+        .catch((err) => faults.report('drag not ended', err));
     } else {
       display.render();
     }

@@ -3,9 +3,16 @@
 // for the page's life, or until the engine loses the blobs (forgetAll); a
 // failed fetch is forgotten so a later request tries again, as a media
 // element would.
+import { createFaultReport } from '../../shared/fault-report.js';
+
 // fetchImpl(path) answers a Response; createObjectUrl(blob) a URL;
-// revokeObjectUrl(url) lets one go.
-export function createMediaSource({ fetchImpl, createObjectUrl, revokeObjectUrl = () => {} }) {
+// revokeObjectUrl(url) lets one go; faults: the fault report.
+export function createMediaSource({
+  fetchImpl,
+  createObjectUrl,
+  revokeObjectUrl = () => {},
+  faults = createFaultReport(),
+}) {
   const cache = new Map();
 
   function mediaUrl(path) {
@@ -13,6 +20,7 @@ export function createMediaSource({ fetchImpl, createObjectUrl, revokeObjectUrl 
     if (!url) {
       url = fetchAsBlobUrl(path);
       cache.set(path, url);
+      // Only the cache's bookkeeping: the failure still reaches the callers.
       url.catch(() => {
         if (cache.get(path) === url) cache.delete(path);
       });
@@ -30,6 +38,7 @@ export function createMediaSource({ fetchImpl, createObjectUrl, revokeObjectUrl 
   // The blobs lived in the engine's network process, which has ended: every
   // medium is fetched again at its next use.
   function forgetAll() {
+    // A failed fetch made no URL to let go of; its callers heard of it.
     for (const url of cache.values()) url.then(revokeObjectUrl, () => {});
     cache.clear();
   }
@@ -40,7 +49,8 @@ export function createMediaSource({ fetchImpl, createObjectUrl, revokeObjectUrl 
     let url;
     try {
       url = await mediaUrl(path);
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal(`medium ${path} not fetched`, err);
       return false;
     }
     if (!isWanted()) return false;

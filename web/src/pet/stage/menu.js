@@ -1,31 +1,46 @@
 // The context menu and the hit-area reports. The native side lets mouse input
 // pass through the window everywhere but over the character; while she is
 // pressed or the menu is open the whole window takes it.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { hitAreaKey, menuPosition } from './geometry.js';
 
 // invoke: the bridge; elements: petImg, menuEl and the three menu items;
 // win: innerWidth, innerHeight, addEventListener; bubble: layoutBubble(),
-// showBubble(); host: webUrl().
-export function createMenu({ invoke, elements, win, bubble, host }) {
+// showBubble(); host: webUrl(); faults: the fault report.
+export function createMenu({ invoke, elements, win, bubble, host, faults = createFaultReport() }) {
   const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
   let pointerHeld = false;
-  let lastHitReport = '';
+  // The area the native side has taken, and the one sent last while its
+  // answer is awaited.
+  let acceptedHitReport = '';
+  let sentHitReport = null;
 
   function menuIsOpen() {
     return menuEl.classList.contains('open');
   }
 
-  // Sent only when the area differs from the last one sent; a rejected report
-  // is not repeated.
+  // Sent only when the area differs from the one last sent (or, with no
+  // answer awaited, last taken); a refused report is sent again at the next
+  // report.
   function reportHitArea() {
     const force = pointerHeld || menuIsOpen();
     const rects = force
       ? []
       : [{ x: petImg.offsetLeft, y: petImg.offsetTop, w: petImg.offsetWidth, h: petImg.offsetHeight }];
     const key = hitAreaKey(force, rects);
-    if (key === lastHitReport) return;
-    lastHitReport = key;
-    invoke('set_hit', { force, rects }).catch(() => {});
+    if (key === (sentHitReport ?? acceptedHitReport)) return;
+    sentHitReport = key;
+    invoke('set_hit', { force, rects }).then(
+      () => {
+        if (sentHitReport !== key) return;
+        acceptedHitReport = key;
+        sentHitReport = null;
+      },
+      (err) => {
+        if (sentHitReport === key) sentHitReport = null;
+        faults.unlessRefusal('hit area refused', err);
+      },
+    );
   }
 
   // The character pressed (until the release): the whole window takes input,
@@ -60,7 +75,11 @@ export function createMenu({ invoke, elements, win, bubble, host }) {
     item.addEventListener('click', () => {
       closeMenu();
       const pending = run();
-      if (pending) pending.catch(() => bubble.showBubble(failureText, 3000));
+      if (!pending) return;
+      pending.catch((err) => {
+        faults.unlessRefusal(failureText, err);
+        bubble.showBubble(failureText, 3000);
+      });
     });
   }
 

@@ -1,6 +1,7 @@
 // Where the pet window stands: her sprite's layout, the saved position and
 // docked side, docking at a screen edge and keeping her sprite on a monitor.
 import { PhysicalPosition } from '../../bridge/window.js';
+import { createFaultReport } from '../../shared/fault-report.js';
 import {
   defaultPosition,
   dockedX,
@@ -20,8 +21,21 @@ const edgeKey = 'mochito-edge-v1';
 
 // state: the page state (flags, layout); invoke: the bridge; petWindow: the
 // window handle; elements: petImg, videoLayers, bubbleEl; storage:
-// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea().
-export function createPlacement({ state, invoke, petWindow, elements, storage, bubble, hitArea }) {
+// get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea(); render():
+// the display's render; faults: the fault report.
+//
+// It owns the sprite layout and the docked side (flags.edge) of the page state.
+export function createPlacement({
+  state,
+  invoke,
+  petWindow,
+  elements,
+  storage,
+  bubble,
+  hitArea,
+  render,
+  faults = createFaultReport(),
+}) {
   const stageFlags = state.flags;
   const { bubbleEl, petImg, videoLayers } = elements;
 
@@ -63,7 +77,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       const frame = await readFrame();
       part = frame ? shownPart(frame.bounds, frame.x, frame.width, frame.scale) : null;
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('shown part of the window not read', err);
       return;
     }
     if (read !== shownReads) return;
@@ -96,7 +111,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       if (stageFlags.edge) await dockToEdge(stageFlags.edge, { keepSpriteOnMonitor: true });
       else await keepOnScreen();
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('not placed after a layout change', err);
       return;
     }
     bubble.layoutBubble();
@@ -114,8 +130,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
         if (!frame) return;
         await moveTo(defaultPosition(frame.bounds, frame.width, frame.height, frame.scale));
       }
-    } catch {
-      // The window stays where it is.
+    } catch (err) {
+      faults.unlessRefusal('position not restored; the window stays where it is', err);
     }
     await noteShownPart();
   }
@@ -140,7 +156,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
         sideMargin(width, sprite.width * scale),
         sprite.height * scale,
       );
-    } catch {
+    } catch (err) {
+      faults.unlessRefusal('monitors not read', err);
       return null;
     }
   }
@@ -152,7 +169,11 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     if (state.layout.spriteWidth > 0) {
       return { width: state.layout.spriteWidth, height: state.layout.spriteHeight };
     }
-    const info = await invoke('get_init').catch(() => null);
+    // get_init refuses before the first layout.
+    const info = await invoke('get_init').catch((err) => {
+      faults.unlessRefusal('sprite size not read', err);
+      return null;
+    });
     const width = Number(info?.sprite_w);
     const height = Number(info?.sprite_h);
     return {
@@ -169,9 +190,24 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       const { x, y } = await petWindow.outerPosition();
       storage.set(positionKey, `${x},${y}`);
-    } catch {
-      // Nothing stored this time.
+    } catch (err) {
+      faults.unlessRefusal('position not saved', err);
     }
+  }
+
+  // The side she is docked at ('left', 'right', or null for none): kept for
+  // the next start and shown at once.
+  function setDockedSide(side) {
+    stageFlags.edge = side;
+    storage.set(edgeKey, side ?? '');
+    render();
+  }
+
+  // She stands at no side for now (dragged, or a snap failed): shown at once,
+  // while the side kept for the next start stays until a snap decides.
+  function showUndocked() {
+    stageFlags.edge = null;
+    render();
   }
 
   function restoreEdge() {
@@ -195,7 +231,7 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     try {
       const frame = await readFrame();
       if (!frame) {
-        stageFlags.edge = null;
+        showUndocked();
         return;
       }
       const { bounds, x, y, width, height, scale, band, spriteHeight } = frame;
@@ -205,12 +241,12 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       // in a strip below a smaller monitor, nor with her head above its top.
       const target = keepSpriteOn(bounds, snapped.x, y, width, height, band, spriteHeight);
       if (side || target.x !== x || target.y !== y) await moveTo(target);
-    } catch {
-      stageFlags.edge = null;
+    } catch (err) {
+      faults.unlessRefusal('not snapped to an edge', err);
+      showUndocked();
       return;
     }
-    stageFlags.edge = side;
-    storage.set(edgeKey, side ?? '');
+    setDockedSide(side);
     bubble.layoutBubble();
     await noteShownPart();
   }
@@ -225,8 +261,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
       // its bottom stays on it all the same.
       const target = keepSpriteOn(bounds, kept.x, kept.y, width, height, band, spriteHeight);
       if (target.x !== x || target.y !== y) await moveTo(target);
-    } catch {
-      // The window stays where it is.
+    } catch (err) {
+      faults.unlessRefusal('not kept on screen; the window stays where it is', err);
     }
     await noteShownPart();
   }
@@ -238,6 +274,8 @@ export function createPlacement({ state, invoke, petWindow, elements, storage, b
     forgetPosition,
     savePosition,
     restoreEdge,
+    setDockedSide,
+    showUndocked,
     dockToEdge,
     snapToEdge,
     noteShownPart,

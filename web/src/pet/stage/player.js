@@ -5,6 +5,7 @@
 // A layer that leaves the picture is emptied, never while it prerolls.
 import { clipPath, motionIndexPath, runFrames } from '../assets.js';
 import { isPrerolling, tearDown, whenSettled } from './video-layer.js';
+import { createFaultReport } from '../../shared/fault-report.js';
 
 export const fastMs = 600;
 export const hardMs = 15000;
@@ -20,8 +21,10 @@ const readinessEvents = ['loadeddata', 'canplay', 'playing'];
 
 // Ends exactly once: true when the layer has a decoded frame while the request
 // is still current, false on a stale request, an error or the hard limit.
+// options.faults: the fault report.
 export function waitForVideoReady(layer, isCurrent, options = {}) {
   const {
+    faults = createFaultReport(),
     fastMs: fast = fastMs,
     hardMs: hard = hardMs,
     setTimer = (fn, ms) => setTimeout(fn, ms),
@@ -48,8 +51,8 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
       if (frameRequest !== null) {
         try {
           layer.cancelVideoFrameCallback(frameRequest);
-        } catch {
-          // Nothing more to let go of.
+        } catch (err) {
+          faults.unlessRefusal('frame callback not cancelled', err);
         }
       }
       for (const name of readinessEvents) layer.removeEventListener(name, check);
@@ -61,8 +64,9 @@ export function waitForVideoReady(layer, isCurrent, options = {}) {
     if (typeof layer.requestVideoFrameCallback === 'function') {
       try {
         frameRequest = layer.requestVideoFrameCallback(check);
-      } catch {
+      } catch (err) {
         // The events and the timers still end the wait.
+        faults.unlessRefusal('no frame callback', err);
       }
     }
     fastTimer = setTimer(check, fast);
@@ -78,7 +82,8 @@ function mirrorTransform(mirror) {
 // elements: {petImg, videoLayers}; mediaSource: {setMediaSource};
 // fetchImpl(path); random() in [0, 1); timers: setTimeout, clearTimeout,
 // setInterval, clearInterval; requestFrame(fn); makeImage() an off-screen
-// image for preloading (null: stills show without waiting for a decode).
+// image for preloading (null: stills show without waiting for a decode);
+// faults: the fault report.
 export function createPlayer({
   elements,
   mediaSource,
@@ -87,6 +92,7 @@ export function createPlayer({
   timers = globalThis,
   requestFrame,
   makeImage = null,
+  faults = createFaultReport(),
 }) {
   const { petImg, videoLayers } = elements;
   const motionLibrary = { byId: new Map(), byPool: new Map() };
@@ -125,8 +131,9 @@ export function createPlayer({
         if (pool) pool.push(entry);
         else motionLibrary.byPool.set(entry.pool, [entry]);
       }
-    } catch {
+    } catch (err) {
       // What loaded before the failure stays; the callers' still fallbacks cover the rest.
+      faults.unlessRefusal('motion index not loaded', err);
     }
   }
 
@@ -177,7 +184,7 @@ export function createPlayer({
   function preloadStill(url) {
     if (!preloadImage) return Promise.resolve();
     preloadImage.src = url;
-    return preloadImage.decode().catch(() => {});
+    return preloadImage.decode().catch(faults.ignoreRefusal('still not decoded ahead'));
   }
 
   // The latest request that gave each layer a clip; a layer it still belongs
@@ -194,14 +201,14 @@ export function createPlayer({
   // request has claimed it by then.
   function retire(layer) {
     if (!isPrerolling(layer)) {
-      tearDown(layer);
+      tearDown(layer, faults);
       return;
     }
     if (retiring.has(layer)) return;
     retiring.add(layer);
     whenSettled(layer, hardMs, timers).then(() => {
       retiring.delete(layer);
-      if (!isClaimed(layer) && layer.style.opacity === '0') tearDown(layer);
+      if (!isClaimed(layer) && layer.style.opacity === '0') tearDown(layer, faults);
     });
   }
 
@@ -230,8 +237,9 @@ export function createPlayer({
   function setRate(layer, rate) {
     try {
       layer.playbackRate = rate;
-    } catch {
+    } catch (err) {
       // A rate the media element refuses plays at the normal speed.
+      faults.unlessRefusal('playback rate refused', err);
       layer.playbackRate = 1;
     }
   }
@@ -239,6 +247,7 @@ export function createPlayer({
   const readinessTimers = {
     setTimer: (fn, ms) => timers.setTimeout(fn, ms),
     clearTimer: (id) => timers.clearTimeout(id),
+    faults,
   };
 
   // options: loop, rate, mirror, onEnd; all optional.
@@ -279,9 +288,10 @@ export function createPlayer({
     }
     try {
       const started = layer.play();
-      if (started && typeof started.catch === 'function') started.catch(() => {});
-    } catch {
-      // A refused start is ignored; the readiness wait decides.
+      // A refused start is let go; the readiness wait decides.
+      if (started && typeof started.catch === 'function') started.catch(faults.ignoreRefusal('clip start refused'));
+    } catch (err) {
+      faults.unlessRefusal('clip start refused', err);
     }
     waitForVideoReady(layer, isCurrent, readinessTimers).then((ready) => {
       if (!ready || !isCurrent()) return;
@@ -355,7 +365,13 @@ export function createPlayer({
     wakeBlankFrameMonitor();
   }
 
+  // What the debug channel reports.
+  function snapshot() {
+    return { mode: displayMode, action: currentMotion, blankFrames };
+  }
+
   return {
+    snapshot,
     motionLibrary,
     get playerGeneration() {
       return playerGeneration;

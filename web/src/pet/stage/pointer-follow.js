@@ -5,6 +5,7 @@
 // to be, so events that arrive late, bunched or while the window moves would
 // place the window by the wrong amount.
 import { LogicalPosition } from '../../bridge/window.js';
+import { createFaultReport } from '../../shared/fault-report.js';
 
 // The window's logical position that keeps the grab point (the pointer's
 // position inside the window at the press, logical px) under a pointer at
@@ -17,8 +18,8 @@ export function followTarget(cursor, scale, grab) {
 }
 
 // petWindow: cursorPosition(), scaleFactor(), setPosition();
-// requestFrame(fn): an animation frame.
-export function createPointerFollow({ petWindow, requestFrame }) {
+// requestFrame(fn): an animation frame; faults: the fault report.
+export function createPointerFollow({ petWindow, requestFrame, faults = createFaultReport() }) {
   let grab = null; // the grab point of the press being followed
   let framePending = false;
 
@@ -29,8 +30,8 @@ export function createPointerFollow({ petWindow, requestFrame }) {
       const [cursor, scale] = await Promise.all([petWindow.cursorPosition(), petWindow.scaleFactor()]);
       const target = followTarget(cursor, scale, grabPoint);
       if (target) await petWindow.setPosition(new LogicalPosition(target.x, target.y));
-    } catch {
-      // The window stays where it is.
+    } catch (err) {
+      faults.unlessRefusal('window not moved with the pointer', err);
     }
   }
 

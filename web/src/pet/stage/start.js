@@ -1,5 +1,7 @@
 // The page start: first picture, position, show, then settings, InitInfo and
-// the host link; and the native events the pet page handles.
+// the host link; and the native events the pet page handles. It owns the
+// page's copy of the settings and the start facts of the page state.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '../assets.js';
 
 const FIRST_PICTURE_WAIT_MS = 1000;
@@ -9,7 +11,7 @@ const FIRST_PICTURE_WAIT_MS = 1000;
 // frame; timers: setTimeout; player, display, placement, bubble, lines, link:
 // the page's parts; sounds: prepareSounds();
 // controlEvents: native event name → its handler, subscribed with the
-// control events.
+// control events; faults: the fault report.
 export function createStart({
   state,
   invoke,
@@ -26,23 +28,31 @@ export function createStart({
   link,
   sounds,
   controlEvents,
+  faults = createFaultReport(),
 }) {
   function preloadPictures() {
     for (const path of [...runFrames, normalStill, searchingStill, dizzyStill, sitStill]) {
       const image = makeImage();
       image.src = path;
-      image.decode().catch(() => {});
+      image.decode().catch(faults.ignoreRefusal('picture not decoded ahead'));
     }
   }
 
+  // The settings record in force, replaced as a whole and applied at once.
+  function replaceSettings(settings) {
+    state.settings = settings;
+    bubble.applySettings();
+  }
+
   async function loadInit() {
+    let settings = state.settings;
     try {
-      try {
-        state.settings = await invoke('get_settings');
-      } catch {
-        // The copy held so far stays.
-      }
-      bubble.applySettings();
+      settings = await invoke('get_settings');
+    } catch (err) {
+      faults.unlessRefusal('settings not read; the copy held so far stays', err);
+    }
+    try {
+      replaceSettings(settings);
       const info = await invoke('get_init');
       state.debugMode = Boolean(info.debug);
       if (state.debugMode) {
@@ -52,8 +62,10 @@ export function createStart({
       state.appVersion = info.version;
       state.extraWsUrl = info.ws_url;
       placement.applySpriteLayout(info);
-    } catch {
-      // The host link starts all the same.
+    } catch (err) {
+      // get_init refuses before the native side has laid the window out
+      // once; the host link starts all the same.
+      faults.unlessRefusal('start facts not read', err);
     }
     link.startConnectionTick();
   }
@@ -79,7 +91,7 @@ export function createStart({
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     display.render(true);
     placed.then(async () => {
-      await invoke('show_pet').catch(() => {});
+      await invoke('show_pet').catch(faults.ignoreRefusal('window not shown'));
       // Right after her first picture, so that neither delays it: the other
       // pictures' loads would queue before her first still's, and the media
       // engine's start blocks the page (and so is not left for a first press
@@ -94,14 +106,12 @@ export function createStart({
   }
 
   function subscribe(event, handler) {
-    listen(event, ({ payload }) => handler(payload)).catch(() => {});
+    // A refused subscription leaves the page deaf to the event: never expected.
+    listen(event, ({ payload }) => handler(payload)).catch((err) => faults.report(`not listening to ${event}`, err));
   }
 
   function subscribeLayoutEvents() {
-    subscribe('settings-changed', (settings) => {
-      state.settings = settings;
-      bubble.applySettings();
-    });
+    subscribe('settings-changed', replaceSettings);
     subscribe('layout-changed', (info) => placement.handleLayoutChanged(info));
     subscribe('reset-position', () => {
       placement.forgetPosition();
@@ -113,5 +123,5 @@ export function createStart({
     for (const [event, handler] of Object.entries(controlEvents)) subscribe(event, handler);
   }
 
-  return { preloadPictures, loadInit, startPet, subscribeLayoutEvents, subscribeControlEvents };
+  return { preloadPictures, loadInit, startPet, replaceSettings, subscribeLayoutEvents, subscribeControlEvents };
 }

@@ -1,25 +1,30 @@
-// The page's small local store. Failures are ignored: the page works without it.
-export function createStorage(store) {
+// The page's small local store. A store the browser refuses (none, full, or
+// forbidden) is let go: the page works without it.
+import { createFaultReport } from '../../shared/fault-report.js';
+
+// store: a Storage, or null; faults: the fault report.
+export function createStorage(store, faults = createFaultReport()) {
   return {
     get(key) {
       try {
         return store?.getItem(key) ?? null;
-      } catch {
+      } catch (err) {
+        faults.unlessRefusal('store not read', err);
         return null;
       }
     },
     set(key, value) {
       try {
         store?.setItem(key, value);
-      } catch {
-        // Nothing stored this time.
+      } catch (err) {
+        faults.unlessRefusal('nothing stored this time', err);
       }
     },
     remove(key) {
       try {
         store?.removeItem(key);
-      } catch {
-        // As above.
+      } catch (err) {
+        faults.unlessRefusal('nothing removed this time', err);
       }
     },
   };

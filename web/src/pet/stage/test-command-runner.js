@@ -1,5 +1,6 @@
 // Carries out test commands with the operations the real events use; main.js
 // hands it the page's parts.
+import { createFaultReport } from '../../shared/fault-report.js';
 import { isEmptyValue, textOr } from '../../shared/values.js';
 import { normalStill } from '../assets.js';
 
@@ -22,8 +23,6 @@ export function asSide(value) {
   return value === 'left' || value === 'right' ? value : null;
 }
 
-const ignore = () => {};
-
 // Starts an operation now and hands back its completion as a promise, also
 // when it throws or returns nothing.
 function begin(operation) {
@@ -35,11 +34,14 @@ function begin(operation) {
 }
 
 // ops: findMotion(id), playMotion(id, options), showStill(url, mirror),
-// render(force), stageFlags, dockToEdge(side), restorePosition(),
+// render(force), setLongIdle(on), setDockedSide(side), dockToEdge(side),
+// restorePosition(),
 // forgetPosition(), layoutBubble(), announceTask(title, outcome, label,
 // streak), setWorking(active), handleProgress(text, kind, tool),
-// sayLine(pool), clearAnnouncement(), clearAlerts(), openTest().
+// sayLine(pool), clearAnnouncement(), clearAlerts(), openTest(); faults: the
+// fault report.
 export function createTestCommandRunner(ops) {
+  const faults = ops.faults ?? createFaultReport();
   const commands = {
     play(c) {
       const id = asText(c.id, '');
@@ -66,36 +68,34 @@ export function createTestCommandRunner(ops) {
       ops.sayLine(asText(c.pool, 'done'));
     },
     'long-idle'(c) {
-      ops.stageFlags.longIdle = asFlag(c.on);
-      ops.render();
+      ops.setLongIdle(asFlag(c.on));
     },
     edge(c) {
       const side = asSide(c.side);
-      ops.stageFlags.edge = side;
+      ops.setDockedSide(side);
       if (side) {
         // A failed dock leaves the bubble where it was.
-        begin(() => ops.dockToEdge(side)).then(() => ops.layoutBubble(), ignore);
+        begin(() => ops.dockToEdge(side)).then(() => ops.layoutBubble(), faults.ignoreRefusal('not docked'));
       } else {
         ops.layoutBubble();
       }
-      ops.render();
     },
     'open-test'() {
-      begin(() => ops.openTest()).catch(ignore);
+      begin(() => ops.openTest()).catch(faults.ignoreRefusal('test panel not opened'));
     },
     'reset-position'() {
       ops.forgetPosition();
       begin(() => ops.restorePosition())
         .then(() => ops.layoutBubble())
-        .catch(ignore);
+        .catch(faults.ignoreRefusal('position not restored'));
     },
     reset() {
       ops.clearAnnouncement();
       // Queued and playing alert dropped, alertGeneration bumped so that a
       // playing alert's pending end does nothing.
       ops.clearAlerts();
-      ops.stageFlags.longIdle = false;
-      ops.stageFlags.edge = null;
+      ops.setLongIdle(false);
+      ops.setDockedSide(null);
       ops.setWorking(false);
       ops.layoutBubble();
       ops.render(true);
@@ -109,8 +109,8 @@ export function createTestCommandRunner(ops) {
     try {
       commands[cmd](command);
     } catch (err) {
-      // A test command never breaks the page; the fault shows in the console.
-      console.error(err);
+      // A test command never breaks the page; the fault is reported.
+      faults.report(`test command ${cmd}`, err);
     }
   };
 }

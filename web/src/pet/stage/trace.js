@@ -1,10 +1,13 @@
 // Trace entries: what became of progress messages, lines, balance events and
 // shutdown requests. Kept in a ring in debug mode and forwarded to the test
 // panel while it asks for them.
+import { createFaultReport } from '../../shared/fault-report.js';
+
 export const traceRingSize = 50;
 
-// state: the page state (debugMode); invoke: the bridge; now(): the clock.
-export function createTrace({ state, invoke, now = () => Date.now() }) {
+// state: the page state (debugMode); invoke: the bridge; now(): the clock;
+// faults: the fault report.
+export function createTrace({ state, invoke, now = () => Date.now(), faults = createFaultReport() }) {
   const ring = [];
   let forwarding = false;
 
@@ -19,15 +22,18 @@ export function createTrace({ state, invoke, now = () => Date.now() }) {
       ring.push(entry);
       if (ring.length > traceRingSize) ring.shift();
     }
-    if (forwarding) invoke('pet_trace', { entry }).catch(() => {});
+    if (forwarding) invoke('pet_trace', { entry }).catch(faults.ignoreRefusal('trace entry not passed on'));
   }
 
-  return {
-    ring,
-    get forwarding() {
-      return forwarding;
-    },
-    setForwarding,
-    recordTrace,
-  };
+  // What the debug channel reports: a copy of the ring, oldest first, and
+  // whether entries are forwarded.
+  function snapshot() {
+    return { entries: [...ring], forwarding };
+  }
+
+  function clear() {
+    ring.length = 0;
+  }
+
+  return { setForwarding, recordTrace, snapshot, clear };
 }

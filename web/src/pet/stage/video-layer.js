@@ -32,13 +32,14 @@ export function whenSettled(layer, hardMs, timers) {
 
 // Ends the layer's pipeline: no source, and load() so that the element lets
 // go of the old one. Used instead of pause() for a layer leaving the picture;
-// only on a settled layer.
-export function tearDown(layer) {
+// only on a settled layer. faults: the fault report.
+export function tearDown(layer, faults) {
   if (!layer.hasAttribute('src')) return;
   try {
     layer.removeAttribute('src');
     layer.load();
-  } catch {
+  } catch (err) {
     // A layer that cannot be emptied stays hidden all the same.
+    faults.unlessRefusal('clip layer not emptied', err);
   }
 }

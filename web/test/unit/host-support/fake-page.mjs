@@ -82,6 +82,9 @@ export let displayMode = 'idle';
 export let blankFrames = 0;
 export const runDirection = 1;
 export const motionLibrary = { byPool: new Map() };
+export function snapshot() {
+  return { mode: displayMode, action: currentMotion, blankFrames };
+}
 export function setBlankFrames(count) {
   blankFrames = count;
 }
@@ -132,7 +135,6 @@ export const elements = {
 
 // Trace.
 export const traceRing = [];
-export const ring = traceRing;
 export let forwarding = false;
 export function setForwarding(on) {
   forwarding = Boolean(on);
@@ -141,6 +143,12 @@ export function recordTrace(type, tool, text, result) {
   note('trace', type, tool, text, result);
   traceRing.push({ t: Date.now(), type, tool, text, result });
   if (traceRing.length > 50) traceRing.shift();
+}
+export function snapshotTrace() {
+  return { entries: [...traceRing], forwarding };
+}
+export function clearTrace() {
+  traceRing.length = 0;
 }
 export function traces(type) {
   return callsOf('trace')

@@ -21,7 +21,7 @@ export const { display, link, balance, announce, working, debug } = wirePetPage(
   bubble: page,
   lines: page,
   sounds: page,
-  trace: page,
+  trace: { setForwarding: page.setForwarding, recordTrace: page.recordTrace, snapshot: page.snapshotTrace, clear: page.clearTrace },
 });
 
 // An open host connection recorded as the link would record it.
