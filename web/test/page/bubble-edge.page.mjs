@@ -5,7 +5,7 @@
 // window, and the tail points at her.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { defaultInit, defaultSettings, emit, launchBrowser, openPage, petAnswers, screenshot, setAnswer, startServer } from './lib.mjs';
+import { defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, setAnswer, startServer } from './lib.mjs';
 
 let server;
 let browser;
@@ -43,33 +43,6 @@ const shadows = {
 };
 const styles = Object.keys(shadows);
 
-// Runs in the page: a host reached through a stand-in WebSocket.
-function fakeHost() {
-  const sockets = [];
-  class FakeSocket {
-    constructor(url) {
-      this.url = url;
-      this.readyState = 0;
-      sockets.push(this);
-      setTimeout(() => {
-        this.readyState = 1;
-        this.onopen?.({});
-      }, 0);
-    }
-    send() {}
-    close() {
-      this.readyState = 3;
-      this.onclose?.({});
-    }
-  }
-  window.WebSocket = FakeSocket;
-  window.__host = {
-    open: () => sockets.some((s) => s.readyState === 1),
-    send(message) {
-      for (const s of sockets) if (s.readyState === 1) s.onmessage?.({ data: JSON.stringify(message) });
-    },
-  };
-}
 
 // The window as the native side lays it out for a bubble scale on a
 // 1920 × 1080 monitor with the default character size (scale factor 1).

@@ -4,7 +4,7 @@
 // window, and bidirectional controls in a host text leave her words in order.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { defaultInit, defaultSettings, emit, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
+import { defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
 
 let server;
 let browser;
@@ -19,34 +19,6 @@ after(async () => {
   await server?.close();
 });
 
-// Runs in the page: a host reached through a stand-in WebSocket, so that
-// host messages take the page's own road.
-function fakeHost() {
-  const sockets = [];
-  class FakeSocket {
-    constructor(url) {
-      this.url = url;
-      this.readyState = 0;
-      sockets.push(this);
-      setTimeout(() => {
-        this.readyState = 1;
-        this.onopen?.({});
-      }, 0);
-    }
-    send() {}
-    close() {
-      this.readyState = 3;
-      this.onclose?.({});
-    }
-  }
-  window.WebSocket = FakeSocket;
-  window.__host = {
-    open: () => sockets.some((s) => s.readyState === 1),
-    send(message) {
-      for (const s of sockets) if (s.readyState === 1) s.onmessage?.({ data: JSON.stringify(message) });
-    },
-  };
-}
 
 // The window as the native side lays it out for a bubble scale on a
 // 1920 × 1080 monitor with the default character size.

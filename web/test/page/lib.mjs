@@ -205,3 +205,33 @@ export async function screenshot(page, name) {
   mkdirSync(artifactsDir, { recursive: true });
   await page.screenshot({ path: join(artifactsDir, name), omitBackground: true });
 }
+
+// An init script, run in the page: a host reached through a stand-in
+// WebSocket, so that host messages take the page's own road; the test sends
+// them with window.__host.send.
+export function fakeHost() {
+  const sockets = [];
+  class FakeSocket {
+    constructor(url) {
+      this.url = url;
+      this.readyState = 0;
+      sockets.push(this);
+      setTimeout(() => {
+        this.readyState = 1;
+        this.onopen?.({});
+      }, 0);
+    }
+    send() {}
+    close() {
+      this.readyState = 3;
+      this.onclose?.({});
+    }
+  }
+  window.WebSocket = FakeSocket;
+  window.__host = {
+    open: () => sockets.some((s) => s.readyState === 1),
+    send(message) {
+      for (const s of sockets) if (s.readyState === 1) s.onmessage?.({ data: JSON.stringify(message) });
+    },
+  };
+}
