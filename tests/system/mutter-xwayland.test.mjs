@@ -119,17 +119,14 @@ async function touchSprite(id, beneath) {
 
   let menus = 0;
   for (let n = 0; n < ROUNDS; n += 1) {
-    const at = await onSprite(id);
+    await onSprite(id);
     await pointer.click(RIGHT);
     const opened = await kit.host.layoutWhen((layout) => layout.menuOpen, `menu ${n + 1} to open`, { timeout: 15000 }).catch(() => null);
     if (opened) menus += 1;
-    // Her whole window takes input while her menu is open: a click on her
-    // headroom closes it.
-    const away = headroom(windowInfo(kit.display, id));
-    await pointer.moveTo(away.x, away.y);
+    // A click on her closes it. Not one on her headroom: there mutter may
+    // already have let input through to the window beneath.
     await pointer.click();
     await kit.host.layoutWhen((layout) => !layout.menuOpen, `menu ${n + 1} to close`, { timeout: 15000 });
-    await pointer.moveTo(at.x, at.y);
   }
 
   // A drag by her body: her window follows the pointer while it is held.
