@@ -7,25 +7,11 @@ import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
-import { startFakeHost } from './fake-host.mjs';
-import { makeDataHome, startDisplay, waitFor } from './lib.mjs';
+import { test } from 'node:test';
+import { usePetFixture } from './fixture.mjs';
+import { waitFor } from './lib.mjs';
 
-let display;
-let data;
-let host;
-
-before(async () => {
-  display = await startDisplay({ width: 1920, height: 1080, compositor: false });
-  data = makeDataHome();
-  host = await startFakeHost();
-});
-
-after(async () => {
-  await host?.close();
-  await display?.stop();
-  data?.cleanup();
-});
+const kit = usePetFixture({ display: { width: 1920, height: 1080, compositor: false } });
 
 // A loopback port nobody listens on: one the system just gave out and took back.
 async function closedPort() {
@@ -37,6 +23,8 @@ async function closedPort() {
 }
 
 test('descriptors with ports 0, 65536 and 70000 never connect and log nothing, tick after tick', async (t) => {
+  const { host, display } = kit;
+  const data = kit.makeDataHome(t);
   const refused = await closedPort();
   const plugins = join(data.rendezvous, 'plugins');
   mkdirSync(plugins, { recursive: true });
