@@ -1,0 +1,72 @@
+// Reading processes from /proc, shared by the benchmarks.
+import { readFileSync, readdirSync } from 'node:fs';
+
+export function readStat(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const close = text.lastIndexOf(')');
+    const f = text.slice(close + 2).split(' ');
+    // Fields from the state on: ppid 1, pgrp 2, utime 11, stime 12, cutime 13, cstime 14.
+    return {
+      pid,
+      comm: text.slice(text.indexOf('(') + 1, close),
+      ppid: Number(f[1]),
+      pgrp: Number(f[2]),
+      own: Number(f[11]) + Number(f[12]),
+      // Children reaped during the window carry their time into cutime/cstime.
+      ticks: Number(f[11]) + Number(f[12]) + Number(f[13]) + Number(f[14]),
+    };
+  } catch {
+    return null;
+  }
+}
+
+export function allProcesses() {
+  return readdirSync('/proc')
+    .filter((name) => /^\d+$/.test(name))
+    .map((name) => readStat(Number(name)))
+    .filter(Boolean);
+}
+
+// The root and every descendant, and whatever stayed in its process group
+// after its parent left.
+export function processTree(root) {
+  const all = allProcesses();
+  const byParent = new Map();
+  for (const p of all) {
+    if (!byParent.has(p.ppid)) byParent.set(p.ppid, []);
+    byParent.get(p.ppid).push(p);
+  }
+  const tree = new Map();
+  const stack = all.filter((p) => p.pid === root || p.pgrp === root);
+  while (stack.length) {
+    const p = stack.pop();
+    if (tree.has(p.pid)) continue;
+    tree.set(p.pid, p);
+    stack.push(...(byParent.get(p.pid) ?? []));
+  }
+  return tree;
+}
+
+export function memoryOf(pid) {
+  try {
+    const text = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+    const kb = (field) => Number(text.match(new RegExp(`^${field}:\\s+(\\d+)`, 'm'))?.[1] ?? 0);
+    // Private dirty memory is what no sharing with other processes can move.
+    return { pss: kb('Pss'), private: kb('Private_Clean') + kb('Private_Dirty'), dirty: kb('Private_Dirty') };
+  } catch {
+    return { pss: 0, private: 0, dirty: 0 };
+  }
+}
+
+// The command name, with the role of a helper that names it (Chromium's
+// processes all have the same name).
+export function processName(p) {
+  try {
+    // Chromium rewrites its command line into one space-separated text.
+    const type = readFileSync(`/proc/${p.pid}/cmdline`, 'utf8').match(/[\0 ]--type=([^\0 ]+)/);
+    return type ? `${p.comm}(${type[1]})` : p.comm;
+  } catch {
+    return p.comm;
+  }
+}
