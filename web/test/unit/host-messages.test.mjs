@@ -40,6 +40,7 @@ test('task-complete: title, outcome, label and streak conversions', () => {
   }
 });
 
+// A is the only connection here: the working aggregate is its own state.
 test('working: active counts when true-like', () => {
   const cases = [
     [{ active: true }, true],
@@ -52,8 +53,7 @@ test('working: active counts when true-like', () => {
   ];
   for (const [fields, expected] of cases) {
     host.deliver({ type: 'working', ...fields });
-    assert.equal(link.connections.get(A).working, expected, JSON.stringify(fields));
-    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected]);
+    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected], JSON.stringify(fields));
   }
 });
 
@@ -130,7 +130,8 @@ test('garbage from a host is ignored and the connection keeps working', () => {
   for (const data of garbage) host.deliver(data);
   assert.deepEqual(narration.received, []);
   assert.deepEqual(host.sent, []);
-  assert.equal(link.connections.get(A).open, true);
+  assert.equal(host.closeCalls, 0, 'the link kept the socket');
+  assert.equal(link.openConnectionCount(), 1);
   host.deliver({ type: 'task-complete', title: 'after' });
   assert.equal(narration.receivedOf('announceTask').length, 1);
 });
