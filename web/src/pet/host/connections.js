@@ -42,7 +42,7 @@ function utf8Larger(text, limit) {
   return new TextEncoder().encode(text).length > limit;
 }
 
-export class HostConnection {
+class HostConnection {
   constructor(ws, label) {
     this.ws = ws;
     this.label = label;
@@ -389,7 +389,6 @@ export function createHostLink({
   }
 
   return {
-    connections,
     onMessage,
     get disconnected() {
       return disconnected;
