@@ -15,8 +15,10 @@ let plugins = [];
 let current = null;
 
 // A fresh host link, started at time 0 of the fake clock's current second.
+// The previous one is left with no host and no timer: it does nothing more.
 async function startLink({ list = [], extra = '', policy = null } = {}) {
-  current?.selfClose();
+  plugins = [];
+  for (const socket of FakeSocket.all) socket.drop();
   await clock.advance(0);
   clock.timers = [];
   FakeSocket.reset();
@@ -64,7 +66,7 @@ test('a host that is down is retried after 1500, 3000, 6000 and then every 12000
 
 test('without any host the pet closes at the first tick 30 s after the start', async () => {
   const { t0 } = await startLink();
-  assert.equal(current.disconnected, true);
+  assert.equal(page.state.host.disconnected, true);
   assert.equal(page.callsOf('refreshIdleStill').length, 1);
   await clock.advanceTo(t0 + 29999);
   assert.equal(page.callsOf('closeWindow').length, 0);
@@ -162,7 +164,7 @@ test('hello carries the version; bye closes and the pet reconnects 1500 ms later
   assert.deepEqual(socket.sent, [JSON.stringify({ type: 'hello', version: VERSION })]);
   // The first tick found no open connection; the open event then ended that.
   assert.equal(page.callsOf('refreshIdleStill').length, 2);
-  assert.equal(current.disconnected, false);
+  assert.equal(page.state.host.disconnected, false);
   assert.equal(current.openConnectionCount(), 1);
   await clock.advanceTo(t0 + 2000);
   socket.deliver({ type: 'bye' });
@@ -173,7 +175,7 @@ test('hello carries the version; bye closes and the pet reconnects 1500 ms later
   assert.equal(FakeSocket.all.length, 1, 'the tick at 3000 is inside the back-off');
   await clock.advanceTo(t0 + 4500);
   assert.equal(FakeSocket.all.length, 2);
-  assert.equal(current.disconnected, false);
+  assert.equal(page.state.host.disconnected, false);
 });
 
 test('working aggregate: the pet works while any connection reports working', async () => {
