@@ -388,25 +388,16 @@ export function createHostLink({
     return count;
   }
 
+  // openConnection, the tick's own path, lets the page's tests open a
+  // connection without running the tick.
   return {
     onMessage,
-    get disconnected() {
-      return disconnected;
-    },
-    get hostWebUrl() {
-      return state.host.webUrl;
-    },
     openConnectionCount,
     firstOpenConnection,
-    anyConnectionWorking,
     sendMessage,
     sendToOpenConnections,
-    readEndpoints,
     startConnectionTick,
-    connectionTick,
-    openConnection,
-    dispatchHostMessage,
-    selfClose,
     requestHostShutdown,
+    openConnection,
   };
 }
