@@ -1,5 +1,5 @@
-// Host link: endpoint list, tick, back-off, self-close and the connection
-// records, against fake sockets, a fake clock and a fake bridge.
+// Host link: endpoint list, tick, back-off, self-close and the connections it
+// keeps, against fake sockets, a fake clock and a fake bridge.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
@@ -15,8 +15,10 @@ let plugins = [];
 let current = null;
 
 // A fresh host link, started at time 0 of the fake clock's current second.
+// The previous one is left with no host and no timer: it does nothing more.
 async function startLink({ list = [], extra = '', policy = null } = {}) {
-  current?.selfClose();
+  plugins = [];
+  for (const socket of FakeSocket.all) socket.drop();
   await clock.advance(0);
   clock.timers = [];
   FakeSocket.reset();
@@ -36,6 +38,11 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
 const plugin = (url, label = '') => ({ pid: 1, url, label });
 const accept = (socket) => socket.accept();
 const closedAt = (t0) => page.callsOf('closeWindow').length && clock.now - t0;
+// The label a completion from this endpoint's host carries when it names none.
+function labelOf(url) {
+  FakeSocket.latest(url).deliver({ type: 'task-complete' });
+  return narration.receivedOf('announceTask').at(-1)[2];
+}
 
 test('a host that is down is retried after 1500, 3000, 6000 and then every 12000 ms', async () => {
   const t0 = clock.now;
@@ -50,7 +57,8 @@ test('a host that is down is retried after 1500, 3000, 6000 and then every 12000
   assert.equal(clock.now - t0, 75000, 'the link started at t0');
   const attempts = FakeSocket.all.filter((s) => s.url.startsWith(A)).map((s) => s.createdAt - t0);
   assert.deepEqual(attempts, [0, 1500, 4500, 10500, 22500, 34500, 46500, 58500, 70500]);
-  assert.equal(current.connections.get(A).open, true);
+  assert.deepEqual(FakeSocket.latest(A).messages, [{ type: 'hello', version: VERSION }]);
+  assert.equal(current.openConnectionCount(), 2, 'A is open beside B');
   // Each failed attempt handed the working aggregate on.
   assert.equal(narration.receivedOf('setWorking').length, 8);
   assert.equal(page.callsOf('closeWindow').length, 0, 'the open endpoint B keeps the pet alive');
@@ -58,7 +66,7 @@ test('a host that is down is retried after 1500, 3000, 6000 and then every 12000
 
 test('without any host the pet closes at the first tick 30 s after the start', async () => {
   const { t0 } = await startLink();
-  assert.equal(current.disconnected, true);
+  assert.equal(page.state.host.disconnected, true);
   assert.equal(page.callsOf('refreshIdleStill').length, 1);
   await clock.advanceTo(t0 + 29999);
   assert.equal(page.callsOf('closeWindow').length, 0);
@@ -80,7 +88,8 @@ test('a host that goes away while listed: back-off, then close 30 s after the la
   assert.equal(page.callsOf('closeWindow').length, 0);
   await clock.advanceTo(t0 + 39000);
   assert.equal(closedAt(t0), 39000, 'the last tick with an open connection was at 9000');
-  assert.equal(current.connections.size, 0);
+  assert.equal(current.openConnectionCount(), 0);
+  assert.ok(FakeSocket.all.every((s) => s.readyState === 3), 'no socket is left behind');
 });
 
 test('an empty list after a connection was open closes every socket and the pet at the next tick', async () => {
@@ -91,7 +100,7 @@ test('an empty list after a connection was open closes every socket and the pet 
   await clock.advanceTo(t0 + 4500);
   assert.equal(closedAt(t0), 4500);
   assert.equal(socket.readyState, 3);
-  assert.equal(current.connections.size, 0);
+  assert.equal(current.openConnectionCount(), 0);
   assert.equal(clock.pending, 0);
 });
 
@@ -118,34 +127,35 @@ test('one connection per URL; the later descriptor labels it, an empty label nev
     policy: accept,
   });
   assert.equal(FakeSocket.all.length, 2);
-  assert.equal(current.connections.get(A).label, 'second');
-  assert.equal(current.connections.get(B).label, 'desc', 'the extra endpoint keeps the descriptor label');
+  assert.equal(labelOf(A), 'second');
+  assert.equal(labelOf(B), 'desc', 'the extra endpoint keeps the descriptor label');
   plugins = [plugin(A, '')];
   await clock.advanceTo(t0 + 1500);
-  assert.equal(current.connections.get(A).label, 'second');
+  assert.equal(labelOf(A), 'second');
   plugins = [plugin(A, 'third')];
   await clock.advanceTo(t0 + 3000);
-  assert.equal(current.connections.get(A).label, 'third');
+  assert.equal(labelOf(A), 'third');
   assert.equal(FakeSocket.all.length, 2);
 });
 
-test('a late close event of a dropped socket leaves the newer record in place', async () => {
+test('a late close event of a dropped socket leaves the newer connection in place', async () => {
   const { t0 } = await startLink({ list: [plugin(A)], policy: accept });
   await clock.advanceTo(t0 + 1500);
   const old = FakeSocket.latest(A);
   old.holdClose = true;
   plugins = [plugin(B)];
   await clock.advanceTo(t0 + 3000);
-  assert.equal(current.connections.has(A), false, 'the tick removes the record at once');
+  assert.equal(old.closeCalls, 1);
+  assert.equal(current.openConnectionCount(), 1, 'the tick drops A at once, before its close event');
   plugins = [plugin(A), plugin(B)];
   await clock.advanceTo(t0 + 4500);
   const fresh = FakeSocket.latest(A);
   assert.notEqual(fresh, old);
   const before = narration.receivedOf('setWorking').length;
   old.finishClose();
-  assert.equal(current.connections.get(A)?.ws, fresh);
-  assert.equal(current.connections.get(A).open, true);
   assert.equal(narration.receivedOf('setWorking').length, before + 1);
+  assert.equal(current.requestHostShutdown(), 2);
+  assert.deepEqual(fresh.messages.at(-1), { type: 'shutdown' }, 'the newer socket is still the one for A');
 });
 
 test('hello carries the version; bye closes and the pet reconnects 1500 ms later', async () => {
@@ -154,18 +164,18 @@ test('hello carries the version; bye closes and the pet reconnects 1500 ms later
   assert.deepEqual(socket.sent, [JSON.stringify({ type: 'hello', version: VERSION })]);
   // The first tick found no open connection; the open event then ended that.
   assert.equal(page.callsOf('refreshIdleStill').length, 2);
-  assert.equal(current.disconnected, false);
+  assert.equal(page.state.host.disconnected, false);
   assert.equal(current.openConnectionCount(), 1);
   await clock.advanceTo(t0 + 2000);
   socket.deliver({ type: 'bye' });
   await clock.advance(0);
   assert.equal(socket.readyState, 3);
-  assert.equal(current.connections.has(A), false);
+  assert.equal(current.openConnectionCount(), 0);
   await clock.advanceTo(t0 + 3000);
   assert.equal(FakeSocket.all.length, 1, 'the tick at 3000 is inside the back-off');
   await clock.advanceTo(t0 + 4500);
   assert.equal(FakeSocket.all.length, 2);
-  assert.equal(current.disconnected, false);
+  assert.equal(page.state.host.disconnected, false);
 });
 
 test('working aggregate: the pet works while any connection reports working', async () => {
@@ -180,12 +190,13 @@ test('working aggregate: the pet works while any connection reports working', as
   assert.deepEqual(afterClose, [true]);
 });
 
-test('a malformed URL is tried at every tick without back-off and never recorded', async () => {
+test('a malformed URL is tried at every tick without back-off and never kept', async () => {
   const { t0 } = await startLink({ list: [plugin('not a url'), plugin(A)], policy: accept });
   await clock.advanceTo(t0 + 4500);
   const bad = FakeSocket.attempted.filter((a) => a.url === 'not a url').map((a) => a.at - t0);
   assert.deepEqual(bad, [0, 1500, 3000, 4500]);
-  assert.deepEqual([...current.connections.keys()], [A]);
+  assert.deepEqual(FakeSocket.all.map((s) => s.url), [A + '/'], 'A was opened once, alone');
+  assert.equal(current.openConnectionCount(), 1);
 });
 
 test('a rejected list_plugins counts as an empty list', async () => {
@@ -213,8 +224,9 @@ test('a handshake that never completes is closed after 10 s and counts as a fail
   assert.equal(FakeSocket.all[0].closeCalls, 0);
   await clock.advanceTo(t0 + 10000);
   assert.equal(FakeSocket.all[0].closeCalls, 1, 'closed at 10 s');
-  assert.equal(current.connections.has(A), false);
-  // The back-off of a failed attempt: the next try comes 1500 ms later, at a tick.
+  assert.equal(FakeSocket.all[0].readyState, 3);
+  // A is dropped with its socket: the next try, after the back-off of a failed
+  // attempt, comes 1500 ms later, at a tick.
   await clock.advanceTo(t0 + 13500);
   assert.deepEqual(
     FakeSocket.all.map((s) => s.createdAt - t0),

@@ -2,7 +2,7 @@
 // read and reset the pet's state.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, link, balance, addOpenConnection, settle } from './host-support/page-setup.mjs';
+import { clock, page, balance, addOpenConnection, settle } from './host-support/page-setup.mjs';
 
 const A = 'ws://127.0.0.1:9001';
 const B = 'ws://127.0.0.1:9002';
@@ -18,7 +18,8 @@ beforeEach(async () => {
   page.clearCalls();
 });
 
-const ask = (message) => link.dispatchHostMessage(message, link.connections.get(A));
+// Each request comes from the host on A, as a development tool sends it.
+const ask = (message) => a.deliver(message);
 const lastReply = (socket) => socket.messages.filter((m) => m.type === 'debug-info').at(-1);
 
 test('a request on one connection brings the reply to both', () => {

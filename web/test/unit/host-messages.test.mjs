@@ -40,6 +40,7 @@ test('task-complete: title, outcome, label and streak conversions', () => {
   }
 });
 
+// A is the only connection here: the working aggregate is its own state.
 test('working: active counts when true-like', () => {
   const cases = [
     [{ active: true }, true],
@@ -52,8 +53,7 @@ test('working: active counts when true-like', () => {
   ];
   for (const [fields, expected] of cases) {
     host.deliver({ type: 'working', ...fields });
-    assert.equal(link.connections.get(A).working, expected, JSON.stringify(fields));
-    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected]);
+    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected], JSON.stringify(fields));
   }
 });
 
@@ -96,7 +96,7 @@ test('web-url: only http and https addresses of at most 2048 code units are take
   for (const [url, ok] of cases) {
     host.deliver({ type: 'web-url', url });
     if (ok) accepted = url;
-    assert.equal(link.hostWebUrl, accepted, String(url).slice(0, 40));
+    assert.equal(page.state.host.webUrl, accepted, String(url).slice(0, 40));
   }
   assert.equal(page.callsOf('setHostWebUrlShown').length, 3);
 });
@@ -130,7 +130,8 @@ test('garbage from a host is ignored and the connection keeps working', () => {
   for (const data of garbage) host.deliver(data);
   assert.deepEqual(narration.received, []);
   assert.deepEqual(host.sent, []);
-  assert.equal(link.connections.get(A).open, true);
+  assert.equal(host.closeCalls, 0, 'the link kept the socket');
+  assert.equal(link.openConnectionCount(), 1);
   host.deliver({ type: 'task-complete', title: 'after' });
   assert.equal(narration.receivedOf('announceTask').length, 1);
 });
@@ -140,27 +141,6 @@ test('debug requests reach the debug channel only in debug mode', () => {
   page.setStartFacts({ debugMode: true });
   host.deliver({ type: 'debug-layout' });
   assert.deepEqual(narration.receivedOf('handleDebugRequest'), [['debug-layout']]);
-});
-
-test('requestHostShutdown: one "shutdown" per open connection, else a bubble', async () => {
-  assert.equal(link.requestHostShutdown(), 1);
-  assert.deepEqual(host.sent, ['{"type":"shutdown"}']);
-  assert.deepEqual(page.traces('shutdown'), [['', '', '已发往 1 条连接']]);
-
-  plugins = [plugins[0], { pid: 2, url: B, label: '' }];
-  await clock.advance(1500);
-  host.sent.length = 0;
-  assert.equal(link.requestHostShutdown(), 2);
-  assert.deepEqual(FakeSocket.latest(B).messages.at(-1), { type: 'shutdown' });
-  assert.equal(page.traces('shutdown').at(-1)[2], '已发往 2 条连接');
-
-  page.clearCalls();
-  plugins = [];
-  link.selfClose();
-  await clock.advance(0);
-  assert.equal(link.requestHostShutdown(), 0);
-  assert.deepEqual(page.traces('shutdown'), [['', '', '无可用连接']]);
-  assert.deepEqual(page.callsOf('showBubble'), [['桌宠未连接 VREK', 3000, undefined]]);
 });
 
 test('host texts are bounded to 200 characters at a character boundary, ending in "…"', () => {
@@ -209,4 +189,27 @@ test('a host message nested deeper than 32 levels is dropped before it is parsed
   host.deliver(JSON.stringify({ type: 'task-complete', title: `\\"${'['.repeat(40)}` }));
   host.deliver(`{"type":"task-complete","title":"t","extra":${nested(31)}}`);
   assert.equal(narration.receivedOf('announceTask').length, before + 2);
+});
+
+// Last: the link ends here, so the tests before it have an open connection.
+test('requestHostShutdown: one "shutdown" per open connection, else a bubble', async () => {
+  assert.equal(link.requestHostShutdown(), 1);
+  assert.deepEqual(host.sent, ['{"type":"shutdown"}']);
+  assert.deepEqual(page.traces('shutdown'), [['', '', '已发往 1 条连接']]);
+
+  plugins = [plugins[0], { pid: 2, url: B, label: '' }];
+  await clock.advance(1500);
+  host.sent.length = 0;
+  assert.equal(link.requestHostShutdown(), 2);
+  assert.deepEqual(FakeSocket.latest(B).messages.at(-1), { type: 'shutdown' });
+  assert.equal(page.traces('shutdown').at(-1)[2], '已发往 2 条连接');
+
+  // The list empties: the next tick closes every connection and the pet.
+  plugins = [];
+  await clock.advance(1500);
+  assert.equal(page.callsOf('closeWindow').length, 1);
+  page.clearCalls();
+  assert.equal(link.requestHostShutdown(), 0);
+  assert.deepEqual(page.traces('shutdown'), [['', '', '无可用连接']]);
+  assert.deepEqual(page.callsOf('showBubble'), [['桌宠未连接 VREK', 3000, undefined]]);
 });

@@ -2,7 +2,7 @@
 // progress pump's pacing, the todo shadow and the trace entries.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, display, link, announce, working, settle, FakeSocket } from './host-support/page-setup.mjs';
+import { clock, page, display, announce, working, addOpenConnection, settle } from './host-support/page-setup.mjs';
 
 const { setWorking, handleProgress } = working;
 
@@ -178,9 +178,7 @@ test('a stop hides the bubble at once and renders', async () => {
 });
 
 test('a flood of host progress messages is absorbed in bounded memory', async () => {
-  link.openConnection('ws://127.0.0.1:9009', 'flood');
-  const host = FakeSocket.latest('ws://127.0.0.1:9009');
-  host.accept();
+  const host = addOpenConnection('ws://127.0.0.1:9009', 'flood');
   host.deliver({ type: 'working', active: true });
   await clock.advance(800);
   page.clearCalls();

@@ -42,7 +42,7 @@ function utf8Larger(text, limit) {
   return new TextEncoder().encode(text).length > limit;
 }
 
-export class HostConnection {
+class HostConnection {
   constructor(ws, label) {
     this.ws = ws;
     this.label = label;
@@ -388,26 +388,16 @@ export function createHostLink({
     return count;
   }
 
+  // openConnection, the tick's own path, lets the page's tests open a
+  // connection without running the tick.
   return {
-    connections,
     onMessage,
-    get disconnected() {
-      return disconnected;
-    },
-    get hostWebUrl() {
-      return state.host.webUrl;
-    },
     openConnectionCount,
     firstOpenConnection,
-    anyConnectionWorking,
     sendMessage,
     sendToOpenConnections,
-    readEndpoints,
     startConnectionTick,
-    connectionTick,
-    openConnection,
-    dispatchHostMessage,
-    selfClose,
     requestHostShutdown,
+    openConnection,
   };
 }

@@ -1,7 +1,6 @@
 // The pet page as the page script wires it, over the fake page's leaves: a
 // fake clock, fake sockets, and the real display, host link, narration and
 // debug channel.
-import { HostConnection } from '../../../src/pet/host/connections.js';
 import { wirePetPage } from '../../../src/pet/wire-page.js';
 import { FakeClock, FakeSocket } from './harness.mjs';
 import * as page from './fake-page.mjs';
@@ -24,20 +23,22 @@ export const { display, link, balance, announce, working, debug } = wirePetPage(
   trace: { setForwarding: page.setForwarding, recordTrace: page.recordTrace, snapshot: page.snapshotTrace, clear: page.clearTrace },
 });
 
-// An open host connection recorded as the link would record it.
+// An open host connection, opened as the link opens one: the link makes the
+// socket and the host accepts it. The hello the link sends on it is forgotten.
 export function addOpenConnection(url, label = '') {
-  const socket = new FakeSocket(url);
-  socket.readyState = 1;
-  const record = new HostConnection(socket, label);
-  record.open = true;
-  link.connections.set(url, record);
+  link.openConnection(url, label);
+  const socket = FakeSocket.latest(url);
+  socket.accept();
+  socket.sent.length = 0;
   return socket;
 }
 
-// Lets every timer of the previous test run out and clears the recorded calls.
+// The hosts of the previous test go away, every timer of it runs out, and the
+// recorded calls are cleared.
 export async function settle() {
+  for (const socket of FakeSocket.all) socket.drop();
+  FakeSocket.reset();
   await clock.advance(1_000_000);
-  link.connections.clear();
   page.clearCalls();
   page.useSettings({});
   Object.assign(page.stageFlags, { dragging: false, working: false, longIdle: false, edge: null });
