@@ -94,6 +94,26 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
   }
 }
 
+// Ticked only when it says a decision is due, the watch decides as one ticked
+// all the time would, without waking in between.
+TEST(ResponsivenessWatch, SaysWhenItsNextDecisionIsDue) {
+  fw::ResponsivenessWatch watch;
+  EXPECT_EQ(watch.next_due(at(0)), at(0));
+  ASSERT_EQ(watch.tick(at(0)), Action::ping);
+  EXPECT_EQ(watch.next_due(at(0)), at(10)) << "an outstanding ping is due to end it";
+  watch.ping_answered();
+  EXPECT_EQ(watch.next_due(at(1)), at(10)) << "answered: the next ping";
+  watch.engine_reports(false, at(3));
+  EXPECT_EQ(watch.next_due(at(3)), at(10)) << "the ping comes before the report's end";
+  ASSERT_EQ(watch.tick(at(10)), Action::ping);
+  EXPECT_EQ(watch.next_due(at(10)), at(13)) << "the report ends it before the ping's limit";
+  EXPECT_EQ(watch.next_due(at(14)), at(14)) << "past due: at once";
+  ASSERT_EQ(watch.tick(at(13)), Action::terminate);
+  EXPECT_EQ(watch.next_due(at(13)), std::nullopt) << "ended: nothing more to decide";
+  watch.restart();
+  EXPECT_EQ(watch.next_due(at(20)), at(20));
+}
+
 TEST(ProcessLossBudget, IsSpentByTheThirdLossWithinSixtySeconds) {
   const std::vector<std::pair<std::vector<double>, std::vector<bool>>> cases = {
       {{0, 10, 20}, {false, false, true}},

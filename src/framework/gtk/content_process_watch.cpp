@@ -2,11 +2,22 @@
 
 #include "framework/gtk/callback_guard.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace fw::gtk {
 
 namespace {
 
-constexpr guint kTickSeconds = 2;
+// The watch's decisions are due seconds apart; a timer of whole seconds
+// shares its wake-ups with the rest of the process. A decision due at once
+// waits a second, as it did on the old fixed pace, so a page just (re)loaded
+// is not pinged before it has run.
+guint whole_seconds_until(WatchClock::time_point due, WatchClock::time_point now) {
+  if (due <= now) return 1;
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(due - now).count();
+  return static_cast<guint>(std::clamp<decltype(seconds)>(seconds, 1, G_MAXUINT));
+}
 
 const char* termination_reason(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
@@ -30,8 +41,7 @@ std::shared_ptr<ContentProcessWatch> ContentProcessWatch::start(WebKitWebView* v
   self->signals_.connect(view, "web-process-terminated", G_CALLBACK(&on_terminated), self);
   self->signals_.connect(view, "notify::is-web-process-responsive",
                          G_CALLBACK(&on_responsive_changed), self);
-  // Second-granularity timers share their wake-ups with the rest of the process.
-  self->timer_ = g_timeout_add_seconds(kTickSeconds, &on_tick, self);
+  self->arm();
   return watch;
 }
 
@@ -43,9 +53,24 @@ ContentProcessWatch::~ContentProcessWatch() {
 }
 
 gboolean ContentProcessWatch::on_tick(gpointer self) {
-  run_guarded("the content process watch",
-              [self] { static_cast<ContentProcessWatch*>(self)->tick(); });
-  return G_SOURCE_CONTINUE;
+  auto* watch = static_cast<ContentProcessWatch*>(self);
+  watch->timer_ = 0;
+  // Ending the process may end the watch along with its window.
+  auto keep = watch->shared_from_this();
+  run_guarded("the content process watch", [watch] { watch->tick(); });
+  watch->arm();
+  return G_SOURCE_REMOVE;
+}
+
+// Wakes only when a decision is due, not at a fixed pace: an idle page's
+// process is pinged every ten seconds and the watch sleeps in between.
+void ContentProcessWatch::arm() {
+  if (timer_) g_source_remove(timer_);
+  timer_ = 0;
+  const auto now = WatchClock::now();
+  const auto due = watch_.next_due(now);
+  if (!due) return;
+  timer_ = g_timeout_add_seconds(whole_seconds_until(*due, now), &on_tick, this);
 }
 
 void ContentProcessWatch::tick() {
@@ -86,7 +111,7 @@ void ContentProcessWatch::send_ping() {
 void ContentProcessWatch::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                         gpointer self) {
   auto* watch = static_cast<ContentProcessWatch*>(self);
-  watch->watch_.restart();
+  watch->restart();
   // The handler may reload the page, or end the watch along with its window.
   auto keep = watch->shared_from_this();
   run_guarded("the content process watch", [&] { watch->on_lost_(termination_reason(reason)); });
@@ -96,6 +121,7 @@ void ContentProcessWatch::on_responsive_changed(GObject*, GParamSpec*, gpointer 
   auto* watch = static_cast<ContentProcessWatch*>(self);
   watch->watch_.engine_reports(webkit_web_view_get_is_web_process_responsive(watch->view_),
                                WatchClock::now());
+  watch->arm();
 }
 
 }  // namespace fw::gtk

@@ -24,12 +24,16 @@ class ContentProcessWatch : public std::enable_shared_from_this<ContentProcessWa
   ContentProcessWatch& operator=(const ContentProcessWatch&) = delete;
 
   // Called when the view starts loading a new page.
-  void restart() { watch_.restart(); }
+  void restart() {
+    watch_.restart();
+    arm();
+  }
 
  private:
   ContentProcessWatch(WebKitWebView* view, LostHandler on_lost)
       : view_(view), on_lost_(std::move(on_lost)) {}
   void tick();
+  void arm();
   void send_ping();
 
   static gboolean on_tick(gpointer self);

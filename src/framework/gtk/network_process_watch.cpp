@@ -63,7 +63,13 @@ pid_t find_network_process() {
 
 NetworkProcessWatch::NetworkProcessWatch(std::function<void()> on_ended)
     : on_ended_(std::move(on_ended)) {
-  timer_ = g_timeout_add_seconds(kTickSeconds, &on_tick, this);
+  start_ticking();
+}
+
+// Ticks only while there is something to look for: a process not yet found,
+// or one held without a process handle. A handle tells of the end by itself.
+void NetworkProcessWatch::start_ticking() {
+  if (!timer_) timer_ = g_timeout_add_seconds(kTickSeconds, &on_tick, this);
 }
 
 NetworkProcessWatch::~NetworkProcessWatch() {
@@ -73,9 +79,11 @@ NetworkProcessWatch::~NetworkProcessWatch() {
 }
 
 gboolean NetworkProcessWatch::on_tick(gpointer self) {
-  run_guarded("the network process watch",
-              [self] { static_cast<NetworkProcessWatch*>(self)->tick(); });
-  return G_SOURCE_CONTINUE;
+  auto* watch = static_cast<NetworkProcessWatch*>(self);
+  run_guarded("the network process watch", [watch] { watch->tick(); });
+  if (watch->pidfd_ < 0) return G_SOURCE_CONTINUE;
+  watch->timer_ = 0;
+  return G_SOURCE_REMOVE;
 }
 
 void NetworkProcessWatch::tick() {
@@ -109,6 +117,7 @@ void NetworkProcessWatch::ended() {
   if (pidfd_ >= 0) ::close(pidfd_);
   pidfd_ = -1;
   pid_ = 0;
+  start_ticking();
   on_ended_();
 }
 

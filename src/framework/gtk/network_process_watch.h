@@ -21,6 +21,7 @@ class NetworkProcessWatch {
  private:
   static gboolean on_tick(gpointer self);
   static gboolean on_exit(gint fd, GIOCondition, gpointer self);
+  void start_ticking();
   void tick();
   void watch(pid_t pid);
   void ended();

@@ -17,6 +17,20 @@ ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now
   return Action::ping;
 }
 
+std::optional<WatchClock::time_point> ResponsivenessWatch::next_due(
+    WatchClock::time_point now) const {
+  if (terminating_) return std::nullopt;
+  std::optional<WatchClock::time_point> due;
+  const auto sooner = [&due](WatchClock::time_point at) {
+    if (!due || at < *due) due = at;
+  };
+  if (ping_sent_) sooner(*ping_sent_ + limit_);
+  if (engine_unresponsive_since_) sooner(*engine_unresponsive_since_ + limit_);
+  if (!ping_sent_) sooner(last_ping_ ? *last_ping_ + ping_every_ : now);
+  if (due && *due < now) due = now;
+  return due;
+}
+
 void ResponsivenessWatch::ping_answered() { ping_sent_.reset(); }
 
 void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point now) {

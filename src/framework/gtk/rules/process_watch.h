@@ -22,6 +22,10 @@ class ResponsivenessWatch {
       : limit_(limit), ping_every_(ping_every) {}
 
   Action tick(WatchClock::time_point now);
+  // When a tick next has something to decide (a ping, or an end), so that
+  // the watch need not tick in between; `now` when at once, none once it has
+  // ended the process.
+  std::optional<WatchClock::time_point> next_due(WatchClock::time_point now) const;
   void ping_answered();
   void engine_reports(bool responsive, WatchClock::time_point now);
   // A new content process (or a new page in it) starts with a clean record.
