@@ -14,7 +14,7 @@ using Action = fw::ResponsivenessWatch::Action;
 // tick answers `expect`.
 struct Step {
   double at;
-  enum { tick, answer, engine_hung, engine_ok, restart } what;
+  enum { tick, answer, spoke, engine_hung, engine_ok, restart } what;
   Action expect = Action::none;
 };
 
@@ -60,6 +60,17 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
         {6, Step::answer},
         {12, Step::tick, Action::none},
         {15, Step::tick, Action::ping}}},
+      {"a page that speaks is not pinged; once silent, it is pinged ten seconds after it spoke",
+       {{0, Step::tick, Action::ping},
+        {1.5, Step::spoke},
+        {3, Step::spoke},
+        {10, Step::tick, Action::none},
+        {12.9, Step::tick, Action::none},
+        {13, Step::tick, Action::ping},
+        {22.9, Step::tick, Action::none},
+        {23, Step::tick, Action::terminate}}},
+      {"the engine's own report is not undone by the page speaking",
+       {{0, Step::engine_hung}, {5, Step::spoke}, {10, Step::tick, Action::terminate}}},
       {"a restart forgets the outstanding ping, the end and when it last pinged",
        {{0, Step::tick, Action::ping},
         {10, Step::tick, Action::terminate},
@@ -79,6 +90,9 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
           break;
         case Step::answer:
           watch.ping_answered();
+          break;
+        case Step::spoke:
+          watch.page_spoke(at(step.at));
           break;
         case Step::engine_hung:
           watch.engine_reports(false, at(step.at));

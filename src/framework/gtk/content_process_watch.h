@@ -23,6 +23,12 @@ class ContentProcessWatch : public std::enable_shared_from_this<ContentProcessWa
   ContentProcessWatch(const ContentProcessWatch&) = delete;
   ContentProcessWatch& operator=(const ContentProcessWatch&) = delete;
 
+  // Called for every message from the view's page.
+  void page_spoke() {
+    watch_.page_spoke(WatchClock::now());
+    arm();
+  }
+
   // Called when the view starts loading a new page.
   void restart() {
     watch_.restart();

@@ -24,6 +24,7 @@ GtkWindowImpl::GtkWindowImpl(GtkAppImpl& app, std::string label)
     : app_(app),
       label_(std::move(label)),
       bridge_(app.ui(), [this](const std::string& text, Responder respond) {
+        if (process_watch_) process_watch_->page_spoke();
         app_.handle_page_message(shared_from_this(), text, std::move(respond));
       }) {}
 

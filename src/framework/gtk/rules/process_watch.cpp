@@ -33,6 +33,12 @@ std::optional<WatchClock::time_point> ResponsivenessWatch::next_due(
 
 void ResponsivenessWatch::ping_answered() { ping_sent_.reset(); }
 
+void ResponsivenessWatch::page_spoke(WatchClock::time_point now) {
+  if (terminating_) return;
+  ping_sent_.reset();
+  last_ping_ = now;
+}
+
 void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point now) {
   if (responsive) {
     engine_unresponsive_since_.reset();

@@ -9,10 +9,11 @@ namespace fw {
 using WatchClock = std::chrono::steady_clock;
 
 // Decides when a web view's content process counts as hung. The process is
-// pinged at a tick once `ping_every` has passed since the last ping (each
-// ping wakes the page's script engine, so not at every tick); it is hung when
-// a ping, or the engine's own report of unresponsiveness, has stood
-// unanswered for `limit`.
+// pinged at a tick once `ping_every` has passed since the last ping or the
+// last message from its page (each ping wakes the page's script engine and
+// both processes' allocators, so not while the page speaks anyway); it is
+// hung when a ping, or the engine's own report of unresponsiveness, has
+// stood unanswered for `limit`.
 class ResponsivenessWatch {
  public:
   enum class Action { none, ping, terminate };
@@ -27,6 +28,8 @@ class ResponsivenessWatch {
   // ended the process.
   std::optional<WatchClock::time_point> next_due(WatchClock::time_point now) const;
   void ping_answered();
+  // A message from the page shows its process alive, as an answer would.
+  void page_spoke(WatchClock::time_point now);
   void engine_reports(bool responsive, WatchClock::time_point now);
   // A new content process (or a new page in it) starts with a clean record.
   void restart();
