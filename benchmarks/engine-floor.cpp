@@ -2,8 +2,11 @@
 // keep-above window of the pet's size showing one local page, and nothing
 // else. The desktop-cost benchmark runs it beside the pet as the reference.
 //
-//   engine-floor WIDTH HEIGHT X Y URL
+//   engine-floor WIDTH HEIGHT X Y URL [--calls]
 //
+// With --calls the page may call the native side as hers does: a script
+// message handler "floor" answers every message with a small record, so that
+// the cost of the calls her rules make can be measured apart from hers.
 // The window is shown once the page has loaded, as the pet shows hers once
 // her page has run, so that the start times compare. Its web processes get
 // the environment hers get, so that the media paths compare, and it paints
@@ -13,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
@@ -26,6 +30,16 @@ gboolean clear(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
+// Answers as her bridge does: a string of about the size of her endpoint
+// list's reply, made in the calling page's context.
+void on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+             gpointer) {
+  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message),
+                                         R"({"ok":[{"url":"ws://127.0.0.1:8123","label":""}]})");
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
   if (event == WEBKIT_LOAD_FINISHED) gtk_widget_show(GTK_WIDGET(window));
 }
@@ -33,8 +47,9 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: engine-floor WIDTH HEIGHT X Y URL\n");
+  const bool calls = argc == 7 && std::string_view(argv[6]) == "--calls";
+  if (argc != 6 && !calls) {
+    std::fprintf(stderr, "usage: engine-floor WIDTH HEIGHT X Y URL [--calls]\n");
     return 2;
   }
   fw::gtk::prepare_paint_environment();
@@ -59,6 +74,14 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
   GtkWidget* view = webkit_web_view_new();
+  if (calls) {
+    WebKitUserContentManager* content =
+        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "floor",
+                                                                           nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::floor", G_CALLBACK(on_call),
+                     nullptr);
+  }
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   const GdkRGBA transparent{0, 0, 0, 0};
