@@ -59,14 +59,51 @@ export function memoryOf(pid) {
   }
 }
 
-// The command name, with the role of a helper that names it (Chromium's
-// processes all have the same name).
+// The command name, whole where the kernel cut it to 15 characters, with
+// the role of a helper that names it (Chromium's processes all have the
+// same name).
 export function processName(p) {
   try {
     // Chromium rewrites its command line into one space-separated text.
-    const type = readFileSync(`/proc/${p.pid}/cmdline`, 'utf8').match(/[\0 ]--type=([^\0 ]+)/);
-    return type ? `${p.comm}(${type[1]})` : p.comm;
+    const cmdline = readFileSync(`/proc/${p.pid}/cmdline`, 'utf8');
+    const program = cmdline.split(/[\0 ]/)[0].split('/').pop();
+    const name = p.comm.length === 15 && program.startsWith(p.comm) ? program : p.comm;
+    const type = cmdline.match(/[\0 ]--type=([^\0 ]+)/);
+    return type ? `${name}(${type[1]})` : name;
   } catch {
     return p.comm;
   }
+}
+
+// Every thread of a process: its name, its context switches, voluntary and
+// involuntary (each one a wake-up or a preemption), and its CPU time in ns.
+export function threadsOf(pid) {
+  let tids;
+  try {
+    tids = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return [];
+  }
+  const threads = [];
+  for (const tid of tids) {
+    try {
+      const status = readFileSync(`/proc/${pid}/task/${tid}/status`, 'utf8');
+      const field = (name) => Number(status.match(new RegExp(`^${name}:\\s+(\\d+)`, 'm'))?.[1] ?? 0);
+      let ns = 0;
+      try {
+        ns = Number(readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+      } catch {
+        // A kernel without scheduler statistics: no per-thread CPU.
+      }
+      threads.push({
+        tid: Number(tid),
+        comm: status.match(/^Name:\s*(.*)$/m)?.[1] ?? '?',
+        switches: field('voluntary_ctxt_switches') + field('nonvoluntary_ctxt_switches'),
+        ns,
+      });
+    } catch {
+      // The thread ended.
+    }
+  }
+  return threads;
 }
