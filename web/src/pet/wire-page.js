@@ -40,7 +40,7 @@ export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
   const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
 
-  const display = createDisplay({ state, player, invoke, trace, faults });
+  const display = createDisplay({ state, player, invoke, faults });
   const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
   const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace, faults });
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });

@@ -25,7 +25,7 @@ const motionList = readFileSync(new URL('../../public/动作/index.json', import
 fetchBodies.set('/动作/index.json', motionList);
 for (const entry of JSON.parse(motionList)) fetchBodies.set(`/动作/${entry.id}.webm`, 'clip');
 
-const { state, player, display, traced } = buildStage();
+const { state, player, display } = buildStage();
 await player.loadMotions();
 
 const stageFlags = state.flags;
@@ -185,7 +185,6 @@ describe('idle program', () => {
     mock.timers.tick(1);
     const first = player.currentMotion;
     assert.match(first, /^idle-/);
-    assert.deepEqual(traced.at(-1), ['motion', 'idle', first, '开始'], 'the trace says which clip started');
     await settle();
     // No wait runs while the clip plays.
     mock.timers.tick(200000);
@@ -194,7 +193,6 @@ describe('idle program', () => {
     setRandomSource(sequence(0.999, 0));
     endClip();
     await settle();
-    assert.deepEqual(traced.at(-1), ['motion', 'idle', first, '结束'], 'and when it ended');
     assert.equal(player.currentMotion, null);
     assert.equal(img.src, normalStill);
     mock.timers.tick(69954);

@@ -294,7 +294,7 @@ export function setRandomSource(fn) {
 export const testRandom = () => randomSource.next();
 
 // Fresh stage parts over the fake page (installFakePage first): page state,
-// media source, player and display (and the trace entries it recorded), with the bridge's real invoke over the
+// media source, player and display, with the bridge's real invoke over the
 // fake transport.
 export function buildStage() {
   const state = createPageState();
@@ -313,11 +313,8 @@ export function buildStage() {
     requestFrame: (fn) => globalThis.requestAnimationFrame(fn),
     makeImage: () => new FakeImage(),
   });
-  // The trace entries the display records, as [type, tool, text, result].
-  const traced = [];
-  const trace = { recordTrace: (...entry) => traced.push(entry) };
-  const display = createDisplay({ state, player, invoke, trace });
-  return { state, elements, mediaSource, player, display, traced };
+  const display = createDisplay({ state, player, invoke });
+  return { state, elements, mediaSource, player, display };
 }
 
 // The placement parts (menu and hit area, placement, drag) as main.js makes

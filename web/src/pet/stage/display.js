@@ -19,18 +19,10 @@ function modeOf(state) {
 }
 
 // state: the page state (flags, host); player: the visual player; invoke:
-// the bridge; timers: setTimeout, clearTimeout; trace: recordTrace();
-// faults: the fault report.
+// the bridge; timers: setTimeout, clearTimeout; faults: the fault report.
 //
 // It owns the long-idle flag of the page state.
-export function createDisplay({
-  state,
-  player,
-  invoke,
-  timers = globalThis,
-  trace = { recordTrace() {} },
-  faults = createFaultReport(),
-}) {
+export function createDisplay({ state, player, invoke, timers = globalThis, faults = createFaultReport() }) {
   const stageFlags = state.flags;
   // State name ('announce', 'lowBalance') → the painter that starts its picture.
   const painters = new Map();
@@ -134,11 +126,8 @@ export function createDisplay({
         return;
       }
       lastIdleMotion = pick.id;
-      // Which idle clip played when: a benchmark replays the same ones.
-      trace.recordTrace('motion', 'idle', pick.id, '开始');
       player.playMotion(pick.id, {
         onEnd: () => {
-          trace.recordTrace('motion', 'idle', pick.id, '结束');
           if (shownState !== 'idle') return;
           player.showStill(idleStill());
           armIdleTimer();
