@@ -44,15 +44,26 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
         {9.9, Step::tick, Action::none},
         {10, Step::tick, Action::terminate},
         {12, Step::tick, Action::none}}},
-      {"the engine's report counts from when it was made, between pings",
+      {"the engine's report brings a ping at once, and counts from when it was made",
        {{0, Step::tick, Action::ping},
         {0.5, Step::answer},
         {1, Step::engine_hung},
-        {2, Step::tick, Action::none},
-        {10, Step::tick, Action::ping},
-        {10.5, Step::answer},
+        {2, Step::tick, Action::ping},
+        {2.5, Step::answer},
+        {3, Step::tick, Action::none},
         {10.9, Step::tick, Action::none},
         {11, Step::tick, Action::terminate}}},
+      {"a page that speaks is still pinged after the engine's report, whose answer clears it",
+       {{0, Step::tick, Action::ping},
+        {0.5, Step::answer},
+        {1.5, Step::spoke},
+        {2, Step::engine_hung},
+        {2.5, Step::spoke},
+        {3, Step::tick, Action::ping},
+        {3.2, Step::engine_ok},
+        {4, Step::spoke},
+        {13, Step::tick, Action::none},
+        {14, Step::tick, Action::ping}}},
       {"a recovered engine clears its report",
        {{0, Step::engine_hung},
         {5, Step::engine_ok},
@@ -117,10 +128,12 @@ TEST(ResponsivenessWatch, SaysWhenItsNextDecisionIsDue) {
   EXPECT_EQ(watch.next_due(at(0)), at(10)) << "an outstanding ping is due to end it";
   watch.ping_answered();
   EXPECT_EQ(watch.next_due(at(1)), at(10)) << "answered: the next ping";
+  watch.page_spoke(at(2));
+  EXPECT_EQ(watch.next_due(at(2)), at(12)) << "the page spoke: ten seconds after that";
   watch.engine_reports(false, at(3));
-  EXPECT_EQ(watch.next_due(at(3)), at(10)) << "the ping comes before the report's end";
-  ASSERT_EQ(watch.tick(at(10)), Action::ping);
-  EXPECT_EQ(watch.next_due(at(10)), at(13)) << "the report ends it before the ping's limit";
+  EXPECT_EQ(watch.next_due(at(3)), at(3)) << "the engine's report: a ping at once";
+  ASSERT_EQ(watch.tick(at(3)), Action::ping);
+  EXPECT_EQ(watch.next_due(at(3)), at(13)) << "the ping and the report both stand";
   EXPECT_EQ(watch.next_due(at(14)), at(14)) << "past due: at once";
   ASSERT_EQ(watch.tick(at(13)), Action::terminate);
   EXPECT_EQ(watch.next_due(at(13)), std::nullopt) << "ended: nothing more to decide";

@@ -2,16 +2,32 @@
 
 namespace fw {
 
-ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now) {
-  if (terminating_) return Action::none;
+std::optional<WatchClock::time_point> ResponsivenessWatch::hung_since() const {
   std::optional<WatchClock::time_point> since = ping_sent_;
   if (engine_unresponsive_since_ && (!since || *engine_unresponsive_since_ < *since))
     since = engine_unresponsive_since_;
-  if (since && now - *since >= limit_) {
+  return since;
+}
+
+// A ping goes out once `ping_every` has passed without a ping or a message,
+// and at once after the engine reports the process unresponsive: the engine
+// looks again only when a message of its own is answered, and a page that
+// only calls the native side sends it none.
+WatchClock::time_point ResponsivenessWatch::next_ping(WatchClock::time_point now) const {
+  if (engine_unresponsive_since_ && (!last_ping_ || *last_ping_ < *engine_unresponsive_since_))
+    return now;
+  std::optional<WatchClock::time_point> last = last_ping_;
+  if (last_heard_ && (!last || *last < *last_heard_)) last = last_heard_;
+  return last ? *last + ping_every_ : now;
+}
+
+ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now) {
+  if (terminating_) return Action::none;
+  if (const auto since = hung_since(); since && now - *since >= limit_) {
     terminating_ = true;
     return Action::terminate;
   }
-  if (ping_sent_ || (last_ping_ && now - *last_ping_ < ping_every_)) return Action::none;
+  if (ping_sent_ || now < next_ping(now)) return Action::none;
   ping_sent_ = now;
   last_ping_ = now;
   return Action::ping;
@@ -21,12 +37,11 @@ std::optional<WatchClock::time_point> ResponsivenessWatch::next_due(
     WatchClock::time_point now) const {
   if (terminating_) return std::nullopt;
   std::optional<WatchClock::time_point> due;
-  const auto sooner = [&due](WatchClock::time_point at) {
-    if (!due || at < *due) due = at;
-  };
-  if (ping_sent_) sooner(*ping_sent_ + limit_);
-  if (engine_unresponsive_since_) sooner(*engine_unresponsive_since_ + limit_);
-  if (!ping_sent_) sooner(last_ping_ ? *last_ping_ + ping_every_ : now);
+  if (const auto since = hung_since()) due = *since + limit_;
+  if (!ping_sent_) {
+    const auto ping = next_ping(now);
+    if (!due || ping < *due) due = ping;
+  }
   if (due && *due < now) due = now;
   return due;
 }
@@ -36,7 +51,7 @@ void ResponsivenessWatch::ping_answered() { ping_sent_.reset(); }
 void ResponsivenessWatch::page_spoke(WatchClock::time_point now) {
   if (terminating_) return;
   ping_sent_.reset();
-  last_ping_ = now;
+  last_heard_ = now;
 }
 
 void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point now) {
@@ -50,6 +65,7 @@ void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point
 void ResponsivenessWatch::restart() {
   ping_sent_.reset();
   last_ping_.reset();
+  last_heard_.reset();
   engine_unresponsive_since_.reset();
   terminating_ = false;
 }

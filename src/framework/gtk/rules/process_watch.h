@@ -11,9 +11,9 @@ using WatchClock = std::chrono::steady_clock;
 // Decides when a web view's content process counts as hung. The process is
 // pinged at a tick once `ping_every` has passed since the last ping or the
 // last message from its page (each ping wakes the page's script engine and
-// both processes' allocators, so not while the page speaks anyway); it is
-// hung when a ping, or the engine's own report of unresponsiveness, has
-// stood unanswered for `limit`.
+// both processes' allocators, so not while the page speaks anyway), and once
+// after each report of the engine's that it is unresponsive; it is hung when
+// a ping, or the engine's report, has stood unanswered for `limit`.
 class ResponsivenessWatch {
  public:
   enum class Action { none, ping, terminate };
@@ -35,10 +35,14 @@ class ResponsivenessWatch {
   void restart();
 
  private:
+  std::optional<WatchClock::time_point> hung_since() const;
+  WatchClock::time_point next_ping(WatchClock::time_point now) const;
+
   WatchClock::duration limit_;
   WatchClock::duration ping_every_;
   std::optional<WatchClock::time_point> ping_sent_;
   std::optional<WatchClock::time_point> last_ping_;
+  std::optional<WatchClock::time_point> last_heard_;
   std::optional<WatchClock::time_point> engine_unresponsive_since_;
   bool terminating_ = false;
 };
