@@ -76,6 +76,11 @@ class Window {
   // the last; none at first.
   virtual util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) = 0;
 
+  // Areas of the client area, in logical pixels, that the page draws: where
+  // the desktop cannot show a transparent window's clear pixels, only these
+  // show. Each call replaces the last; until the first the whole window shows.
+  virtual util::Status set_shown_areas(std::vector<LogicalRect> areas) = 0;
+
   // The address of the page the web view shows now.
   virtual util::Result<std::string> url() = 0;
 

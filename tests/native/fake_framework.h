@@ -60,6 +60,10 @@ class Window : public fw::Window {
     std::lock_guard lock(mutex_);
     return kept_areas_;
   }
+  std::vector<fw::LogicalRect> shown_areas() const {
+    std::lock_guard lock(mutex_);
+    return shown_areas_;
+  }
   // Every hand-over asked for, the failed ones included.
   size_t ignore_attempts() const {
     std::lock_guard lock(mutex_);
@@ -137,6 +141,11 @@ class Window : public fw::Window {
     kept_areas_ = std::move(areas);
     return util::ok_status();
   }
+  util::Status set_shown_areas(std::vector<fw::LogicalRect> areas) override {
+    std::lock_guard lock(mutex_);
+    shown_areas_ = std::move(areas);
+    return util::ok_status();
+  }
   util::Result<std::string> url() override {
     if (!address) return util::fail<std::string>("no address");
     return *address;
@@ -158,6 +167,7 @@ class Window : public fw::Window {
   mutable std::mutex mutex_;
   std::vector<bool> ignore_calls_;
   std::vector<fw::LogicalRect> kept_areas_;
+  std::vector<fw::LogicalRect> shown_areas_;
   size_t ignore_attempts_ = 0;
   std::vector<std::function<void()>> destroy_handlers_;
   bool destroyed_ = false;

@@ -328,6 +328,13 @@ util::Status GtkWindowImpl::set_cursor_kept_areas(std::vector<LogicalRect> areas
   });
 }
 
+util::Status GtkWindowImpl::set_shown_areas(std::vector<LogicalRect> areas) {
+  return post_ui([areas = std::move(areas)](GtkWindowImpl& w) mutable {
+    if (!w.shown_shape_) w.shown_shape_ = std::make_unique<ShownShape>(w.window_, w.label_);
+    w.shown_shape_->set_areas(std::move(areas));
+  });
+}
+
 util::Result<std::string> GtkWindowImpl::url() {
   return on_ui([this]() -> util::Result<std::string> {
     const char* uri = webkit_web_view_get_uri(view_);
@@ -355,6 +362,7 @@ void GtkWindowImpl::handle_destroy() {
   auto keep = std::move(self_while_alive_);
   auto handlers = std::move(destroy_handlers_);
   process_watch_.reset();
+  shown_shape_.reset();
   // The handlers above point at this object, which may outlive the widgets.
   signals_.disconnect_all();
   bridge_.close();

@@ -13,6 +13,7 @@
 #include "framework/gtk/content_process_watch.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/rules/pending_geometry.h"
+#include "framework/gtk/shown_shape.h"
 #include "framework/window.h"
 
 namespace fw::gtk {
@@ -47,6 +48,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Result<uint64_t> x11_window_id() override;
   util::Status set_ignore_cursor_events(bool ignore) override;
   util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) override;
+  util::Status set_shown_areas(std::vector<LogicalRect> areas) override;
   util::Result<std::string> url() override;
   void on_destroyed(std::function<void()> handler) override;
 
@@ -100,6 +102,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   SignalConnections signals_;
   BridgeChannel bridge_;
   std::shared_ptr<ContentProcessWatch> process_watch_;
+  std::unique_ptr<ShownShape> shown_shape_;  // UI thread; made at the first set_shown_areas
   std::vector<std::function<void()>> destroy_handlers_;
   std::shared_ptr<GtkWindowImpl> self_while_alive_;
 };
