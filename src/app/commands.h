@@ -35,13 +35,14 @@ struct Call {
 
 using Answer = util::Result<util::Json>;
 
-// Dispatches one call: false when the name is not one of the 22 commands.
+// Dispatches one call: false when the name is not one of the 23 commands.
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);
 
 // Bodies, grouped by the file that holds them.
 Answer show_pet(Call& c);
 Answer get_init(Call& c);
 Answer set_hit(Call& c);
+Answer set_shown_areas(Call& c);
 Answer get_hit_debug(Call& c);
 Answer pet_trace(Call& c);
 Answer pet_test(Call& c);

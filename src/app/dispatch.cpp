@@ -24,16 +24,27 @@ using AsyncBody = Answer (*)(fw::App&);
 
 const std::unordered_map<std::string_view, Body>& synchronous_commands() {
   static const std::unordered_map<std::string_view, Body> table{
-      {"show_pet", show_pet},         {"get_init", get_init},
-      {"get_settings", get_settings}, {"set_settings", set_settings},
-      {"preview_size", preview_size}, {"size_limits", size_limits},
-      {"list_plugins", list_plugins}, {"get_lines", get_lines},
-      {"open_url", open_url},         {"system_idle_ms", system_idle_ms},
-      {"set_working", set_working},   {"is_working", is_working},
-      {"set_hit", set_hit},           {"get_hit_debug", get_hit_debug},
-      {"pet_trace", pet_trace},       {"reset_position", reset_position},
-      {"quit_pet", quit_pet},         {"request_vrek_shutdown", request_vrek_shutdown},
-      {"pet_test", pet_test},         {"set_trace", set_trace},
+      {"show_pet", show_pet},
+      {"get_init", get_init},
+      {"get_settings", get_settings},
+      {"set_settings", set_settings},
+      {"preview_size", preview_size},
+      {"size_limits", size_limits},
+      {"list_plugins", list_plugins},
+      {"get_lines", get_lines},
+      {"open_url", open_url},
+      {"system_idle_ms", system_idle_ms},
+      {"set_working", set_working},
+      {"is_working", is_working},
+      {"set_hit", set_hit},
+      {"set_shown_areas", set_shown_areas},
+      {"get_hit_debug", get_hit_debug},
+      {"pet_trace", pet_trace},
+      {"reset_position", reset_position},
+      {"quit_pet", quit_pet},
+      {"request_vrek_shutdown", request_vrek_shutdown},
+      {"pet_test", pet_test},
+      {"set_trace", set_trace},
   };
   return table;
 }

@@ -41,6 +41,16 @@ Answer set_hit(Call& c) {
   return kNull;
 }
 
+Answer set_shown_areas(Call& c) {
+  auto rects = c.args.rects("rects");
+  if (!rects) return util::fail<util::Json>(rects.error());
+  std::vector<fw::LogicalRect> areas;
+  areas.reserve(rects->size());
+  for (const Rect& r : *rects) areas.push_back({r.x, r.y, r.w, r.h});
+  if (auto pet = c.app.get_window(kPetWindow)) (void)pet->set_shown_areas(std::move(areas));
+  return kNull;
+}
+
 Answer get_hit_debug(Call& c) {
   c.cells.hit_reading_asked = true;
   return codecs::to_json(c.cells.hit_debug.get());

@@ -1,4 +1,4 @@
-// The 22 commands on the fake framework, driven as a local page drives them:
+// The 23 commands on the fake framework, driven as a local page drives them:
 // one bridge message per line, with lines that change the fake windows in
 // between ("!as <label>", "!destroy <label>", "!fail", "!monitor W H S",
 // "!nomonitor"). Each call the handler takes is answered exactly once, and
@@ -21,11 +21,11 @@ namespace {
 using fuzz_support::require;
 
 constexpr std::string_view kCommands[] = {
-    "show_pet",      "get_init",     "get_settings",   "set_settings",  "preview_size",
-    "size_limits",   "list_plugins", "get_lines",      "open_url",      "system_idle_ms",
-    "set_working",   "is_working",   "set_hit",        "get_hit_debug", "pet_trace",
-    "open_settings", "open_test",    "reset_position", "quit_pet",      "request_vrek_shutdown",
-    "pet_test",      "set_trace",
+    "show_pet",      "get_init",     "get_settings",    "set_settings",  "preview_size",
+    "size_limits",   "list_plugins", "get_lines",       "open_url",      "system_idle_ms",
+    "set_working",   "is_working",   "set_hit",         "get_hit_debug", "pet_trace",
+    "open_settings", "open_test",    "reset_position",  "quit_pet",      "request_vrek_shutdown",
+    "pet_test",      "set_trace",    "set_shown_areas",
 };
 
 // The rendezvous directory the commands read: one host descriptor, lines.
@@ -62,7 +62,7 @@ class Session {
     const auto outcome = h_.call(message->cmd, message->args, caller_);
     const bool known =
         std::find(std::begin(kCommands), std::end(kCommands), message->cmd) != std::end(kCommands);
-    require(outcome.handled == known, "the handler takes exactly the 22 commands");
+    require(outcome.handled == known, "the handler takes exactly the 23 commands");
     require(outcome.answers == (known ? 1 : 0), "a taken call is answered once");
     if (!known) return;
     const util::Result<util::Json> answer = outcome.value ? util::Result<util::Json>(*outcome.value)

@@ -12,14 +12,14 @@ using testing_support::TempDir;
 using util::Json;
 
 const char* const kCommands[] = {
-    "show_pet",      "get_init",     "get_settings",   "set_settings",  "preview_size",
-    "size_limits",   "list_plugins", "get_lines",      "open_url",      "system_idle_ms",
-    "set_working",   "is_working",   "set_hit",        "get_hit_debug", "pet_trace",
-    "open_settings", "open_test",    "reset_position", "quit_pet",      "request_vrek_shutdown",
-    "pet_test",      "set_trace",
+    "show_pet",      "get_init",     "get_settings",    "set_settings",  "preview_size",
+    "size_limits",   "list_plugins", "get_lines",       "open_url",      "system_idle_ms",
+    "set_working",   "is_working",   "set_hit",         "get_hit_debug", "pet_trace",
+    "open_settings", "open_test",    "reset_position",  "quit_pet",      "request_vrek_shutdown",
+    "pet_test",      "set_trace",    "set_shown_areas",
 };
 
-TEST(Dispatch, TheTwentyTwoNamesAndNothingElse) {
+TEST(Dispatch, TheTwentyThreeNamesAndNothingElse) {
   Harness h;
   for (const char* name : kCommands) {
     Harness fresh;
@@ -112,6 +112,23 @@ TEST(SetHit, KeepsInputOnTheGrownAreasOfThePetWindow) {
   EXPECT_EQ(pet->kept_areas().size(), 1u);
   ASSERT_TRUE(h.call("set_hit", Json{{"force", true}, {"rects", Json::array()}}).value);
   EXPECT_TRUE(pet->kept_areas().empty());
+}
+
+TEST(SetShownAreas, HandsThePetWindowTheAreasAsDrawn) {
+  Harness h;
+  auto pet = h.app.add_window("pet");
+  auto settings = h.app.add_window("settings");
+  ASSERT_TRUE(h.call("set_shown_areas",
+                     Json{{"rects", Json::parse("[[18,80,180,246],[20.5,4,150,60]]")}}, settings)
+                  .value);
+  EXPECT_EQ(pet->shown_areas(),
+            (std::vector<fw::LogicalRect>{{18, 80, 180, 246}, {20.5, 4, 150, 60}}));
+  EXPECT_TRUE(settings->shown_areas().empty());
+  // A refused declaration leaves the areas as they were; a new one replaces them.
+  EXPECT_TRUE(h.call("set_shown_areas", Json{{"rects", Json::parse("[[1,2,3]]")}}).error);
+  EXPECT_EQ(pet->shown_areas().size(), 2u);
+  ASSERT_TRUE(h.call("set_shown_areas", Json{{"rects", Json::array()}}).value);
+  EXPECT_TRUE(pet->shown_areas().empty());
 }
 
 TEST(GetInitAndHitDebug, Answers) {

@@ -44,7 +44,7 @@ test('the pages invoke exactly the commands the native side dispatches and the c
   const { all: native, onWorkers } = nativeCommands();
   assert.deepEqual(pages.dynamic, [], 'every invoke names its command literally');
   assert.deepEqual([...pages.names].sort(), [...native].sort());
-  assert.equal(native.size, 22);
+  assert.equal(native.size, 23);
   const contract = JSON.parse(readFileSync(join(root, 'contracts/bridge.json'), 'utf8'));
   assert.deepEqual(Object.keys(contract.commands).sort(), [...native].sort());
   const written = Object.entries(contract.commands).filter(([, spec]) => spec.worker).map(([name]) => name);
