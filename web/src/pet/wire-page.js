@@ -14,6 +14,7 @@ import { createDisplay } from './stage/display.js';
 import { createDrag } from './stage/drag.js';
 import { createMenu } from './stage/menu.js';
 import { createPlacement } from './stage/placement.js';
+import { createShownAreas } from './stage/shown-areas.js';
 import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
 
@@ -46,7 +47,8 @@ export function wirePetPage(leaves) {
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
   const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, faults });
+  const shownAreas = createShownAreas({ invoke, elements, bubble, faults });
+  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
   const placement = createPlacement({
     state,
     invoke,
@@ -140,6 +142,7 @@ export function wirePetPage(leaves) {
   // The bubble stays on the part of her window that her monitor shows; a
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
+  bubble.onChange(() => shownAreas.reportShownAreas());
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 

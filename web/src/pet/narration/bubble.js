@@ -37,6 +37,10 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   // Told each time a bubble shows: a later part that may learn something
   // new of the window for its layout.
   const showListeners = [];
+  // Told whenever the box the bubble draws in may have changed.
+  const changeListeners = [];
+  // The bubble's shift from its centred place, as last laid out.
+  let shift = 0;
 
   // A block of the bubble; each outside text in an isolating element of its own.
   function makeBlock(text, className) {
@@ -170,9 +174,41 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     }
     const width = bubbleEl.offsetWidth;
     const keepHi = keepsHi(inner, shown);
-    const { shift, tail } = bubbleShift(inner, lo, hi, width, Math.max(tailInset, reach.tail), keepHi);
-    bubbleEl.style.setProperty('--shift', pxOneDecimal(shift));
-    bubbleEl.style.setProperty('--tail-shift', pxOneDecimal(tail));
+    const placed = bubbleShift(inner, lo, hi, width, Math.max(tailInset, reach.tail), keepHi);
+    shift = placed.shift;
+    bubbleEl.style.setProperty('--shift', pxOneDecimal(placed.shift));
+    bubbleEl.style.setProperty('--tail-shift', pxOneDecimal(placed.tail));
+    if (isShown()) tellChanged();
+  }
+
+  function isShown() {
+    return bubbleEl.classList.contains('show');
+  }
+
+  function tellChanged() {
+    for (const listener of changeListeners) listener();
+  }
+
+  // The box the bubble draws in while it shows, in the window's CSS px, as it
+  // stands once its show transition has ended: its box moved by its shift
+  // and turned by its tilt, with its tail below; its shadow is left out.
+  // Null while it is hidden.
+  function shownBox() {
+    if (!isShown()) return null;
+    const width = bubbleEl.offsetWidth;
+    const height = bubbleEl.offsetHeight;
+    const tilt = tiltDegrees();
+    const spread = tiltSpread(width, height, tilt);
+    const rise = tiltRise(width, height, tilt);
+    // The turned tail's centre sits on the box's bottom edge; a pixel more
+    // for the tilt that moves it.
+    const tailDrop = drawnReach().tail + 1;
+    return {
+      x: bubbleEl.offsetLeft - width / 2 + shift - spread,
+      y: bubbleEl.offsetTop - rise,
+      w: width + 2 * spread,
+      h: height + 2 * rise + tailDrop,
+    };
   }
 
   // text and sub: bubble texts (her words as strings, outside texts marked).
@@ -184,16 +220,19 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     layoutBubble();
     bubbleEl.classList.add('show');
     for (const listener of showListeners) listener();
+    tellChanged();
     timers.clearTimeout(bubbleHideTimer);
     bubbleHideTimer = timers.setTimeout(() => {
       bubbleHideTimer = null;
-      bubbleEl.classList.remove('show');
+      hideBubble();
     }, timerDelay(ms));
   }
 
   // Hides the bubble at once; its pending hide timer then finds it hidden.
   function hideBubble() {
+    if (!isShown()) return;
     bubbleEl.classList.remove('show');
+    tellChanged();
   }
 
   function applySettings() {
@@ -208,5 +247,9 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     showListeners.push(listener);
   }
 
-  return { layoutBubble, showBubble, hideBubble, applySettings, onShow };
+  function onChange(listener) {
+    changeListeners.push(listener);
+  }
+
+  return { layoutBubble, showBubble, hideBubble, applySettings, onShow, onChange, shownBox };
 }

@@ -6,8 +6,11 @@ import { hitAreaKey, menuPosition } from './geometry.js';
 
 // invoke: the bridge; elements: petImg, menuEl and the three menu items;
 // win: innerWidth, innerHeight, addEventListener; bubble: layoutBubble(),
-// showBubble(); host: webUrl(); faults: the fault report.
-export function createMenu({ invoke, elements, win, bubble, host, faults = createFaultReport() }) {
+// showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
+// fault report.
+const noShownAreas = { reportShownAreas() {} };
+
+export function createMenu({ invoke, elements, win, bubble, host, shownAreas = noShownAreas, faults = createFaultReport() }) {
   const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
   let pointerHeld = false;
   // The area the native side has taken, and the one sent last while its
@@ -23,6 +26,8 @@ export function createMenu({ invoke, elements, win, bubble, host, faults = creat
   // answer awaited, last taken); a refused report is sent again at the next
   // report.
   function reportHitArea() {
+    // What she shows changes with what she takes: her sprite's box, her menu.
+    shownAreas.reportShownAreas();
     const force = pointerHeld || menuIsOpen();
     const rects = force
       ? []

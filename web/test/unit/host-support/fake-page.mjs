@@ -174,6 +174,10 @@ export function hideBubble() {
   note('hideBubble');
 }
 export function onShow() {}
+export function onChange() {}
+export function shownBox() {
+  return null;
+}
 export function lastBubble() {
   return callsOf('showBubble').at(-1);
 }

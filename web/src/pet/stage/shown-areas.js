@@ -1,0 +1,50 @@
+// What she draws, told to the native side: where the desktop cannot show her
+// window's clear pixels (X11 without a compositing manager), only these boxes
+// show. Her sprite's box, which every layer that shows her shares; her
+// bubble's while it shows; her menu's while it is open.
+import { createFaultReport } from '../../shared/fault-report.js';
+
+// invoke: the bridge; elements: petImg, menuEl; bubble: shownBox(); faults:
+// the fault report.
+export function createShownAreas({ invoke, elements, bubble, faults = createFaultReport() }) {
+  const { petImg, menuEl } = elements;
+  // The areas the native side has taken, and the ones sent last while their
+  // answer is awaited.
+  let acceptedKey = '';
+  let sentKey = null;
+
+  function shownRects() {
+    const rects = [];
+    const sprite = petImg.getBoundingClientRect();
+    if (sprite.width > 0 && sprite.height > 0) rects.push({ x: sprite.left, y: sprite.top, w: sprite.width, h: sprite.height });
+    const speech = bubble.shownBox();
+    if (speech) rects.push(speech);
+    // Its layout box: while it opens, its transition scales it up from less.
+    if (menuEl.classList.contains('open')) {
+      rects.push({ x: menuEl.offsetLeft, y: menuEl.offsetTop, w: menuEl.offsetWidth, h: menuEl.offsetHeight });
+    }
+    return rects;
+  }
+
+  // Sent only when the areas differ from those last sent (or, with no answer
+  // awaited, last taken); refused ones are sent again at the next report.
+  function reportShownAreas() {
+    const rects = shownRects();
+    const key = JSON.stringify(rects);
+    if (key === (sentKey ?? acceptedKey)) return;
+    sentKey = key;
+    invoke('set_shown_areas', { rects }).then(
+      () => {
+        if (sentKey !== key) return;
+        acceptedKey = key;
+        sentKey = null;
+      },
+      (err) => {
+        if (sentKey === key) sentKey = null;
+        faults.unlessRefusal('shown areas refused', err);
+      },
+    );
+  }
+
+  return { reportShownAreas };
+}
