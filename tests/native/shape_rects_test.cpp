@@ -29,17 +29,25 @@ TEST(ShapeRects, EachAreaRoundedOutwardsOrLeftOut) {
       {"not a number", {kNaN, 10, 20, 20}, {}},
       {"a size not a number", {10, 10, 20, kNaN}, {}},
       {"beyond every window", {kInf, 0, 10, 10}, {}},
-      {"far reaches are held", {-1e300, 0, kInf, 5}, {{-1000000, 0, 2000000, 5}}},
+      {"far reaches are held to 16 bits", {-1e300, 0, kInf, 5}, {{-32768, 0, 65535, 5}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fw::shape_rects({c.area}), c.expected) << c.what;
+    EXPECT_EQ(fw::shape_rects({c.area}, 1), c.expected) << c.what;
   }
 }
 
 TEST(ShapeRects, KeepsTheOrderAndDropsOnlyTheEmpty) {
   const std::vector<LogicalRect> areas{{18, 80, 180, 246}, {0, 0, 0, 0}, {20.5, 4, 150, 60.5}};
-  EXPECT_EQ(fw::shape_rects(areas), (std::vector<PixelRect>{{18, 80, 180, 246}, {20, 4, 151, 61}}));
-  EXPECT_TRUE(fw::shape_rects({}).empty());
+  EXPECT_EQ(fw::shape_rects(areas, 1),
+            (std::vector<PixelRect>{{18, 80, 180, 246}, {20, 4, 151, 61}}));
+  EXPECT_TRUE(fw::shape_rects({}, 1).empty());
+}
+
+TEST(ShapeRects, ScaledToDevicePixelsBeforeRounding) {
+  const std::vector<LogicalRect> areas{{17.6, 79.25, 10.2, 0.25}};
+  EXPECT_EQ(fw::shape_rects(areas, 2), (std::vector<PixelRect>{{35, 158, 21, 1}}));
+  // An unknown scale counts as 1.
+  EXPECT_EQ(fw::shape_rects(areas, 0), (std::vector<PixelRect>{{17, 79, 11, 1}}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "framework/gtk/shown_shape.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 #include <gdk/gdkx.h>
 
 #include <cstdio>
@@ -11,7 +13,8 @@ namespace fw::gtk {
 
 ShownShape::ShownShape(GtkWidget* window, std::string label)
     : window_(window), label_(std::move(label)) {
-  x11_ = GDK_IS_X11_DISPLAY(gtk_widget_get_display(window_));
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  x11_ = gdk_window && GDK_IS_X11_WINDOW(gdk_window);
   if (!x11_) return;
   // GDK watches the compositing manager's selection and tells of its owner
   // coming or going.
@@ -25,10 +28,16 @@ void ShownShape::set_areas(std::vector<LogicalRect> areas) {
   apply();
 }
 
+// Set on the X window itself, not through GDK: a GDK window with a shape of
+// its own is no longer painted on an X server without a compositing manager.
 void ShownShape::apply() {
   if (!x11_) return;
+  GdkWindow* gdk_window = gtk_widget_get_window(window_);
+  Display* display = GDK_WINDOW_XDISPLAY(gdk_window);
+  const ::Window xid = GDK_WINDOW_XID(gdk_window);
   if (gdk_screen_is_composited(gtk_widget_get_screen(window_))) {
-    if (shaped_) gtk_widget_shape_combine_region(window_, nullptr);
+    if (!shaped_) return;
+    XShapeCombineMask(display, xid, ShapeBounding, 0, 0, None, ShapeSet);
     shaped_ = false;
     return;
   }
@@ -40,14 +49,13 @@ void ShownShape::apply() {
                  label_.c_str());
     std::fflush(stderr);
   }
-  // Widget coordinates are the window's logical pixels.
-  cairo_region_t* shown = cairo_region_create();
-  for (const PixelRect& r : shape_rects(areas_)) {
-    const cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
-    cairo_region_union_rectangle(shown, &rect);
+  std::vector<XRectangle> rects;
+  for (const PixelRect& r : shape_rects(areas_, gtk_widget_get_scale_factor(window_))) {
+    rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
+                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
   }
-  gtk_widget_shape_combine_region(window_, shown);
-  cairo_region_destroy(shown);
+  XShapeCombineRectangles(display, xid, ShapeBounding, 0, 0, rects.data(),
+                          static_cast<int>(rects.size()), ShapeSet, Unsorted);
   shaped_ = true;
 }
 

@@ -15,7 +15,7 @@ namespace fw::gtk {
 // made of the areas it draws, so that the desktop shows everywhere else; the
 // shape is taken off again while one runs, and follows one that starts or
 // stops. Other displays than X11 always composite, and are left alone.
-// UI thread only.
+// UI thread only; the window must be realized.
 class ShownShape {
  public:
   // `label` names the window in what is said on standard error.

@@ -6,7 +6,7 @@
 
 namespace fw {
 
-// A rectangle of whole pixels, as a window shape takes it.
+// A rectangle of whole device pixels, as an X window shape takes it.
 struct PixelRect {
   int x = 0;
   int y = 0;
@@ -15,10 +15,11 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
-// The areas as whole pixels, each rounded outwards so that no edge pixel of
-// what it covers is cut off. Areas with no width or height, or with a
-// coordinate that is not a number, are left out; coordinates far outside any
-// window are held to ±1e6, so that no cast overflows.
-std::vector<PixelRect> shape_rects(const std::vector<LogicalRect>& areas);
+// The areas, in logical pixels, as whole device pixels at `scale` device
+// pixels to the logical one (below 1 or unknown counts as 1), each rounded
+// outwards so that no edge pixel of what it covers is cut off. Areas with no
+// width or height, or with a coordinate that is not a number, are left out;
+// coordinates are held to X's 16-bit range.
+std::vector<PixelRect> shape_rects(const std::vector<LogicalRect>& areas, int scale);
 
 }  // namespace fw
