@@ -47,7 +47,7 @@ export function wirePetPage(leaves) {
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
   const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
-  const shownAreas = createShownAreas({ invoke, elements, bubble, faults });
+  const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
   const placement = createPlacement({
     state,

@@ -230,6 +230,47 @@ describe('context menu', () => {
   }
 });
 
+// What she draws, as the native side is told it for a desktop that cannot
+// show her window's clear pixels: her sprite's box, her menu's while it is
+// open, and her bubble's while it shows, reaching to the tip of its tail.
+test('the shown areas follow her sprite, her menu and her bubble', async () => {
+  const page = await openPet({ open_settings: { error: 'no' } });
+  await page.waitForFunction(() => window.__monitor.firstSeen);
+  const lastShown = async () => (await bridgeCalls(page, 'set_shown_areas')).at(-1).rects;
+  const sprite = await page.evaluate(() => {
+    const r = document.getElementById('pet-img').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
+  });
+  assert.deepEqual(await lastShown(), [sprite]);
+
+  await openMenuAt(page, 0.5, 0.3);
+  await page.waitForTimeout(200);
+  const menu = await page.locator('#menu').boundingBox();
+  // Measured while it opened, scaled up from less: to within a rounding.
+  const [menuSprite, shownMenu, ...more] = await lastShown();
+  assert.deepEqual([menuSprite, more], [sprite, []]);
+  for (const [key, want] of Object.entries({ x: menu.x, y: menu.y, w: menu.width, h: menu.height })) {
+    assert.ok(Math.abs(shownMenu[key] - want) < 0.01, `${key} ${JSON.stringify({ shownMenu, menu })}`);
+  }
+
+  // A refused menu command closes the menu and says so in a bubble.
+  await page.click('#menu-settings');
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('bubble')).opacity === '1');
+  const [shownSprite, bubble, ...rest] = await lastShown();
+  assert.deepEqual([shownSprite, rest], [sprite, []]);
+  const drawn = await page.evaluate(() => document.getElementById('bubble').getBoundingClientRect().toJSON());
+  assert.ok(bubble.x <= drawn.left && bubble.x + bubble.w >= drawn.right, JSON.stringify({ bubble, drawn }));
+  assert.ok(bubble.y <= drawn.top, JSON.stringify({ bubble, drawn }));
+  // The tail hangs below the box by about half its diagonal.
+  const below = bubble.y + bubble.h - drawn.bottom;
+  assert.ok(below >= 5 && below <= 15, `${below} px below the box`);
+
+  await page.waitForFunction(() => !document.getElementById('bubble').classList.contains('show'), null, { timeout: 20000 });
+  assert.deepEqual(await lastShown(), [sprite]);
+  assert.deepEqual(page.pageErrors, []);
+  await page.close();
+});
+
 describe('bubble styles', () => {
   const expected = {
     classic: { background: 'rgba(255, 255, 255, 0.95)', color: 'rgb(51, 51, 51)', fontSize: '15.6px', borderTopWidth: '1px' },

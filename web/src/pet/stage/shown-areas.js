@@ -4,9 +4,9 @@
 // bubble's while it shows; her menu's while it is open.
 import { createFaultReport } from '../../shared/fault-report.js';
 
-// invoke: the bridge; elements: petImg, menuEl; bubble: shownBox(); faults:
-// the fault report.
-export function createShownAreas({ invoke, elements, bubble, faults = createFaultReport() }) {
+// invoke: the bridge; elements: petImg, menuEl; win: getComputedStyle;
+// bubble: shownBox(); faults: the fault report.
+export function createShownAreas({ invoke, elements, win, bubble, faults = createFaultReport() }) {
   const { petImg, menuEl } = elements;
   // The areas the native side has taken, and the ones sent last while their
   // answer is awaited.
@@ -19,11 +19,18 @@ export function createShownAreas({ invoke, elements, bubble, faults = createFaul
     if (sprite.width > 0 && sprite.height > 0) rects.push({ x: sprite.left, y: sprite.top, w: sprite.width, h: sprite.height });
     const speech = bubble.shownBox();
     if (speech) rects.push(speech);
-    // Its layout box: while it opens, its transition scales it up from less.
-    if (menuEl.classList.contains('open')) {
-      rects.push({ x: menuEl.offsetLeft, y: menuEl.offsetTop, w: menuEl.offsetWidth, h: menuEl.offsetHeight });
-    }
+    if (menuEl.classList.contains('open')) rects.push(openMenuBox());
     return rects;
+  }
+
+  // The menu's box once open: while it opens, its transition scales it up
+  // from its top left corner, and the layout's own sizes are whole pixels.
+  function openMenuBox() {
+    const box = menuEl.getBoundingClientRect();
+    const matrix = /^matrix\(([^,)]+)/.exec(win.getComputedStyle?.(menuEl).transform ?? '');
+    const scale = matrix ? Number(matrix[1]) : 1;
+    const grow = scale > 0 ? 1 / scale : 1;
+    return { x: box.left, y: box.top, w: box.width * grow, h: box.height * grow };
   }
 
   // Sent only when the areas differ from those last sent (or, with no answer
