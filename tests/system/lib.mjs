@@ -291,7 +291,8 @@ export function startPet(display, { dataHome, env = {}, program = PROGRAM, args 
     await pet.exited;
   };
   pet.waitExit = (timeout = 15000) =>
-    Promise.race([pet.exited, sleep(timeout).then(() => Promise.reject(new Error('program did not exit')))]);
+    // An unref'd timer: a test file that has seen her exit need not wait it out.
+    Promise.race([pet.exited, sleep(timeout, undefined, { ref: false }).then(() => Promise.reject(new Error('program did not exit')))]);
   return pet;
 }
 
