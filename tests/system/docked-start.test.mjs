@@ -3,9 +3,9 @@
 // is up is hers all the same: a drag moves her, a right click opens her menu,
 // a double click asks the host for the balance.
 import assert from 'node:assert/strict';
-import { cpSync } from 'node:fs';
+import { cpSync, readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { before, test } from 'node:test';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { usePetFixture } from './fixture.mjs';
 import { dragPointer, run, screenshot, settledWindow, waitFor, windowInfo } from './lib.mjs';
 
@@ -22,8 +22,16 @@ function spriteCentre(win) {
   return { x: Math.round(win.x + win.width / 2), y: Math.round(win.y + win.height - SPRITE.height / 2) };
 }
 
-// The file's data home holds her docked at the left edge: docked once, and
-// ended only once her page has had time to keep the side.
+// Whether a file under dir holds the text.
+function stored(dir, text) {
+  const bytes = Buffer.from(text);
+  return readdirSync(dir, { recursive: true, withFileTypes: true }).some(
+    (entry) => entry.isFile() && readFileSync(join(entry.parentPath, entry.name)).includes(bytes),
+  );
+}
+
+// The file's data home holds her docked at the left edge: docked once by a
+// drag, and ended once her page has kept the side and the position.
 before(async () => {
   await kit.ready;
   const { pet, id } = await kit.host.launchPet(kit.display, kit.dataHome);
@@ -33,7 +41,12 @@ before(async () => {
     await dragPointer(kit.display, spriteCentre(windowInfo(kit.display, id)), { x: SPRITE.width / 2 + 15, y: 500 });
     await settledWindow(kit.display, id, { accept: (g) => g.x === -BAND, what: `docking at x ${-BAND}` });
     await kit.host.layoutWhen((l) => l.edge === 'left', 'docked left');
-    await sleep(1500);
+    // The page keeps them in her web engine's storage, written a moment
+    // after they change.
+    await waitFor(() => ['mochito-edge-v1', 'mochito-position-v2'].every((key) => stored(kit.dataHome.dir, key)), {
+      timeout: 30000,
+      what: 'her docked side and position kept',
+    });
   } finally {
     await pet.kill('SIGTERM');
   }
