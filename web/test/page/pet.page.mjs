@@ -322,3 +322,77 @@ describe('bubble styles', () => {
     });
   }
 });
+
+// Runs in the page after the fresh store: she was docked at the left edge
+// when she last ended, so her start plays her lean before any still.
+function dockedLeft() {
+  localStorage.setItem('mochito-edge-v1', 'left');
+}
+
+// A press anywhere on her sprite is hers, whichever layer shows her: the
+// element under the pointer there is her image, and a right click opens her
+// menu, a double click asks for the balance (no host here: its bubble says
+// so), a drag moves her window.
+describe('a press on her sprite', () => {
+  const cases = [
+    {
+      name: 'during the lean of a docked start, before any still',
+      initScripts: [pictureMonitor, dockedLeft],
+      shown: () => {
+        const img = document.getElementById('pet-img');
+        return window.__monitor.visibleLayers.at(-1) === 'pet-video' && !img.hasAttribute('src');
+      },
+    },
+    {
+      name: 'on her still',
+      initScripts: [pictureMonitor],
+      shown: () => window.__monitor.visibleLayers.at(-1) === 'img',
+    },
+    {
+      name: 'during a clip after her still',
+      initScripts: [pictureMonitor],
+      async prepare(page) {
+        await page.waitForFunction(() => window.__monitor.visibleLayers.at(-1) === 'img');
+        await emit(page, 'pet-test', { cmd: 'play', id: 'idle-1', loop: true });
+      },
+      shown: () => window.__monitor.visibleLayers.at(-1) === 'pet-video',
+    },
+  ];
+
+  for (const { name, initScripts, prepare, shown } of cases) {
+    test(name, async () => {
+      // Where the window follows the pointer to in a drag.
+      const answers = petAnswers({ 'plugin:window|cursor_position': { value: { x: 900, y: 500 } } });
+      const page = await openPage(browser.context, server.url, { answers, initScripts });
+      await page.waitForFunction(() => window.__bridge.callsOf('set_hit').at(-1)?.rects.length > 0);
+      await prepare?.(page);
+      await page.waitForFunction(shown, null, { timeout: 10000 });
+      const box = await page.locator('#pet-img').boundingBox();
+      const at = (fx, fy) => ({ x: box.x + box.width * fx, y: box.y + box.height * fy });
+      const points = [at(0.5, 0.5), at(0.02, 0.02), at(0.98, 0.02), at(0.02, 0.98), at(0.98, 0.98)];
+      const under = await page.evaluate((ps) => ps.map(({ x, y }) => document.elementFromPoint(x, y)?.id), points);
+      assert.deepEqual(under, points.map(() => 'pet-img'));
+
+      const centre = at(0.5, 0.5);
+      await page.mouse.click(centre.x, centre.y, { button: 'right' });
+      await page.waitForFunction(() => document.getElementById('menu').classList.contains('open'));
+      await page.mouse.click(5, 5);
+      await page.waitForFunction(() => !document.getElementById('menu').classList.contains('open'));
+
+      await page.mouse.dblclick(centre.x, centre.y);
+      await page.waitForFunction(() => document.getElementById('bubble').textContent === '桌宠未连接 VREK');
+
+      const moves = (await bridgeCalls(page, 'plugin:window|set_position')).length;
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.down();
+      await page.mouse.move(centre.x - 30, centre.y - 20, { steps: 5 });
+      await page.waitForFunction(
+        (n) => window.__bridge.callsOf('plugin:window|set_position').length > n,
+        moves,
+      );
+      await page.mouse.up();
+      assert.deepEqual(page.pageErrors, []);
+      await page.close();
+    });
+  }
+});
