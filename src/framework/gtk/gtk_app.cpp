@@ -12,6 +12,7 @@
 #include "framework/data_dir.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
+#include "framework/gtk/display_loss.h"
 #include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
@@ -44,6 +45,7 @@ util::Status GtkAppImpl::init() {
     if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
     return util::fail("failed to open the display \"" + *name + "\"");
   }
+  report_display_loss();
   if (!context_.identifier.empty()) gdk_set_program_class(context_.identifier.c_str());
   if (!context_.assets) return util::fail("the application has no asset table");
   debug_console_ = context_.debug;
