@@ -56,11 +56,16 @@ util::Status GtkAppImpl::init() {
   WebKitWebsiteDataManager* data = nullptr;
   if (auto dir = app_local_data_dir()) {
     const std::string base = (*dir / "webview").string();
+    // Both folders are made here rather than by the engine, so that they and
+    // the folders above them that are missing are private whatever the
+    // umask, and with them all the engine keeps inside.
+    g_mkdir_with_parents(base.c_str(), 0700);
     // The cache that earlier versions kept beside the data is only a cache.
     std::error_code ignored;
     std::filesystem::remove_all(*dir / "webview-cache", ignored);
     if (auto cache = resolve_app_cache_dir(context_.identifier, util::env_value)) {
       const std::string cache_dir = cache->string();
+      g_mkdir_with_parents(cache_dir.c_str(), 0700);
       data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                              "base-cache-directory", cache_dir.c_str(), nullptr);
     } else {
