@@ -71,20 +71,24 @@ util::Status write_all(int fd, const std::string& text) {
 
 // The file a path leads to through the symbolic links the user made
 // herself, even where the last one leads to a file that does not exist yet.
-// A link owned by anyone else is where it stops: one planted in her place
-// does not choose what she writes.
+// A link owned by anyone else is not followed: one planted in her place does
+// not choose what she writes. Nor is a chain that ends at something other
+// than a regular file (a device, a FIFO, a directory): the name itself is
+// then what a save replaces.
 std::filesystem::path link_target(const std::filesystem::path& path) {
   std::filesystem::path target = path;
   std::error_code ec;
   struct stat info {};
-  for (int hops = 0; hops < 40 && ::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-                     info.st_uid == ::geteuid();
-       ++hops) {
+  int hops = 0;
+  for (; hops < 40 && ::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode); ++hops) {
+    if (info.st_uid != ::geteuid()) return path;
     const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
-    if (ec) break;
+    if (ec) return path;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
-  return target;
+  if (hops == 0) return path;
+  if (::lstat(target.c_str(), &info) == 0) return S_ISREG(info.st_mode) ? target : path;
+  return errno == ENOENT ? target : path;
 }
 
 std::filesystem::path temp_path_for(const std::filesystem::path& path) {
