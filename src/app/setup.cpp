@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
 #include "app/cells.h"
 #include "app/hit_test.h"
 #include "app/layout.h"
 #include "app/names.h"
 #include "app/settings_store.h"
+#include "os/directories.h"
 #include "os/files.h"
 #include "os/instance_lock.h"
 #include "os/pointer.h"
@@ -56,8 +56,9 @@ util::Status setup_with(fw::App& app, Cells& cells) {
   auto dir = app.app_local_data_dir();
   if (!dir) return util::fail(dir.error());
 
-  std::error_code ignored;
-  std::filesystem::create_directories(*dir / "plugins", ignored);
+  // Private, as the XDG rules ask of what she keeps; what cannot be made
+  // shows at the lock, whose failure names the path.
+  (void)os::create_private_directories(*dir / "plugins");
 
   const std::filesystem::path lock_path = *dir / "pet.lock";
   auto lock = os::take_instance_lock(lock_path);

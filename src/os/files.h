@@ -28,9 +28,13 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path,
 // Writes the text to a temporary file beside the target and renames it over
 // the target, so that a failed write leaves the previous contents in place.
 // A target that the caller may not open for writing is left alone and the
-// call fails; a replaced target keeps its mode. A symbolic link is written
-// through: the file it leads to is replaced, and the link stays. Errors
-// carry the system's text: "<strerror> (os error N)".
+// call fails; a replaced target keeps its mode, and a new one is 0600. A
+// symbolic link the caller owns that leads to a regular file, or to none
+// yet, is written through: the file it leads to is replaced, and the link
+// stays. Any other link, a FIFO or a device at the target is replaced
+// itself, never opened. The temporary file is created afresh, whatever
+// stood at its name. Errors carry the system's text: "<strerror> (os error
+// N)".
 util::Status replace_file(const std::filesystem::path& path, const std::string& text);
 
 // Removes what an interrupted replace_file of this path may have left.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +11,28 @@
 
 namespace os {
 
+namespace {
+
+constexpr const char* kNotRegular = "it is not a regular file";
+
+}  // namespace
+
 util::Result<std::optional<int>> take_instance_lock(const std::filesystem::path& path) {
   using Taken = std::optional<int>;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return util::fail<Taken>(os_error_text(errno));
+  // Private, so that no other user can take the lock from her; never
+  // through a link, and non-blocking so that a FIFO cannot hold the start.
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    // A link (ELOOP), or a FIFO no one reads or a socket (ENXIO).
+    if (errno == ELOOP || errno == ENXIO) return util::fail<Taken>(kNotRegular);
+    return util::fail<Taken>(os_error_text(errno));
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return util::fail<Taken>(kNotRegular);
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error_number = errno;
     ::close(fd);

@@ -11,7 +11,9 @@ namespace os {
 // descriptor is the lock: it stays open for the life of the process and the
 // kernel releases it however the process ends. Nothing while another process
 // holds the lock; fails when the lock cannot be had at all (the file cannot
-// be opened or locked), with the system's text.
+// be opened or locked), with the system's text, or "it is not a regular
+// file" for a link, a FIFO, a device or a socket at the path. A new file is
+// 0600.
 util::Result<std::optional<int>> take_instance_lock(const std::filesystem::path& path);
 
 }  // namespace os

@@ -145,8 +145,14 @@ TEST(SettingsFileMode, SavesKeepTheModeOfTheFileTheyReplace) {
   TempDir dir;
   const auto file = dir / "settings.json";
   const mode_t mask = ::umask(022);
-  ASSERT_TRUE(app::save_settings_file(file, with_bubble_ms(1)));
-  EXPECT_EQ(mode_of(file), 0644u) << "a new file";
+  // A new file is hers alone, whatever the umask.
+  for (const mode_t umask : {0u, 022u, 077u}) {
+    ::umask(umask);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(app::save_settings_file(file, with_bubble_ms(1)));
+    EXPECT_EQ(mode_of(file), 0600u) << "a new file under umask " << std::oct << umask;
+  }
+  ::umask(022);
   for (const mode_t mode : {0600u, 0640u, 0660u, 0664u, 0666u, 0700u}) {
     ASSERT_EQ(::chmod(file.c_str(), mode), 0);
     ASSERT_TRUE(app::save_settings_file(file, with_bubble_ms(mode)));

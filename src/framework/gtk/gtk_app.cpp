@@ -12,6 +12,7 @@
 #include "framework/data_dir.h"
 #include "framework/gtk/asset_scheme.h"
 #include "framework/gtk/builtins.h"
+#include "framework/gtk/display_loss.h"
 #include "framework/gtk/engine_abort.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/gtk_window.h"
@@ -44,6 +45,7 @@ util::Status GtkAppImpl::init() {
     if (!name || name->empty()) return util::fail("failed to open the display: DISPLAY is not set");
     return util::fail("failed to open the display \"" + *name + "\"");
   }
+  report_display_loss();
   if (!context_.identifier.empty()) gdk_set_program_class(context_.identifier.c_str());
   if (!context_.assets) return util::fail("the application has no asset table");
   debug_console_ = context_.debug;
@@ -54,11 +56,16 @@ util::Status GtkAppImpl::init() {
   WebKitWebsiteDataManager* data = nullptr;
   if (auto dir = app_local_data_dir()) {
     const std::string base = (*dir / "webview").string();
+    // Both folders are made here rather than by the engine, so that they and
+    // the folders above them that are missing are private whatever the
+    // umask, and with them all the engine keeps inside.
+    g_mkdir_with_parents(base.c_str(), 0700);
     // The cache that earlier versions kept beside the data is only a cache.
     std::error_code ignored;
     std::filesystem::remove_all(*dir / "webview-cache", ignored);
     if (auto cache = resolve_app_cache_dir(context_.identifier, util::env_value)) {
       const std::string cache_dir = cache->string();
+      g_mkdir_with_parents(cache_dir.c_str(), 0700);
       data = webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                              "base-cache-directory", cache_dir.c_str(), nullptr);
     } else {
