@@ -77,6 +77,10 @@ util::Status GtkAppImpl::init() {
     data = webkit_website_data_manager_new_ephemeral();
   }
   const GObjectRef<WebKitWebsiteDataManager> held(data);
+  // Her pages need no cookies; a service on a port a descriptor names could
+  // otherwise set one that every later handshake to 127.0.0.1 carries.
+  webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(data),
+                                          WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
   prepare_web_process_environment();
   report_engine_launch_aborts();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);

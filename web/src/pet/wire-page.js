@@ -79,7 +79,7 @@ export function wirePetPage(leaves) {
     showStill: player.showStill,
     render: display.render,
     setLongIdle: display.setLongIdle,
-    setDockedSide: placement.setDockedSide,
+    showDockedSide: placement.showDockedSide,
     dockToEdge: placement.dockToEdge,
     restorePosition: placement.restorePosition,
     forgetPosition: placement.forgetPosition,

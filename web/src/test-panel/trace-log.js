@@ -50,6 +50,9 @@ export function isAtEnd({ scrollTop, clientHeight, scrollHeight }) {
   return scrollTop + clientHeight >= scrollHeight - STICK_SLACK_PX;
 }
 
+// The cells that carry texts from outside (a host's or a user's).
+const isolatedCells = new Set(['tool', 'text']);
+
 export function buildLogLine(doc, entry) {
   const cells = logLineCells(entry);
   const line = doc.createElement('div');
@@ -57,7 +60,15 @@ export function buildLogLine(doc, entry) {
   for (const key of ['t', 'tool', 'text', 'r']) {
     const span = doc.createElement('span');
     span.className = key;
-    span.textContent = cells[key];
+    if (isolatedCells.has(key)) {
+      // A host's tool names and texts, isolated as her bubble isolates them:
+      // their direction controls reorder nothing around them.
+      const isolate = doc.createElement('bdi');
+      isolate.textContent = cells[key];
+      span.append(isolate);
+    } else {
+      span.textContent = cells[key];
+    }
     line.append(span);
   }
   return line;

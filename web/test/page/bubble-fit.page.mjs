@@ -220,36 +220,47 @@ function herCharacterPositions() {
 }
 
 describe('bidirectional controls in host texts stay inside them', () => {
+  // message(strip): what the host sends, with strip applied to each of its
+  // texts; words: her own words in the bubble, in reading order.
+  const completion = (title, label) => (strip) => ({ type: 'task-complete', title: strip(title), label: strip(label), outcome: 'error' });
   const cases = [
-    { what: 'an unterminated U+202E in the title', title: 'abc\u202edef', label: 'probe', scale: 1.2 },
-    { what: 'an unterminated U+202E in the label', title: 'abcdef', label: 'pr\u202eobe', scale: 1.2 },
-    { what: 'U+2067 and U+202B', title: 'abc\u2067d\u202bef', label: 'probe', scale: 1.2 },
+    { what: 'an unterminated U+202E in the title', message: completion('abc\u202edef', 'probe'), words: '[] 「」出错了', scale: 1.2 },
+    { what: 'an unterminated U+202E in the label', message: completion('abcdef', 'pr\u202eobe'), words: '[] 「」出错了', scale: 1.2 },
+    { what: 'U+2067 and U+202B', message: completion('abc\u2067d\u202bef', 'probe'), words: '[] 「」出错了', scale: 1.2 },
     {
       what: 'a closing U+202C lost to the shortening',
-      title: 'abc\u202e' + '很长的任务标题'.repeat(40) + '\u202c',
-      label: 'probe',
+      message: completion('abc\u202e' + '很长的任务标题'.repeat(40) + '\u202c', 'probe'),
+      words: '[] 「」出错了',
       scale: 2,
       side: 'left',
     },
+    {
+      what: 'an unterminated U+202E in a balance-error reason',
+      message: (strip) => ({ type: 'balance-error', reason: strip('网络\u202e超时 abc') }),
+      words: '余额查询失败：',
+      scale: 1.2,
+    },
+    {
+      what: 'an unterminated U+202E in a currency and an amount',
+      message: (strip) => ({ type: 'balance', amount: strip('12\u202e.5'), currency: strip('US\u202eD') }),
+      words: '余额  ',
+      scale: 1.2,
+    },
   ];
-  for (const { what, title, label, scale, side } of cases) {
+  for (const { what, message, words, scale, side } of cases) {
     test(what, async () => {
       const page = await openPet({ scale, settings: { lines: false } });
       if (side) await dock(page, side);
       const plain = (text) => text.replace(/[\u202a-\u202e\u2066-\u2069]/g, '');
-      await hostSends(page, [{ type: 'task-complete', title: plain(title), label: plain(label), outcome: 'error' }]);
+      await hostSends(page, [message(plain)]);
       await shownBubble(page);
       const clean = await page.evaluate(herCharacterPositions);
-      await hostSends(page, [{ type: 'task-complete', title, label, outcome: 'error' }]);
+      await hostSends(page, [message((text) => text)]);
       const bubble = await shownBubble(page);
       const probed = await page.evaluate(herCharacterPositions);
       await screenshot(page, `pet-bubble-bidi-${what.replace(/\W+/g, '-')}.png`);
       assert.ok(bubble.top >= 0);
-      assert.deepEqual(
-        probed.map((p) => p.character).join(''),
-        '[] 「」出错了',
-        'her words, in reading order',
-      );
+      assert.deepEqual(probed.map((p) => p.character).join(''), words, 'her words, in reading order');
       // Read in order, her characters run left to right on each row.
       for (let i = 1; i < probed.length; i += 1) {
         const [a, b] = [probed[i - 1], probed[i]];

@@ -232,6 +232,46 @@ test('host shutdown: losing focus or 5000 ms disarm; a failed request shows its 
   await page.waitForFunction(() => document.getElementById('status').textContent === '退出失败：bridge down');
 });
 
+// Runs in the page: how many lines each action button's label takes, and
+// whether the button lies inside the window.
+function actionLabels() {
+  return ['resetPos', 'quit', 'quitVrek'].map((id) => {
+    const button = document.getElementById(id);
+    const range = document.createRange();
+    range.selectNodeContents(button);
+    const tops = new Set([...range.getClientRects()].map((r) => Math.round(r.top)));
+    const box = button.getBoundingClientRect();
+    return { id, text: button.textContent, lines: tops.size, inside: box.left >= 0 && box.right <= window.innerWidth };
+  });
+}
+
+test('at the window width of 440 px every action label stays on one line, armed or not, the host working or not', async (t) => {
+  for (const working of [true, false]) {
+    const page = await openPage(browser.context, server.url, {
+      path: '/settings.html',
+      viewport: { width: 440, height: 560 },
+      answers: { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, is_working: { value: working } },
+    });
+    t.after(() => page.close());
+    await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+    const states = [await page.evaluate(actionLabels)];
+    await page.locator('#quitVrek').click();
+    await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
+    await page.mouse.move(1, 1);
+    states.push(await page.evaluate(actionLabels));
+    await page.locator('#quitVrek').scrollIntoViewIfNeeded();
+    await screenshot(page, `settings-actions-armed-${working ? 'working' : 'idle'}.png`);
+    assert.equal(states[1][2].text, working ? '有任务在跑，确认退出？' : '再点一次确认退出');
+    for (const state of states) {
+      for (const { id, text, lines, inside } of state) {
+        assert.equal(lines, 1, `${id} "${text}" on ${lines} lines`);
+        assert.ok(inside, `${id} "${text}" inside the window`);
+      }
+    }
+    assert.deepEqual(page.pageErrors, [], 'no script errors');
+  }
+});
+
 test('reset position and quit call their commands', async (t) => {
   const { page, calls } = await openSettings(t, { reset_position: { error: 'x' } });
   await page.locator('#resetPos').click();

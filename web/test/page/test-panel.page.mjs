@@ -143,6 +143,37 @@ test('trace entries become log lines coloured by their exact result text', async
   assert.deepEqual(await page.locator('#log .text').allTextContents(), ['after']);
 });
 
+test('bidirectional controls in the host texts of a log line stay inside them', async (t) => {
+  const { page, trace } = await openPanel(t);
+  const t0 = new Date(2024, 4, 6, 7, 8, 9).getTime();
+  const entry = (strip) => ({ t: t0, type: 'progress', tool: strip('Ed\u202eit'), text: strip('\u202e改 main.js'), result: '已显示' });
+  const plain = (text) => text.replace(/[\u202a-\u202e\u2066-\u2069]/g, '');
+  await trace([entry(plain), entry((text) => text)]);
+  // Where each character of the line's own cells (time and result) is drawn.
+  const positions = await page.locator('#log .line').evaluateAll((lines) =>
+    lines.map((line) =>
+      [...line.querySelectorAll('.t, .r')].flatMap((cell) => {
+        const node = cell.firstChild;
+        return [...node.data].map((character, i) => {
+          const range = document.createRange();
+          range.setStart(node, i);
+          range.setEnd(node, i + 1);
+          return { character, x: range.getBoundingClientRect().left - line.getBoundingClientRect().left };
+        });
+      }),
+    ),
+  );
+  const [clean, probed] = positions;
+  assert.equal(probed.map((p) => p.character).join(''), '07:08:09已显示');
+  for (const [i, p] of probed.entries()) {
+    assert.ok(Math.abs(p.x - clean[i].x) < 1, `${p.character} in place: ${p.x} and ${clean[i].x}`);
+    if (i > 0) assert.ok(probed[i - 1].x < p.x, `${probed[i - 1].character} before ${p.character}`);
+  }
+  // The host's texts read as sent.
+  const texts = await page.locator('#log .line').nth(1).locator('.tool, .text').allTextContents();
+  assert.deepEqual(texts, ['Ed\u202eit', '\u202e改 main.js']);
+});
+
 test('the log scrolls, follows its end, stays put when scrolled up and keeps 500 lines', async (t) => {
   const { page, trace } = await openPanel(t);
   const batch = (from, n) => Array.from({ length: n }, (_, i) => ({ t: 0, tool: 'x', text: `n${from + i}`, result: '已显示' }));

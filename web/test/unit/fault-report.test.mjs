@@ -126,7 +126,7 @@ const paths = [
       const layouts = [];
       const runTestCommand = createTestCommandRunner({
         render() {},
-        setDockedSide() {},
+        showDockedSide() {},
         dockToEdge: async () => {
           throw reason;
         },

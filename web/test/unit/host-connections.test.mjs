@@ -233,3 +233,57 @@ test('a handshake that never completes is closed after 10 s and counts as a fail
     [0, 12000],
   );
 });
+
+test('a socket that never reports a close fails at its handshake time-out and is retried through back-off', async () => {
+  // The engine refuses the socket without ever closing it: close() does
+  // nothing that the link hears of, unless the test lets the close out late.
+  const t0 = clock.now;
+  await startLink({
+    list: [plugin(A, 'a')],
+    policy: (socket) => {
+      if (FakeSocket.all.length >= 3) socket.accept();
+      else socket.holdClose = true;
+    },
+  });
+  await clock.advanceTo(t0 + 10000);
+  assert.equal(FakeSocket.all[0].closeCalls, 1, 'closed at its time-out');
+  await clock.advanceTo(t0 + 11000);
+  FakeSocket.all[0].finishClose(); // its late close counts for nothing more
+  await clock.advanceTo(t0 + 30000);
+  // Failed at 10000 (retry at 11500: tick 12000), failed at 22000 (retry
+  // 3000 later: tick 25500), then open.
+  assert.deepEqual(
+    FakeSocket.all.map((s) => s.createdAt - t0),
+    [0, 12000, 25500],
+  );
+  assert.equal(current.openConnectionCount(), 1);
+  assert.equal(labelOf(A), 'a');
+  assert.equal(page.callsOf('closeWindow').length, 0);
+});
+
+// The wall clock set back an hour or on ten minutes moves no decision of the
+// link: it keeps time with a clock that does not jump.
+for (const step of [-3600000, 600000]) {
+  test(`a wall clock stepped by ${step / 60000} min moves neither a retry nor the 30 s rule`, async () => {
+    // Backing off from a host restart on the same port.
+    let up = true;
+    let { t0 } = await startLink({ list: [plugin(A)], policy: (socket) => (up ? socket.accept() : socket.refuse()) });
+    await clock.advanceTo(t0 + 3000);
+    up = false;
+    FakeSocket.latest(A).drop(); // at 3000: retry 1500 ms later
+    clock.stepWallClock(step);
+    up = true;
+    await clock.advanceTo(t0 + 4500);
+    assert.equal(FakeSocket.latest(A).createdAt - t0, 4500, 'reconnected at the first tick after the back-off');
+    assert.equal(current.openConnectionCount(), 1);
+
+    // Alone from the start: 3 s in, the wall clock jumps.
+    ({ t0 } = await startLink());
+    await clock.advanceTo(t0 + 3000);
+    clock.stepWallClock(step);
+    await clock.advanceTo(t0 + 29999);
+    assert.equal(page.callsOf('closeWindow').length, 0, 'still there before 30 s');
+    await clock.advanceTo(t0 + 30000);
+    assert.equal(closedAt(t0), 30000);
+  });
+}

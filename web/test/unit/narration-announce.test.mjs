@@ -136,6 +136,26 @@ test('sounds off at the first success: none in this announcement', () => {
   assert.deepEqual(page.callsOf('playSound'), [['done', false]]);
 });
 
+test('an announcement lasts bubble_ms from the completion however long its clip and sound take to start', async () => {
+  // The first clip and sound of a run start slowly: 1.2 s pass before the
+  // bubble is shown.
+  page.whileMediaStarts(() => {
+    clock.now += 600;
+  });
+  try {
+    const at = clock.now;
+    announceTask('', 'success', '');
+    assert.equal(clock.now - at, 1200);
+    assert.equal(page.lastBubble()[1], 3800, 'the bubble ends with it');
+    await clock.advanceTo(at + 4999);
+    assert.notEqual(announce.announcement, null);
+    await clock.advanceTo(at + 5000);
+    assert.equal(announce.announcement, null, 'ended 5000 ms after the completion');
+  } finally {
+    page.whileMediaStarts(() => {});
+  }
+});
+
 test('a low-balance alert raised during an announcement waits for its end', async () => {
   addOpenConnection('ws://127.0.0.1:9001', 'A');
   announceTask('', 'success', '');

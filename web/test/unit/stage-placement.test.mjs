@@ -188,14 +188,16 @@ describe('snapToEdge', () => {
 });
 
 describe('the docked side', () => {
-  test('set: kept for the next start and shown; undocked for now: shown, the kept side stays', () => {
+  test('set: kept for the next start and shown; docked or undocked for now: shown, the kept side stays', () => {
     const { placement, stored, state, rendered } = makeParts({ stored: { 'mochito-edge-v1': 'right' } });
     placement.setDockedSide('left');
     assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], ['left', 'left', 1]);
     placement.showUndocked();
     assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, 'left', 2]);
+    placement.showDockedSide('right');
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], ['right', 'left', 3]);
     placement.setDockedSide(null);
-    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, '', 3]);
+    assert.deepEqual([state.flags.edge, stored.get('mochito-edge-v1'), rendered.length], [null, '', 4]);
   });
 });
 

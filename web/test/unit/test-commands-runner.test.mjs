@@ -24,9 +24,9 @@ function makePet({ motions = ['idle-1', 'typing-loop'], dock = () => undefined }
       stageFlags.longIdle = on;
       journal.push(['setLongIdle', on]);
     },
-    setDockedSide: (side) => {
+    showDockedSide: (side) => {
       stageFlags.edge = side;
-      journal.push(['setDockedSide', side]);
+      journal.push(['showDockedSide', side]);
     },
     dockToEdge: (side) => {
       journal.push(['dockToEdge', side]);
@@ -114,10 +114,10 @@ test('edge with a side sets the docked side first, docks, then lays out the bubb
   let finishDock;
   const { run, journal } = makePet({ dock: () => new Promise((resolve) => (finishDock = resolve)) });
   run({ cmd: 'edge', side: 'left' });
-  assert.deepEqual(journal, [['setDockedSide', 'left'], ['dockToEdge', 'left']]);
+  assert.deepEqual(journal, [['showDockedSide', 'left'], ['dockToEdge', 'left']]);
   finishDock();
   await settle();
-  assert.deepEqual(journal.map((e) => e[0]), ['setDockedSide', 'dockToEdge', 'layoutBubble']);
+  assert.deepEqual(journal.map((e) => e[0]), ['showDockedSide', 'dockToEdge', 'layoutBubble']);
 });
 
 test('edge without a side lays out at once; a failed dock skips the layout', async () => {
@@ -125,13 +125,13 @@ test('edge without a side lays out at once; a failed dock skips the layout', asy
     const { run, journal, stageFlags } = makePet();
     stageFlags.edge = 'right';
     run({ cmd: 'edge', side });
-    assert.deepEqual(journal, [['setDockedSide', null], ['layoutBubble']]);
+    assert.deepEqual(journal, [['showDockedSide', null], ['layoutBubble']]);
     assert.equal(stageFlags.edge, null);
   }
   const failing = makePet({ dock: () => Promise.reject('window gone') });
   failing.run({ cmd: 'edge', side: 'right' });
   await settle();
-  assert.deepEqual(failing.journal.map((e) => e[0]), ['setDockedSide', 'dockToEdge']);
+  assert.deepEqual(failing.journal.map((e) => e[0]), ['showDockedSide', 'dockToEdge']);
   assert.equal(failing.stageFlags.edge, 'right');
 });
 
@@ -153,7 +153,7 @@ test('reset clears narration and the flags in order, stops work and renders forc
     ['clearAnnouncement'],
     ['clearAlerts'],
     ['setLongIdle', false],
-    ['setDockedSide', null],
+    ['showDockedSide', null],
     ['setWorking', false],
     ['layoutBubble'],
     ['render', true],

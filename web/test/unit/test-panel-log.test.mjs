@@ -71,12 +71,20 @@ function fakeLog() {
   return log;
 }
 
+// Elements whose text, as in the page, is their own or that of what they hold.
 const doc = {
   createElement: (tag) => ({
     tag,
     className: '',
-    textContent: '',
+    text: '',
     children: [],
+    get textContent() {
+      return this.text + this.children.map((child) => child.textContent).join('');
+    },
+    set textContent(text) {
+      this.text = text;
+      this.children = [];
+    },
     append(...c) {
       this.children.push(...c);
     },

@@ -48,6 +48,9 @@ class HostConnection {
     this.label = label;
     this.open = false;
     this.working = false;
+    // Set once its attempt has been counted, by its close event or by its
+    // handshake time-out, whichever comes first.
+    this.ended = false;
   }
 }
 
@@ -70,7 +73,9 @@ export function isAcceptedWebUrl(url) {
 }
 
 // state: the page state (extraWsUrl, appVersion, debugMode; writes host);
-// invoke: the bridge; timers: setTimeout, clearTimeout; now(): the clock;
+// invoke: the bridge; timers: setTimeout, clearTimeout; now(): a monotonic
+// clock in ms, read for every elapsed time (a wall clock that is set back or
+// forward must move no retry or self-close);
 // makeSocket(url): a WebSocket; petWindow: close(); display:
 // refreshIdleStill(); bubble: showBubble(); trace: recordTrace(); faults:
 // the fault report.
@@ -89,7 +94,7 @@ export function createHostLink({
   state,
   invoke,
   timers = globalThis,
-  now: clock = () => Date.now(),
+  now: clock = () => globalThis.performance.now(),
   makeSocket,
   petWindow,
   display,
@@ -265,13 +270,17 @@ export function createHostLink({
     const record = new HostConnection(ws, label);
     connections.set(url, record);
     // A host that never completes the handshake would keep its socket
-    // waiting for ever; closing it counts as a failed attempt.
+    // waiting for ever, and a socket the engine refused to make never reports
+    // a close at all: the attempt fails here, and the late close, if any,
+    // counts for nothing.
     const handshake = timers.setTimeout(() => {
-      if (!record.open) closeQuietly(ws);
+      if (record.open || record.ended) return;
+      closeQuietly(ws);
+      onClose(url, record);
     }, CONNECT_TIMEOUT_MS);
     ws.onopen = () => {
       timers.clearTimeout(handshake);
-      onOpen(url, record);
+      if (!record.ended) onOpen(url, record);
     };
     ws.onmessage = (event) => onSocketMessage(record, event);
     ws.onclose = () => {
@@ -317,6 +326,8 @@ export function createHostLink({
   }
 
   function onClose(url, record) {
+    if (record.ended) return;
+    record.ended = true;
     // A socket dropped by the tick may report its close after a newer
     // connection to the same URL was recorded; that one stays.
     if (connections.get(url) === record) connections.delete(url);

@@ -63,13 +63,14 @@ function composeReport(current, outcome) {
 }
 
 // state: the page state (settings; writes flags.announcement); timers:
-// setTimeout; stage: render(force),
+// setTimeout; now(): a monotonic clock in ms; stage: render(force),
 // playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
 // lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
 // presentAlert(), queryBalanceAfterTask().
 export function createAnnounce({
   state,
   timers = globalThis,
+  now = () => globalThis.performance.now(),
   stage,
   bubble,
   lines,
@@ -98,6 +99,9 @@ export function createAnnounce({
 
   function announceTask(title, outcome, label, streak = 0) {
     const ms = state.settings.bubble_ms;
+    // The announcement lasts ms from now: the picture and the sound may take
+    // a while to start, the first time above all.
+    const announcedAt = now();
     const before = currentOutcome();
     if (!announcement) announcement = new Announcement();
     const current = announcement;
@@ -129,7 +133,7 @@ export function createAnnounce({
 
     publishOutcome();
     stage.render(before !== null && before !== after);
-    showAnnouncement(current, ms);
+    showAnnouncement(current, Math.max(0, ms - (now() - announcedAt)));
     balance.queryBalanceAfterTask();
   }
 

@@ -203,11 +203,17 @@ export function createPlacement({
     render();
   }
 
-  // She stands at no side for now (dragged, or a snap failed): shown at once,
-  // while the side kept for the next start stays until a snap decides.
-  function showUndocked() {
-    stageFlags.edge = null;
+  // She stands at this side (or at none) for now: shown at once, while the
+  // side kept for the next start stays. Only a drag's snap decides that one;
+  // the test commands dock and undock her for the moment alone.
+  function showDockedSide(side) {
+    stageFlags.edge = side;
     render();
+  }
+
+  // Dragged, or a snap failed: undocked until a snap decides.
+  function showUndocked() {
+    showDockedSide(null);
   }
 
   function restoreEdge() {
@@ -275,6 +281,7 @@ export function createPlacement({
     savePosition,
     restoreEdge,
     setDockedSide,
+    showDockedSide,
     showUndocked,
     dockToEdge,
     snapToEdge,

@@ -34,7 +34,7 @@ function begin(operation) {
 }
 
 // ops: findMotion(id), playMotion(id, options), showStill(url, mirror),
-// render(force), setLongIdle(on), setDockedSide(side), dockToEdge(side),
+// render(force), setLongIdle(on), showDockedSide(side), dockToEdge(side),
 // restorePosition(),
 // forgetPosition(), layoutBubble(), announceTask(title, outcome, label,
 // streak), setWorking(active), handleProgress(text, kind, tool),
@@ -72,7 +72,7 @@ export function createTestCommandRunner(ops) {
     },
     edge(c) {
       const side = asSide(c.side);
-      ops.setDockedSide(side);
+      ops.showDockedSide(side);
       if (side) {
         // A failed dock leaves the bubble where it was.
         begin(() => ops.dockToEdge(side)).then(() => ops.layoutBubble(), faults.ignoreRefusal('not docked'));
@@ -95,7 +95,7 @@ export function createTestCommandRunner(ops) {
       // playing alert's pending end does nothing.
       ops.clearAlerts();
       ops.setLongIdle(false);
-      ops.setDockedSide(null);
+      ops.showDockedSide(null);
       ops.setWorking(false);
       ops.layoutBubble();
       ops.render(true);

@@ -103,8 +103,14 @@ export function randomBetween(low) {
 }
 export function startRunCycle() {}
 export function stopRunCycle() {}
+// What starting a clip or a sound costs: the test may make it take time.
+let mediaWork = () => {};
+export function whileMediaStarts(work) {
+  mediaWork = work;
+}
 export function playMotion(id, options = {}) {
   note('playMotion', id, options);
+  mediaWork();
   if (!motions.has(id)) return false;
   currentMotion = id;
   return true;
@@ -208,6 +214,7 @@ export let doneAudio = null;
 export let lowAudio = null;
 export function playSound(kind) {
   note('playSound', kind, state.settings.sound !== false);
+  mediaWork();
 }
 export function playDoneSound() {
   playSound('done');

@@ -29,12 +29,20 @@ export function makeHostLink({ page, narration }) {
 
 export const flush = () => new Promise((resolve) => setImmediate(resolve));
 
-// A clock and timer queue that replace the page's setTimeout and Date.now.
+// A clock and timer queue that replace the page's setTimeout, its monotonic
+// clock (performance.now) and its wall clock (Date.now). Both clocks move on
+// together; stepWallClock sets the wall clock alone back or forward, as a
+// user or a time service may.
 export class FakeClock {
   constructor(start = 1_700_000_000_000) {
     this.now = start;
+    this.wallShift = 0;
     this.timers = [];
     this.nextId = 1;
+  }
+
+  stepWallClock(ms) {
+    this.wallShift += ms;
   }
 
   install() {
@@ -47,7 +55,8 @@ export class FakeClock {
     globalThis.clearTimeout = (id) => {
       this.timers = this.timers.filter((timer) => timer.id !== id);
     };
-    Date.now = () => this.now;
+    Date.now = () => this.now + this.wallShift;
+    globalThis.performance.now = () => this.now;
     return this;
   }
 
@@ -94,7 +103,7 @@ export class FakeSocket {
   }
 
   constructor(url) {
-    FakeSocket.attempted.push({ url, at: Date.now() });
+    FakeSocket.attempted.push({ url, at: performance.now() });
     const parsed = new URL(url);
     if (parsed.protocol !== 'ws:' && parsed.protocol !== 'wss:') throw new SyntaxError('bad url');
     this.url = parsed.href;
@@ -102,7 +111,7 @@ export class FakeSocket {
     this.sent = [];
     this.closeCalls = 0;
     this.holdClose = false;
-    this.createdAt = Date.now();
+    this.createdAt = performance.now();
     this.onopen = this.onmessage = this.onclose = this.onerror = null;
     FakeSocket.all.push(this);
     const policy = FakeSocket.policy;
