@@ -33,6 +33,9 @@ util::Result<std::optional<int>> take_instance_lock(const std::filesystem::path&
     ::close(fd);
     return util::fail<Taken>(kNotRegular);
   }
+  // One an earlier version made open to others is made private too: whoever
+  // can open it can hold the lock and keep her from starting.
+  if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::fchmod(fd, 0600);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error_number = errno;
     ::close(fd);

@@ -171,7 +171,9 @@ TEST(PrivateFiles, WhatTheUserMadeIsLeftAsItIs) {
   EXPECT_EQ(app::load_settings_file(real / "settings.json").bubble_ms, 7000u);
   EXPECT_EQ(mode_of(real), 0755u);
   EXPECT_EQ(mode_of(real / "plugins"), 0775u);
-  EXPECT_EQ(mode_of(real / "pet.lock"), 0644u);
+  // Her lock is never the user's: one an earlier version left open to
+  // others is made private, since whoever opens it can keep her from starting.
+  EXPECT_EQ(mode_of(real / "pet.lock"), 0600u);
   EXPECT_EQ(mode_of(real / "settings.json"), 0640u);
   // The lock she holds is the one in the folder the link leads to.
   const int other = ::open((real / "pet.lock").c_str(), O_WRONLY);
