@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/layout.h"
 #include "app/names.h"
 #include "codecs/records.h"
@@ -90,6 +91,21 @@ TEST(Contract, EveryCommandReadsExactlyItsWrittenArguments) {
                                                          " missing required key " + key);
     }
   }
+}
+
+TEST(Contract, DispatchAnswersExactlyTheWrittenCommandsOnTheirThreads) {
+  std::set<std::string> dispatched, on_workers;
+  for (const app::DispatchedCommand& command : app::dispatched_commands()) {
+    EXPECT_TRUE(dispatched.emplace(command.name).second) << command.name << " is dispatched twice";
+    if (command.on_workers) on_workers.emplace(command.name);
+  }
+  std::set<std::string> written, written_on_workers;
+  for (const auto& [command, spec] : contract().at("commands").items()) {
+    written.insert(command);
+    if (spec.value("worker", false)) written_on_workers.insert(command);
+  }
+  EXPECT_EQ(dispatched, written);
+  EXPECT_EQ(on_workers, written_on_workers) << "the commands run on the worker pool";
 }
 
 TEST(Contract, TheEventNames) {
