@@ -12,6 +12,7 @@
 #include "codecs/records.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "records/settings_fields.h"
 #include "test_support.h"
 
 namespace {
@@ -161,6 +162,25 @@ TEST(Contract, SettingsDefaultsAndTheReaderKnowsEveryKey) {
     ASSERT_FALSE(read) << key << " is not read";
     EXPECT_EQ(read.error(), "invalid type: sequence, expected " + expected.at(type)) << key;
   }
+}
+
+TEST(Contract, TheSettingsTableIsTheWrittenRecord) {
+  const Json& types = contract().at("records").at("Settings");
+  const Json& settings = contract().at("settings");
+  std::vector<std::string> names;
+  for (const records::SettingField& field : records::kSettingFields) {
+    const std::string name(field.name);
+    names.push_back(name);
+    static constexpr const char* kTypeOf[] = {"string", "u32", "boolean", "f64"};
+    EXPECT_EQ(types.value(name, ""), kTypeOf[field.member.index()]) << name;
+    const Json& written = settings.value(name, Json::object());
+    EXPECT_EQ(field.bounds.has_value(), written.contains("min")) << name;
+    if (field.bounds) {
+      EXPECT_EQ(field.bounds->min, written.at("min").get<double>()) << name;
+      EXPECT_EQ(field.bounds->max, written.at("max").get<double>()) << name;
+    }
+  }
+  EXPECT_EQ(names, keys_of(types));
 }
 
 TEST(Contract, SettingsScaleBounds) {
