@@ -35,7 +35,7 @@ struct Call {
 
 using Answer = util::Result<util::Json>;
 
-// Dispatches one call: false when the name is not one of the 23 commands.
+// Dispatches one call: false when the name is not one of the commands.
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);
 
 // Bodies, grouped by the file that holds them.
