@@ -58,8 +58,8 @@ LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double 
   LayoutSizes sizes;
   sizes.sprite_h = std::max(1.0, round_half_away(unit * pet));
   sizes.sprite_w = std::max(1.0, round_half_away(384.0 * sizes.sprite_h / 512.0));
-  sizes.headroom = std::max(1.0, round_half_away(150.0 * bub * f));
-  sizes.bubble_w = std::max(1.0, round_half_away(180.0 * bub * f));
+  sizes.headroom = std::max(1.0, round_half_away(kHeadroomPerScale * bub * f));
+  sizes.bubble_w = std::max(1.0, round_half_away(kBubbleWidthPerScale * bub * f));
   constexpr auto cut = util::Rounding::toward_zero;
   sizes.window = {util::saturating_cast<uint32_t>(std::max(sizes.sprite_w, sizes.bubble_w), cut),
                   util::saturating_cast<uint32_t>(sizes.headroom + sizes.sprite_h, cut)};
@@ -79,8 +79,8 @@ InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, do
   info.debug = util::env_text("VREK_PET_DEBUG").has_value();
   info.sprite_w = sizes.sprite_w / f;
   info.sprite_h = sizes.sprite_h / f;
-  info.headroom = 150.0 * bubble_scale;
-  info.bubble_max_w = 180.0 * bubble_scale;
+  info.headroom = kHeadroomPerScale * bubble_scale;
+  info.bubble_max_w = kBubbleWidthPerScale * bubble_scale;
   return info;
 }
 

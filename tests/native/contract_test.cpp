@@ -207,6 +207,17 @@ TEST(Contract, SettingsScaleBounds) {
   EXPECT_NE(sizes(1, bubble_high - 0.25), sizes(1, bubble_high));
 }
 
+TEST(Contract, TheLayoutSizesAtBubbleScaleOne) {
+  const Json& layout = contract().at("layout");
+  const fw::Monitor monitor = fake::monitor(1920, 1080);
+  const app::LayoutSizes sizes = app::compute_layout(monitor, 1, 1);
+  EXPECT_EQ(sizes.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(sizes.bubble_w, layout.at("bubble_max_w").get<double>());
+  const app::InitInfo info = app::make_init_info(monitor, sizes, 1);
+  EXPECT_EQ(info.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(info.bubble_max_w, layout.at("bubble_max_w").get<double>());
+}
+
 TEST(Contract, TheBridgeMessageForm) {
   const Json& form = contract().at("message");
   const auto call = form.at("call").get<std::vector<std::string>>();
