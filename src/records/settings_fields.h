@@ -30,7 +30,7 @@ struct SettingField {
 
 // In record order, which is the order of the written object and of the array
 // form.
-inline constexpr std::array<SettingField, 8> kSettingFields{{
+inline constexpr auto kSettingFields = std::to_array<SettingField>({
     {"bubble_style", &Settings::bubble_style},
     {"bubble_ms", &Settings::bubble_ms, Bounds{2000, 15000}},
     {"sound", &Settings::sound},
@@ -39,7 +39,7 @@ inline constexpr std::array<SettingField, 8> kSettingFields{{
     {"lines", &Settings::lines},
     {"balance_alert", &Settings::balance_alert},
     {"balance_threshold", &Settings::balance_threshold, Bounds{0, 9999}},
-}};
+});
 
 // Never defined: reaching it in a constant evaluation is the compile error for
 // a field without bounds.
