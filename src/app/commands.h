@@ -36,7 +36,7 @@ struct Call {
 
 using Answer = util::Result<util::Json>;
 
-// Dispatches one call: false when the name is not one of the 23 commands.
+// Dispatches one call: false when the name is not one of the commands.
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);
 
 // A command dispatch answers, and whether its body runs on the worker pool.

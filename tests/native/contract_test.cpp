@@ -13,6 +13,7 @@
 #include "codecs/records.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "records/settings_fields.h"
 #include "test_support.h"
 
 namespace {
@@ -179,6 +180,25 @@ TEST(Contract, SettingsDefaultsAndTheReaderKnowsEveryKey) {
   }
 }
 
+TEST(Contract, TheSettingsTableIsTheWrittenRecord) {
+  const Json& types = contract().at("records").at("Settings");
+  const Json& settings = contract().at("settings");
+  std::vector<std::string> names;
+  for (const records::SettingField& field : records::kSettingFields) {
+    const std::string name(field.name);
+    names.push_back(name);
+    static constexpr const char* kTypeOf[] = {"string", "u32", "boolean", "f64"};
+    EXPECT_EQ(types.value(name, ""), kTypeOf[field.member.index()]) << name;
+    const Json& written = settings.value(name, Json::object());
+    EXPECT_EQ(field.bounds.has_value(), written.contains("min")) << name;
+    if (field.bounds) {
+      EXPECT_EQ(field.bounds->min, written.at("min").get<double>()) << name;
+      EXPECT_EQ(field.bounds->max, written.at("max").get<double>()) << name;
+    }
+  }
+  EXPECT_EQ(names, keys_of(types));
+}
+
 TEST(Contract, SettingsScaleBounds) {
   const Json& settings = contract().at("settings");
   const double low = settings["pet_scale"]["min"], pet_high = settings["pet_scale"]["max"];
@@ -201,6 +221,17 @@ TEST(Contract, SettingsScaleBounds) {
   EXPECT_NE(sizes(1, low + 0.25), sizes(1, low));
   EXPECT_EQ(sizes(1, bubble_high + 0.25), sizes(1, bubble_high));
   EXPECT_NE(sizes(1, bubble_high - 0.25), sizes(1, bubble_high));
+}
+
+TEST(Contract, TheLayoutSizesAtBubbleScaleOne) {
+  const Json& layout = contract().at("layout");
+  const fw::Monitor monitor = fake::monitor(1920, 1080);
+  const app::LayoutSizes sizes = app::compute_layout(monitor, 1, 1);
+  EXPECT_EQ(sizes.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(sizes.bubble_w, layout.at("bubble_max_w").get<double>());
+  const app::InitInfo info = app::make_init_info(monitor, sizes, 1);
+  EXPECT_EQ(info.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(info.bubble_max_w, layout.at("bubble_max_w").get<double>());
 }
 
 TEST(Contract, TheBridgeMessageForm) {
