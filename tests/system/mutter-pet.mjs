@@ -161,11 +161,11 @@ export function mutterPet(kit, { rounds }) {
 
   // Clicks on her headroom, the pointer coming there each time from
   // `from`: 'outside' her window's box (16 px left of it) or her 'sprite'
-  // (once her hit test has made her window solid there). Gives her hit test
-  // time to let input through at the point before each click, as a hand is
-  // slower than it; where it never sees the pointer there, the click is
-  // given all the same, as a hand gives it. Counts the clicks the window
-  // beneath got.
+  // (once her hit test has made her window solid there). From her sprite,
+  // her window changes its input shape on the way; the click waits until
+  // the window beneath has seen the pointer there, as a hand is slower than
+  // that, or for 10 s where it never does, and is given then all the same.
+  // Counts the clicks the window beneath got.
   async function clickHeadroomFrom(id, beneath, from) {
     const g = windowInfo(kit.display, id);
     const before = beneath.presses.length;
@@ -174,10 +174,8 @@ export function mutterPet(kit, { rounds }) {
       else await pointer().moveTo(g.x - 16, g.y + 40);
       const at = headroom(g, n);
       await pointer().moveTo(at.x, at.y);
-      await kit.host.pointerAt(at.x, at.y, { solid: false, timeout: 5000 }).catch(() => {});
-      await sleep(300);
+      if (from === 'sprite') await waitFor(() => beneath.pointer?.x === at.x && beneath.pointer?.y === at.y, { timeout: 10000 }).catch(() => {});
       await pointer().click();
-      await sleep(300);
     }
     await waitFor(() => beneath.presses.length - before >= rounds, { timeout: 3000 }).catch(() => {});
     return beneath.presses.length - before;

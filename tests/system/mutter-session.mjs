@@ -207,12 +207,17 @@ async function startIn(place, width, height) {
       const title = `click-log-${backend}`;
       const child = spawnAs(user, join(BUILD, 'click-log'), [title], { ...env, GDK_BACKEND: backend, NO_AT_BRIDGE: '1' });
       helpers.push(child);
-      const logged = { child, title, presses: [], motion: null, size: null, output: '' };
+      // motion: where the pointer last moved over it or came over it, in
+      // its own coordinates; pointer: the same on the screen.
+      const logged = { child, title, presses: [], motion: null, pointer: null, size: null, output: '' };
       createInterface({ input: child.stdout }).on('line', (line) => {
         const [kind, ...numbers] = line.split(' ');
         const values = numbers.map(Number);
         if (kind === 'press') logged.presses.push({ button: values[0], x: values[1], y: values[2] });
-        else if (kind === 'motion') logged.motion = { x: values[0], y: values[1] };
+        else if (kind === 'motion' || kind === 'enter') {
+          logged.motion = { x: values[0], y: values[1] };
+          logged.pointer = { x: values[2], y: values[3] };
+        }
         else if (kind === 'size') logged.size = { width: values[0], height: values[1] };
       });
       child.stderr.on('data', (d) => (logged.output += d));

@@ -4,11 +4,9 @@
 // clicked through mutter's remote-desktop interface, and a maximized window
 // beneath her that logs the clicks it gets, run on X11 or natively on
 // Wayland. She starts as an X11 client with GDK_BACKEND unset; on her sprite
-// every press, double and right click reaches her and a drag moves her; a
-// click on her transparent headroom reaches the X11 window beneath however
-// the pointer came there, and the Wayland window when it came from outside
-// her window. Coming from her sprite, it is lost over a Wayland window: mutter
-// goes on giving her window the pointer until it leaves her window's box.
+// every press, double and right click reaches her and a drag moves her, and
+// a click on her transparent headroom reaches the window beneath, whether
+// the pointer came there from outside her window or from her sprite.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { DEBIAN_13 } from './debian-root.mjs';
@@ -42,20 +40,6 @@ test('under mutter 48 with GDK_BACKEND unset she is an X11 client of XWayland, a
   assert.match(run('xprop', ['-id', id, '_NET_WM_STATE'], kit.display.env), /_NET_WM_STATE_ABOVE/);
 });
 
-test(
-  'over a maximized wayland window under mutter 48 a click on her headroom reaches the window when the pointer came from her sprite',
-  { todo: 'mutter 48 keeps giving her window the pointer after it left her sprite, until it leaves her window box' },
-  async (t) => {
-    if (!needsSession(t)) return;
-    const { id } = await her.launch(t);
-    const beneath = await kit.display.startClickLog('wayland');
-    t.after(() => beneath.stop());
-    const passed = await her.clickHeadroomFrom(id, beneath, 'sprite');
-    t.diagnostic(`${passed}/${ROUNDS} clicks on her headroom from her sprite reached the wayland window`);
-    assert.equal(passed, ROUNDS);
-  },
-);
-
 for (const backend of ['x11', 'wayland']) {
   test(`over a maximized ${backend} window under mutter 48 her sprite takes every click and a drag, and her headroom passes every click however the pointer came`, async (t) => {
     if (!needsSession(t)) return;
@@ -77,8 +61,8 @@ for (const backend of ['x11', 'wayland']) {
     assert.equal(seen.reachedBeneath, 0, 'no click on her reached the window beneath');
 
     const passed = {};
-    for (const from of backend === 'x11' ? ['sprite', 'outside'] : ['outside']) passed[from] = await her.clickHeadroomFrom(id, beneath, from);
-    t.diagnostic(`clicks on her headroom that reached the ${backend} window: ${JSON.stringify(passed)} of ${ROUNDS}`);
-    assert.deepEqual(passed, backend === 'x11' ? { sprite: ROUNDS, outside: ROUNDS } : { outside: ROUNDS });
+    for (const from of ['sprite', 'outside']) passed[from] = await her.clickHeadroomFrom(id, beneath, from);
+    t.diagnostic(`clicks on her headroom that reached the ${backend} window: from her sprite ${passed.sprite}/${ROUNDS}, from outside ${passed.outside}/${ROUNDS}`);
+    assert.deepEqual(passed, { sprite: ROUNDS, outside: ROUNDS });
   });
 }
