@@ -4,7 +4,7 @@
 // that logs the clicks it gets.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { RIGHT } from './mutter-session.mjs';
-import { asOrdinaryUser, run, waitFor, windowInfo } from './lib.mjs';
+import { PET_TITLE, asOrdinaryUser, findWindows, run, waitFor, windowInfo } from './lib.mjs';
 
 // The default layout on a 1920 × 1080 monitor: a 110 × 146 character at the
 // bottom of a 216 × 326 window, 24 px from the screen's bottom-right corner.
@@ -31,8 +31,14 @@ export function mutterPet(kit, { rounds }) {
   // A pet as the session's user starts her: GDK_BACKEND unset, the
   // session's Wayland and X displays in reach; linked to the fake host in
   // debug mode. Her home stays her own, as in the other tests: what one pet
-  // keeps there (her place after a drag) the next does not find.
+  // keeps there (her place after a drag) the next does not find. Once the
+  // window of the pet before her has gone: XWayland may still show it for a
+  // moment after her process ended, and she would be taken for it.
   async function launch(t) {
+    await waitFor(() => findWindows(kit.display, PET_TITLE, { onlyVisible: true }).length === 0, {
+      timeout: 30000,
+      what: 'the window of the pet before her to go',
+    });
     const data = kit.makeDataHome(t);
     const user = asOrdinaryUser(data);
     const { XDG_RUNTIME_DIR, DBUS_SESSION_BUS_ADDRESS, WAYLAND_DISPLAY } = kit.display.env;
