@@ -9,6 +9,7 @@
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/callback_guard.h"
 #include "framework/gtk/gtk_app.h"
+#include "framework/gtk/pointer_repick.h"
 #include "framework/gtk/screen_geometry.h"
 #include "framework/gtk/web_view.h"
 
@@ -416,6 +417,7 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
 void GtkWindowImpl::apply_input_shape() {
   if (!ignore_cursor_events_) {
     gtk_widget_input_shape_combine_region(window_, nullptr);
+    repick_after_shape_change(window_);
     return;
   }
   // Widget coordinates are the window's logical pixels; every area is
@@ -434,6 +436,7 @@ void GtkWindowImpl::apply_input_shape() {
   }
   gtk_widget_input_shape_combine_region(window_, kept);
   cairo_region_destroy(kept);
+  repick_after_shape_change(window_);
 }
 
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
