@@ -1,21 +1,18 @@
 // A Wayland session of GNOME's compositor for system tests: mutter in its
 // headless mode with one virtual monitor and XWayland, on a session bus of
-// its own, run as an ordinary user (nobody under root); a pointer moved
-// through its remote-desktop interface; and maximized windows that log the
-// clicks they receive, run natively on Wayland or on X11.
+// its own, run as an ordinary user (nobody under root), either this
+// machine's mutter or that of a Debian root of another release; a pointer
+// moved through its remote-desktop interface; and maximized windows that log
+// the clicks they receive, run natively on Wayland or on X11. The pointer
+// and those windows are this machine's programs, whichever mutter runs.
 import { spawn, execFileSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { BUILD, NOBODY, asOrdinaryCommand, run, track, waitFor } from './lib.mjs';
-
-// Thrown when the compositor cannot start at all on this machine; the tests
-// that need it skip, saying why.
-class SessionUnavailable extends Error {
-  unavailable = true;
-}
+import { onHost, sessionPlace } from './debian-root.mjs';
+import { BUILD, NOBODY, run, track, waitFor } from './lib.mjs';
+import { SessionUnavailable } from './session-unavailable.mjs';
 
 // evdev button codes, as the remote-desktop interface takes them.
 export const LEFT = 272;
@@ -24,9 +21,10 @@ export const RIGHT = 273;
 // moves a mouse.
 const STEP = 8;
 
-function spawnAs(user, program, args, env) {
-  const command = asOrdinaryCommand(program, args);
-  return track(spawn(command.program, command.args, { env: { ...env, ...user }, stdio: ['pipe', 'pipe', 'pipe'], detached: true }));
+// Runs a program of `place` (onHost unless given) as the session's user.
+function spawnAs(user, program, args, env, place = onHost) {
+  const command = place.command(program, args);
+  return track(spawn(command.program, command.args, { env: place.env({ ...env, ...user }), stdio: ['pipe', 'pipe', 'pipe'], detached: true }));
 }
 
 function collect(child) {
@@ -124,15 +122,28 @@ function startPointer(user, env) {
   return pointer;
 }
 
-// Starts the session. Resolves to a display handle as startDisplay's (the X
-// display is XWayland's) with the session's pointer, the environment a
-// program of the session gets, and startClickLog.
-export async function startMutterSession({ width = 1920, height = 1080 } = {}) {
+// Starts the session: this machine's mutter, or with `release` (as
+// debian-root.mjs's DEBIAN_13) that of its root, made first when missing.
+// Resolves to a display handle as startDisplay's (the X display is
+// XWayland's) with the session's pointer, the environment a program of the
+// session gets, mutter's version, and startClickLog.
+export async function startMutterSession({ width = 1920, height = 1080, release } = {}) {
+  const place = await sessionPlace(release);
+  try {
+    return await startIn(place, width, height);
+  } catch (error) {
+    await place.stop();
+    throw error;
+  }
+}
+
+async function startIn(place, width, height) {
   for (const program of ['mutter', 'Xwayland', 'dbus-daemon']) {
-    if (run('which', [program], process.env, true) === null) throw new SessionUnavailable(`${program} is not installed`);
+    if (!place.has(program)) throw new SessionUnavailable(`${program} is not installed on ${place.name}`);
   }
   ensureXSocketDirectory();
-  const dir = mkdtempSync(join(tmpdir(), 'vrek-mutter-'));
+  // Under /tmp, which a root's programs see at the same path.
+  const dir = mkdtempSync(join('/tmp', 'vrek-mutter-'));
   const runtime = join(dir, 'runtime');
   const home = join(dir, 'home');
   mkdirSync(runtime, { mode: 0o700 });
@@ -154,15 +165,16 @@ export async function startMutterSession({ width = 1920, height = 1080 } = {}) {
   const helpers = [];
   const stop = async () => {
     for (const child of helpers.reverse()) await stopChild(child);
+    await place.stop();
     rmSync(dir, { recursive: true, force: true });
   };
   try {
-    const busDaemon = spawnAs(user, 'dbus-daemon', ['--session', '--nofork', `--address=${bus}`], base);
+    const busDaemon = spawnAs(user, 'dbus-daemon', ['--session', '--nofork', `--address=${bus}`], base, place);
     helpers.push(busDaemon);
     await waitFor(() => existsSync(join(runtime, 'bus')) || ended(busDaemon), { what: 'the session bus' });
     if (ended(busDaemon)) throw new SessionUnavailable('the session bus did not start');
 
-    const mutter = spawnAs(user, 'mutter', ['--headless', '--wayland', '--virtual-monitor', `${width}x${height}`], base);
+    const mutter = spawnAs(user, 'mutter', ['--headless', '--wayland', '--virtual-monitor', `${width}x${height}`], base, place);
     helpers.push(mutter);
     const log = collect(mutter);
     // The Wayland socket, XWayland's cookie, and the display it names.
@@ -210,9 +222,11 @@ export async function startMutterSession({ width = 1920, height = 1080 } = {}) {
       return logged;
     };
 
-    return { display, env, width, height, pointer, mutterLog: log, startClickLog, stop };
+    const version = log.text.match(/using mutter ([\d.]+)/)?.[1] ?? 'unknown';
+    return { display, env, width, height, pointer, mutterLog: log, version, startClickLog, stop };
   } catch (error) {
-    await stop();
+    for (const child of helpers.reverse()) await stopChild(child);
+    rmSync(dir, { recursive: true, force: true });
     throw error;
   }
 }

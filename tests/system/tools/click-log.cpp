@@ -46,6 +46,13 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   return FALSE;
 }
 
+// Asked again once mapped: mutter 48 ignores the request an X11 window
+// makes before it maps.
+gboolean on_map(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_window_maximize(GTK_WINDOW(window));
+  return FALSE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "button-press-event", G_CALLBACK(on_press), nullptr);
   g_signal_connect(window, "motion-notify-event", G_CALLBACK(on_motion), nullptr);
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), &size);
+  g_signal_connect(window, "map-event", G_CALLBACK(on_map), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_main();
