@@ -36,9 +36,10 @@ export function kwinTests({ release, major, passes }) {
   // Clicks on her headroom, the pointer coming there each time from `from`
   // ('outside' her window's box, or her 'sprite'), each click given once
   // her hit test lets input through at the point, as a hand is slower than
-  // it. Counts the clicks that reached the window beneath before the
-  // pointer moved again: a click held back until the next motion is one a
-  // hand would have seen fail.
+  // it (over a Wayland window XWayland may not see the pointer there, and
+  // the click is given all the same). Counts the clicks that reached the
+  // window beneath before the pointer moved again: a click held back until
+  // the next motion is one a hand would have seen fail.
   async function clicksPassedAtOnce(id, beneath, from) {
     const g = windowInfo(kit.display, id);
     const { pointer } = kit.display;
@@ -53,7 +54,7 @@ export function kwinTests({ release, major, passes }) {
       }
       const at = headroom(g, n);
       await pointer.moveTo(at.x, at.y);
-      await kit.host.pointerAt(at.x, at.y, { solid: false, timeout: 5000 }).catch(() => {});
+      await kit.host.pointerAt(at.x, at.y, { solid: false, timeout: 2000 }).catch(() => {});
       await sleep(300);
       const before = beneath.presses.length;
       await pointer.click();
