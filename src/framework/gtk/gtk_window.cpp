@@ -11,6 +11,7 @@
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/pointer_repick.h"
 #include "framework/gtk/screen_geometry.h"
+#include "framework/gtk/task_switcher_hint.h"
 #include "framework/gtk/web_view.h"
 
 namespace fw::gtk {
@@ -69,6 +70,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   gtk_window_set_keep_above(window, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+  if (config.skip_taskbar) keep_out_of_task_switchers(w->window_, w->signals_);
   gtk_window_set_accept_focus(window, config.focus);
   if (config.min_size) {
     GdkGeometry hints{};
