@@ -17,6 +17,7 @@ import { createPlacement } from './stage/placement.js';
 import { createShownAreas } from './stage/shown-areas.js';
 import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
+import { createViewport } from './stage/viewport.js';
 
 // Registers with the host link the part that handles each type of the host's
 // messages; the host link's tests route their fakes through it as well.
@@ -49,6 +50,7 @@ export function wirePetPage(leaves) {
   const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
   const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
+  const viewport = createViewport({ win, bubble, hitArea: menu });
   const placement = createPlacement({
     state,
     invoke,
@@ -146,5 +148,5 @@ export function wirePetPage(leaves) {
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 
-  return { display, link, balance, announce, working, placement, drag, menu, runTestCommand, debug, start };
+  return { display, link, balance, announce, working, placement, drag, menu, viewport, runTestCommand, debug, start };
 }

@@ -5,8 +5,7 @@ import { createFaultReport } from '../../shared/fault-report.js';
 import { hitAreaKey, menuPosition } from './geometry.js';
 
 // invoke: the bridge; elements: petImg, menuEl and the three menu items;
-// win: innerWidth, innerHeight, addEventListener; bubble: layoutBubble(),
-// showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
+// win: innerWidth, innerHeight, addEventListener; bubble: showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
 // fault report.
 const noShownAreas = { reportShownAreas() {} };
 
@@ -111,15 +110,5 @@ export function createMenu({ invoke, elements, win, bubble, host, shownAreas = n
     menuVrek.removeAttribute('hidden');
   }
 
-  // WebKitGTK gives a hidden window's page its new size only once the window is
-  // shown, so the first layout may be measured in the old viewport. A size change
-  // of the viewport therefore reports the hit area and lays the bubble out again.
-  function attachViewportHandler() {
-    win.addEventListener('resize', () => {
-      bubble.layoutBubble();
-      reportHitArea();
-    });
-  }
-
-  return { reportHitArea, setPointerHeld, attachMenuHandlers, setHostWebUrlShown, attachViewportHandler };
+  return { reportHitArea, setPointerHeld, attachMenuHandlers, setHostWebUrlShown };
 }
