@@ -19,7 +19,17 @@ import { createStatusLine } from './status-line.js';
 
 const SAMPLE_TEXT = '任务完成';
 
+/**
+ * @typedef {object} SettingsPageParts
+ * @property {Invoke} invoke
+ * @property {PageDocument} doc
+ * @property {Window} win
+ * @property {Timers} [timers]
+ * @property {FaultReport} [faults]
+ */
+
 // faults: the fault report.
+/** @param {SettingsPageParts} parts */
 export function createSettingsPage({ invoke, doc, win, timers = globalThis, faults = createFaultReport() }) {
   const byId = (id) => doc.getElementById(id);
   const petScale = byId('petScale');
