@@ -1,0 +1,270 @@
+// The settings page's controls on the real page in Chromium: what they show
+// of the record, what each edit sends, and how a failed save puts the record
+// in force back. The user's entries are made as the page's own events.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser, openPage, startServer } from './lib.mjs';
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser({ viewport: { width: 440, height: 900 } });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// Runs in the page: the user's entries, made the way a user makes them.
+function userEntries() {
+  const el = (id) => document.getElementById(id);
+  const steps = {
+    // Puts a value into the control and fires its events.
+    input: (id, value) => {
+      el(id).value = String(value);
+      el(id).dispatchEvent(new Event('input'));
+    },
+    release: (id) => el(id).dispatchEvent(new Event('change')),
+    check: (id, on) => (el(id).checked = on),
+    type: (id, text) => (el(id).value = text),
+    click: (id) => el(id).click(),
+    card: (index) => el('styles').children[index].click(),
+    blur: () => window.dispatchEvent(new Event('blur')),
+  };
+  window.__user = (list) => {
+    for (const [name, ...args] of list) steps[name](...args);
+  };
+  // What the page shows, as the user reads it.
+  window.__shown = () => {
+    const of = (id) => ({
+      value: el(id).value,
+      text: el(id).textContent,
+      checked: el(id).checked,
+      min: el(id).getAttribute('min'),
+      max: el(id).getAttribute('max'),
+      classes: [...el(id).classList],
+    });
+    const ids = ['petScale', 'bubbleScale', 'petScaleLabel', 'bubbleScaleLabel', 'scaleHint', 'bubbleMs',
+      'bubbleMsLabel', 'lines', 'linesFolder', 'linesFile', 'sound', 'balanceAlert', 'balanceRow',
+      'balanceThreshold', 'quitVrek', 'status'];
+    const shown = Object.fromEntries(ids.map((id) => [id, of(id)]));
+    shown.cards = [...el('styles').children].map((card) => ({
+      style: card.children[0].getAttribute('data-style'),
+      sample: card.children[0].textContent,
+      name: card.children[1].textContent,
+      selected: card.getAttribute('aria-selected'),
+      role: card.getAttribute('role'),
+    }));
+    shown.bubbleScaleVar = el('styles').style.getPropertyValue('--bubble-scale');
+    return shown;
+  };
+  // set_settings answered from a list of outcomes, one a call, each
+  // {error} or {value}; the last one stays.
+  window.__answerSavesWith = (outcomes) => {
+    const queue = [...outcomes];
+    Object.defineProperty(window.__bridge.answers, 'set_settings', {
+      configurable: true,
+      get: () => (queue.length > 1 ? queue.shift() : queue[0]),
+    });
+  };
+}
+
+// answers: command → {value}, {error} or {hold: true}; unlisted commands
+// answer null.
+async function openSettings(t, answers = {}, { clockFirst = false } = {}) {
+  const page = await openPage(browser.context, server.url, {
+    path: '/settings.html',
+    answers,
+    initScripts: [userEntries],
+  });
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(page.pageErrors, [], 'no script errors');
+  });
+  // The page's own timers, moved on by the test from the page's start.
+  if (clockFirst) {
+    const now = Date.now();
+    await page.clock.install({ time: now });
+    await page.clock.pauseAt(now + 1000);
+    await page.reload();
+  }
+  await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  const ui = {
+    page,
+    user: (...steps) => page.evaluate((list) => window.__user(list), steps),
+    shown: () => page.evaluate(() => window.__shown()),
+    calls: () => page.evaluate(() => window.__bridge.calls.map(({ cmd, args }) => ({ cmd, args }))),
+    of: (cmd) => page.evaluate((c) => window.__bridge.callsOf(c), cmd),
+    // Lets the page take the bridge's answers: one task of its own.
+    flush: () =>
+      page.evaluate(
+        () =>
+          new Promise((resolve) => {
+            const channel = new MessageChannel();
+            channel.port1.onmessage = () => resolve();
+            channel.port2.postMessage(null);
+          }),
+      ),
+    release: (cmd, value) => page.evaluate(([c, v]) => window.__bridge.release(c, v), [cmd, value]),
+    answerSavesWith: (outcomes) => page.evaluate((o) => window.__answerSavesWith(o), outcomes),
+  };
+  return ui;
+}
+
+// Once the page has read what it reads at its start.
+async function started(ui) {
+  await ui.page.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'get_init'));
+  await ui.flush();
+}
+
+const value = (v) => ({ value: v });
+const refusal = (error) => ({ error });
+
+const stored = {
+  bubble_style: 'note',
+  bubble_ms: 5200,
+  sound: false,
+  pet_scale: 1.8,
+  bubble_scale: 1.37,
+  lines: false,
+  balance_alert: false,
+  balance_threshold: 12.5,
+};
+const pageSettings = (ui) =>
+  ui.page.evaluate(() => window.__bridge.callsOf('set_settings').at(-1)?.settings);
+
+test('with get_settings failing the page shows the defaults and says so', async (t) => {
+  const ui = await openSettings(t, { get_settings: refusal('boom') }, { clockFirst: true });
+  await started(ui);
+  const s = await ui.shown();
+  assert.equal(s.petScaleLabel.text, '135%');
+  assert.equal(s.bubbleScaleLabel.text, '120%');
+  assert.equal(s.bubbleMsLabel.text, '5.0 秒');
+  assert.deepEqual(s.cards.filter((c) => c.selected === 'true').map((c) => c.name), ['经典']);
+  assert.ok(s.lines.checked && s.sound.checked && s.balanceAlert.checked);
+  assert.equal(s.balanceThreshold.value, '5');
+  assert.equal(s.status.text, '读取设置失败，显示的是默认值');
+  await ui.page.clock.runFor(2499);
+  assert.equal((await ui.shown()).status.text, '读取设置失败，显示的是默认值');
+  await ui.page.clock.runFor(1);
+  assert.equal((await ui.shown()).status.text, '');
+  // The page's record: what its next save sends.
+  await ui.user(['release', 'lines']);
+  assert.equal((await pageSettings(ui)).pet_scale, 1.35);
+});
+
+test('stored values show as the controls can hold them, the record keeps them', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored), size_limits: value([0.5, 1.5, 2.0]) });
+  await started(ui);
+  const s = await ui.shown();
+  assert.equal(s.petScale.max, '150');
+  assert.equal(s.petScale.value, '150');
+  assert.equal(s.petScaleLabel.text, '150%');
+  assert.equal(s.bubbleScale.value, '135');
+  assert.equal(s.bubbleScaleLabel.text, '135%');
+  assert.equal(s.bubbleMs.value, '5000');
+  assert.equal(s.bubbleMsLabel.text, '5.2 秒');
+  assert.equal(s.bubbleScaleVar, '1.37');
+  assert.ok(!s.lines.checked && !s.sound.checked && !s.balanceAlert.checked);
+  assert.ok(s.balanceRow.classes.includes('disabled'));
+  assert.equal(s.balanceThreshold.value, '12.5');
+  assert.match(s.scaleHint.text, /桌宠最大 150%——/);
+  assert.deepEqual(
+    s.cards.map((c) => [c.style, c.sample, c.name, c.selected, c.role]),
+    [
+      ['classic', '任务完成', '经典', 'false', 'option'],
+      ['dark', '任务完成', '暗色', 'false', 'option'],
+      ['glass', '任务完成', '玻璃', 'false', 'option'],
+      ['note', '任务完成', '便签', 'true', 'option'],
+      ['pixel', '任务完成', '像素', 'false', 'option'],
+    ],
+  );
+  // The page's record: what its next save sends.
+  await ui.user(['release', 'lines']);
+  assert.equal((await pageSettings(ui)).pet_scale, 1.8);
+});
+
+test('size_limits of 1.777: slider maximum 177, slider stops at 175, hint carries 177', async (t) => {
+  const ui = await openSettings(t, {
+    get_settings: value({ ...stored, pet_scale: 2 }),
+    size_limits: value([0.5, 1.7777777777777777, 2.0]),
+  });
+  await started(ui);
+  const s = await ui.shown();
+  assert.equal(s.petScale.max, '177');
+  assert.equal(s.petScale.value, '175');
+  assert.equal(s.petScaleLabel.text, '175%');
+  assert.ok(s.scaleHint.text.includes('这块屏幕上桌宠最大 177%——再大就超出动作素材的原生分辨率，画面会发虚。'));
+});
+
+test('a failed size_limits keeps the markup bounds and hint silently', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored), size_limits: refusal('nope') });
+  await started(ui);
+  const s = await ui.shown();
+  assert.equal(s.petScale.max, '200');
+  assert.equal(s.scaleHint.text, '拖动时桌宠实时跟着变，松手才保存。');
+  assert.equal(s.status.text, '');
+  assert.equal(s.petScaleLabel.text, '180%');
+});
+
+test('dragging a size slider previews every value and saves once on release', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  await ui.user(['input', 'bubbleScale', 150], ['input', 'bubbleScale', 155], ['input', 'bubbleScale', 160]);
+  const previews = await ui.of('preview_size');
+  assert.deepEqual(
+    previews.map((args) => args.settings.bubble_scale),
+    [1.5, 1.55, 1.6],
+  );
+  assert.deepEqual(Object.keys(previews[0].settings), Object.keys(stored));
+  const s = await ui.shown();
+  assert.equal(s.bubbleScaleLabel.text, '160%');
+  assert.equal(s.bubbleScaleVar, '1.6');
+  assert.equal((await ui.of('set_settings')).length, 0);
+  await ui.user(['release', 'bubbleScale']);
+  await ui.flush();
+  assert.deepEqual(await ui.of('set_settings'), [{ settings: { ...stored, bubble_scale: 1.6 } }]);
+  assert.equal((await ui.shown()).status.text, '已保存');
+});
+
+test('the duration slider sends nothing until release; the label follows it', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  await ui.user(['input', 'bubbleMs', 8500], ['input', 'bubbleMs', 9000]);
+  assert.equal((await ui.shown()).bubbleMsLabel.text, '9.0 秒');
+  assert.equal((await ui.calls()).filter((c) => c.cmd === 'preview_size' || c.cmd === 'set_settings').length, 0);
+  await ui.user(['release', 'bubbleMs']);
+  assert.equal((await ui.of('set_settings'))[0].settings.bubble_ms, 9000);
+});
+
+test('style cards select one style and save, also when clicked again', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  await ui.user(['card', 1], ['card', 1]);
+  assert.deepEqual(
+    (await ui.shown()).cards.map((c) => c.selected),
+    ['false', 'true', 'false', 'false', 'false'],
+  );
+  assert.deepEqual((await ui.of('set_settings')).map((args) => args.settings.bubble_style), ['dark', 'dark']);
+});
+
+test('boxes copy their state into the record and save', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  await ui.user(['check', 'lines', true], ['release', 'lines'], ['check', 'sound', true], ['release', 'sound']);
+  const saved = (await ui.of('set_settings')).map((args) => args.settings);
+  assert.deepEqual([saved[0].lines, saved[0].sound], [true, false]);
+  assert.deepEqual([saved[1].lines, saved[1].sound], [true, true]);
+});
+
+test('a save holds the record of its moment', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  await ui.user(['check', 'sound', true], ['release', 'sound'], ['check', 'lines', true], ['release', 'lines']);
+  const [first, second] = await ui.of('set_settings');
+  assert.equal(first.settings.lines, false);
+  assert.equal(second.settings.lines, true);
+});
