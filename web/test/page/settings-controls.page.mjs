@@ -268,3 +268,91 @@ test('a save holds the record of its moment', async (t) => {
   assert.equal(first.settings.lines, false);
   assert.equal(second.settings.lines, true);
 });
+
+test('stored scales the sliders cannot hold show at the bound she is laid out at', async (t) => {
+  const cases = [
+    // [pet_scale, bubble_scale, size_limits, pet label, bubble label]
+    [1e308, 1e308, [0.5, 2.0, 2.0], '200%', '200%'],
+    [1e308, 1.2, [0.5, 1.5, 2.0], '150%', '120%'],
+    [Number.MAX_VALUE, -Number.MAX_VALUE, [0.5, 2.0, 2.0], '200%', '50%'],
+    [-1e308, 1e307, [0.5, 2.0, 2.0], '50%', '200%'],
+    [-3, 0, [0.5, 2.0, 2.0], '50%', '50%'],
+    [1e308, 1e308, null, '200%', '200%'], // size_limits failed: the markup's bounds
+  ];
+  for (const [pet, bubble, limits, petLabel, bubbleLabel] of cases) {
+    const ui = await openSettings(t, {
+      get_settings: value({ ...stored, pet_scale: pet, bubble_scale: bubble }),
+      size_limits: limits ? value(limits) : refusal('nope'),
+    });
+    await started(ui);
+    const s = await ui.shown();
+    const what = `pet_scale ${pet}, bubble_scale ${bubble}, size_limits ${limits}`;
+    assert.deepEqual([s.petScaleLabel.text, s.bubbleScaleLabel.text], [petLabel, bubbleLabel], what);
+    assert.deepEqual([s.petScale.value, s.bubbleScale.value], [petLabel, bubbleLabel].map((l) => l.slice(0, -1)), what);
+    // The page's record: what its next save sends.
+    await ui.user(['release', 'lines']);
+    assert.equal((await pageSettings(ui)).pet_scale, pet, 'the record keeps its value until a slider moves');
+  }
+});
+
+test('the lines hint names the rendezvous directory the layout record carries', async (t) => {
+  const cases = [
+    // [get_init answer, folder shown, file shown]
+    [value({ rendezvous_dir: '/srv/elsewhere/com.vrek.mochito' }), '/srv/elsewhere', 'com.vrek.mochito/lines.json'],
+    [value({ rendezvous_dir: '' }), '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [value({ ws_url: '' }), '~/.local/share', 'com.vrek.mochito/lines.json'],
+    [refusal('init info not ready'), '~/.local/share', 'com.vrek.mochito/lines.json'],
+  ];
+  for (const [answer, folder, file] of cases) {
+    const ui = await openSettings(t, { get_settings: value(stored), get_init: answer });
+    await started(ui);
+    const s = await ui.shown();
+    assert.deepEqual([s.linesFolder.text, s.linesFile.text], [folder, file], JSON.stringify(answer));
+    assert.equal(s.status.text, '', 'nothing is reported');
+  }
+});
+
+test('moving the pet slider replaces a stored value that the slider could not show', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored), size_limits: value([0.5, 1.5, 2.0]) });
+  await started(ui);
+  await ui.user(['input', 'petScale', 145]);
+  // A preview carries the page's whole record.
+  assert.equal((await ui.of('preview_size')).at(-1).settings.pet_scale, 1.45);
+});
+
+test('reset position reports success even when the command fails; quit ignores failure', async (t) => {
+  const ui = await openSettings(t, { reset_position: refusal('gone'), quit_pet: refusal('gone') });
+  await started(ui);
+  await ui.user(['click', 'resetPos']);
+  await ui.flush();
+  assert.equal((await ui.shown()).status.text, '桌宠已回到主屏右下角');
+  await ui.page.evaluate(() => (document.getElementById('status').textContent = ''));
+  await ui.user(['click', 'quit']);
+  await ui.flush();
+  assert.equal((await ui.shown()).status.text, '');
+  assert.equal((await ui.of('quit_pet')).length, 1);
+});
+
+test('host shutdown needs two clicks; the armed text depends on is_working', async (t) => {
+  for (const [working, text] of [
+    [value(true), '有任务在跑，确认退出？'],
+    [value(false), '再点一次确认退出'],
+    [refusal('x'), '再点一次确认退出'],
+  ]) {
+    const ui = await openSettings(t, { is_working: working });
+    await started(ui);
+    await ui.user(['click', 'quitVrek']);
+    await ui.flush();
+    let s = await ui.shown();
+    assert.equal(s.quitVrek.text, text);
+    assert.ok(s.quitVrek.classes.includes('armed'));
+    assert.ok(s.quitVrek.classes.includes('danger'));
+    await ui.user(['click', 'quitVrek']);
+    await ui.flush();
+    s = await ui.shown();
+    assert.equal(s.quitVrek.text, '退出 VREK');
+    assert.ok(!s.quitVrek.classes.includes('armed'));
+    assert.equal((await ui.of('request_vrek_shutdown')).length, 1);
+    assert.equal(s.status.text, '已请求退出 VREK');
+  }
+});
