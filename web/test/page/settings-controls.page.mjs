@@ -74,7 +74,8 @@ function userEntries() {
 
 // answers: command → {value}, {error} or {hold: true}; unlisted commands
 // answer null.
-async function openSettings(t, answers = {}, { clockFirst = false } = {}) {
+// held: get_settings is held, so the style cards wait for its answer.
+async function openSettings(t, answers = {}, { clockFirst = false, held = false } = {}) {
   const page = await openPage(browser.context, server.url, {
     path: '/settings.html',
     answers,
@@ -91,7 +92,8 @@ async function openSettings(t, answers = {}, { clockFirst = false } = {}) {
     await page.clock.pauseAt(now + 1000);
     await page.reload();
   }
-  await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  if (held) await page.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'get_settings'));
+  else await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
   const ui = {
     page,
     user: (...steps) => page.evaluate((list) => window.__user(list), steps),
@@ -355,4 +357,96 @@ test('host shutdown needs two clicks; the armed text depends on is_working', asy
     assert.equal((await ui.of('request_vrek_shutdown')).length, 1);
     assert.equal(s.status.text, '已请求退出 VREK');
   }
+});
+
+test('balance alert box greys the threshold row; threshold entries are checked', async (t) => {
+  const ui = await openSettings(t, {});
+  await started(ui);
+  await ui.user(['check', 'balanceAlert', false], ['release', 'balanceAlert']);
+  assert.ok((await ui.shown()).balanceRow.classes.includes('disabled'));
+  assert.equal((await ui.of('set_settings')).at(-1).settings.balance_alert, false);
+  assert.equal((await ui.of('set_settings')).at(-1).settings.balance_threshold, 5);
+  await ui.user(['check', 'balanceAlert', true], ['release', 'balanceAlert']);
+  assert.ok(!(await ui.shown()).balanceRow.classes.includes('disabled'));
+
+  const entries = [
+    ['-3', 5, '5'],
+    ['2.5', 2.5, '2.5'],
+    ['12000', 12000, '12000'],
+    ['', 0, '0'],
+  ];
+  for (const [typed, kept, shown] of entries) {
+    await ui.user(['type', 'balanceThreshold', typed], ['release', 'balanceThreshold']);
+    // Each entry is saved: the last save carries the page's record.
+    assert.equal((await pageSettings(ui)).balance_threshold, kept, typed);
+    assert.equal((await ui.shown()).balanceThreshold.value, shown, typed);
+    assert.equal((await ui.of('set_settings')).at(-1).settings.balance_threshold, kept, typed);
+  }
+  await ui.flush();
+  assert.equal((await ui.shown()).status.text, '已保存');
+});
+
+test('a change before get_settings answers saves the defaults with that change', async (t) => {
+  const ui = await openSettings(t, { get_settings: { hold: true } }, { held: true });
+  await ui.user(['check', 'sound', false], ['release', 'sound']);
+  assert.deepEqual((await ui.of('set_settings'))[0].settings, {
+    bubble_style: 'classic',
+    bubble_ms: 5000,
+    sound: false,
+    pet_scale: 1.35,
+    bubble_scale: 1.2,
+    lines: true,
+    balance_alert: true,
+    balance_threshold: 5,
+  });
+  await ui.release('get_settings', stored);
+  await started(ui);
+  assert.equal((await ui.shown()).bubbleMsLabel.text, '5.2 秒');
+  assert.deepEqual(
+    (await ui.calls()).map((c) => c.cmd),
+    ['get_settings', 'set_settings', 'size_limits', 'get_init'],
+  );
+  // The page's record: what its next save sends.
+  await ui.user(['release', 'lines']);
+  assert.equal((await pageSettings(ui)).bubble_style, 'note');
+});
+
+test('the armed button falls back after 5000 ms or on losing focus', async (t) => {
+  const ui = await openSettings(t, { is_working: value(false) });
+  await started(ui);
+  const now = Date.now();
+  await ui.page.clock.install({ time: now });
+  await ui.page.clock.pauseAt(now + 1000);
+  await ui.user(['click', 'quitVrek']);
+  await ui.flush();
+  await ui.page.clock.runFor(4999);
+  assert.equal((await ui.shown()).quitVrek.text, '再点一次确认退出');
+  await ui.page.clock.runFor(1);
+  let s = await ui.shown();
+  assert.equal(s.quitVrek.text, '退出 VREK');
+  assert.ok(!s.quitVrek.classes.includes('armed'));
+
+  await ui.user(['click', 'quitVrek']);
+  await ui.flush();
+  await ui.user(['blur']);
+  assert.equal((await ui.shown()).quitVrek.text, '退出 VREK');
+  // After a disarm the next click arms again rather than confirming.
+  await ui.user(['click', 'quitVrek']);
+  await ui.flush();
+  assert.equal((await ui.of('request_vrek_shutdown')).length, 0);
+  assert.equal((await ui.of('is_working')).length, 3);
+});
+
+test('a second click while is_working is pending confirms; the late answer arms nothing', async (t) => {
+  const ui = await openSettings(t, { is_working: { hold: true }, request_vrek_shutdown: refusal('没有连接') });
+  await started(ui);
+  await ui.user(['click', 'quitVrek'], ['click', 'quitVrek']);
+  await ui.flush();
+  assert.equal((await ui.of('request_vrek_shutdown')).length, 1);
+  assert.equal((await ui.shown()).status.text, '退出失败：没有连接');
+  await ui.release('is_working', true);
+  await ui.flush();
+  const s = await ui.shown();
+  assert.equal(s.quitVrek.text, '退出 VREK');
+  assert.ok(!s.quitVrek.classes.includes('armed'));
 });
