@@ -450,3 +450,174 @@ test('a second click while is_working is pending confirms; the late answer arms 
   assert.equal(s.quitVrek.text, '退出 VREK');
   assert.ok(!s.quitVrek.classes.includes('armed'));
 });
+
+test('a rejected save shows the rejection text; a later status restarts the clearing', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored), set_settings: refusal('会合目录未就绪') });
+  await started(ui);
+  const now = Date.now();
+  await ui.page.clock.install({ time: now });
+  await ui.page.clock.pauseAt(now + 1000);
+  await ui.user(['release', 'sound']);
+  await ui.flush();
+  assert.equal((await ui.shown()).status.text, '保存失败：会合目录未就绪');
+  await ui.page.clock.runFor(2000);
+  await ui.answerSavesWith([value(null)]);
+  await ui.user(['release', 'sound']);
+  await ui.flush();
+  assert.equal((await ui.shown()).status.text, '已保存');
+  await ui.page.clock.runFor(2000);
+  assert.equal((await ui.shown()).status.text, '已保存');
+  await ui.page.clock.runFor(500);
+  assert.equal((await ui.shown()).status.text, '');
+});
+
+// What the controls show, as the user reads them.
+async function shownControls(ui) {
+  const s = await ui.shown();
+  return {
+    style: s.cards.filter((c) => c.selected === 'true').map((c) => c.name),
+    petScale: [s.petScale.value, s.petScaleLabel.text],
+    bubbleScale: [s.bubbleScale.value, s.bubbleScaleLabel.text, s.bubbleScaleVar],
+    bubbleMs: [s.bubbleMs.value, s.bubbleMsLabel.text],
+    boxes: [s.lines.checked, s.sound.checked, s.balanceAlert.checked],
+    threshold: [s.balanceThreshold.value, s.balanceRow.classes.includes('disabled')],
+  };
+}
+
+// One committed change per control, made as the user makes it.
+const changes = {
+  'a style card': [['card', 1]],
+  'the lines box': [['check', 'lines', true], ['release', 'lines']],
+  'the sound box': [['check', 'sound', true], ['release', 'sound']],
+  'the balance alert box': [['check', 'balanceAlert', true], ['release', 'balanceAlert']],
+  'the threshold field': [['type', 'balanceThreshold', '40'], ['release', 'balanceThreshold']],
+  'the duration slider': [['input', 'bubbleMs', 9000], ['release', 'bubbleMs']],
+  'the pet slider': [['input', 'petScale', 120], ['release', 'petScale']],
+  'the bubble slider': [['input', 'bubbleScale', 90], ['release', 'bubbleScale']],
+};
+
+const WRITE_REFUSED = 'Permission denied (os error 13)';
+
+test('a failed save puts the record in force back on every control, and its failure stays', async (t) => {
+  for (const [control, change] of Object.entries(changes)) {
+    const ui = await openSettings(t, { get_settings: value(stored), set_settings: refusal(WRITE_REFUSED) });
+    await started(ui);
+    const now = Date.now();
+    await ui.page.clock.install({ time: now });
+    await ui.page.clock.pauseAt(now + 1000);
+    const before = await shownControls(ui);
+    await ui.user(...change);
+    assert.notDeepEqual((await ui.of('set_settings'))[0].settings, stored, `${control}: the change was sent`);
+    await ui.flush();
+    assert.deepEqual(await shownControls(ui), before, `${control}: the controls show what is in force`);
+    await ui.page.clock.runFor(60000);
+    assert.equal((await ui.shown()).status.text, `保存失败：${WRITE_REFUSED}`, `${control}: the failure stays`);
+    // The page's record: what its next save sends.
+    await ui.user(['release', 'lines']);
+    assert.deepEqual(await pageSettings(ui), stored, `${control}: the page's record is the one in force`);
+  }
+});
+
+test('after a failed size save she is laid out at the sizes in force again; other fields preview nothing', async (t) => {
+  const refused = 'No space left on device (os error 28)';
+  const ui = await openSettings(t, { get_settings: value(stored), set_settings: refusal(refused) });
+  await started(ui);
+  await ui.user(['input', 'petScale', 120], ['input', 'bubbleScale', 90], ['release', 'bubbleScale']);
+  await ui.flush();
+  assert.deepEqual(
+    (await ui.of('preview_size')).map((args) => [args.settings.pet_scale, args.settings.bubble_scale]),
+    [[1.2, 1.37], [1.2, 0.9], [1.8, 1.37]],
+  );
+  assert.deepEqual((await ui.of('preview_size')).at(-1).settings, stored);
+  assert.equal((await ui.shown()).status.text, `保存失败：${refused}`);
+  await ui.user(['check', 'sound', true], ['release', 'sound']);
+  await ui.flush();
+  assert.equal((await ui.of('preview_size')).length, 3);
+});
+
+test('the failure stays until the next change or save; a later successful save clears it as usual', async (t) => {
+  const ui = await openSettings(t, {
+    get_settings: value(stored),
+    set_settings: refusal(WRITE_REFUSED),
+    reset_position: value(null),
+  });
+  await started(ui);
+  const now = Date.now();
+  await ui.page.clock.install({ time: now });
+  await ui.page.clock.pauseAt(now + 1000);
+  const failed = `保存失败：${WRITE_REFUSED}`;
+  const status = async () => (await ui.shown()).status.text;
+  await ui.user(...changes['the sound box']);
+  await ui.flush();
+  assert.equal(await status(), failed);
+  // A passing text over it gives way to the failure again.
+  await ui.user(['click', 'resetPos']);
+  await ui.flush();
+  assert.equal(await status(), '桌宠已回到主屏右下角');
+  await ui.page.clock.runFor(2500);
+  assert.equal(await status(), failed);
+  // The next change, even one that is not saved yet, drops it.
+  await ui.user(['input', 'bubbleMs', 9000]);
+  assert.equal(await status(), '');
+  await ui.user(['release', 'bubbleMs']);
+  await ui.flush();
+  assert.equal(await status(), failed, 'that save failed too');
+  assert.equal((await ui.shown()).bubbleMsLabel.text, '5.2 秒');
+
+  // Writable again: the same change is saved, and the line clears 2500 ms later.
+  await ui.answerSavesWith([value(null)]);
+  await ui.user(...changes['the sound box']);
+  await ui.flush();
+  assert.equal(await status(), '已保存');
+  assert.equal((await pageSettings(ui)).sound, true);
+  assert.equal((await ui.shown()).sound.checked, true);
+  await ui.page.clock.runFor(2499);
+  assert.equal(await status(), '已保存');
+  await ui.page.clock.runFor(1);
+  assert.equal(await status(), '');
+  // A failure after that success puts back the record that success saved.
+  await ui.answerSavesWith([refusal(WRITE_REFUSED)]);
+  await ui.user(...changes['the lines box']);
+  await ui.flush();
+  assert.deepEqual((await shownControls(ui)).boxes, [false, true, false]);
+  await ui.user(['release', 'sound']);
+  assert.deepEqual(await pageSettings(ui), { ...stored, sound: true });
+});
+
+test('saves in flight: only the last one sent, with no edit after it, decides what the controls show', async (t) => {
+  const ui = await openSettings(t, { get_settings: value(stored) });
+  await started(ui);
+  // Both saves are sent before either is answered: the answers come in the
+  // order of the list.
+  const inFlight = async (outcomes, ...steps) => {
+    await ui.answerSavesWith(outcomes.map((ok) => (ok ? value(null) : refusal(WRITE_REFUSED))));
+    await ui.user(...steps);
+    await ui.flush();
+  };
+  // The record the page sent last.
+  const record = async () => (await ui.of('set_settings')).at(-1).settings;
+
+  // The first fails, the second, which carries the first change too, is saved.
+  await inFlight([false, true], ...changes['the sound box'], ...changes['the lines box']);
+  assert.deepEqual(await record(), { ...stored, sound: true, lines: true });
+  assert.deepEqual((await shownControls(ui)).boxes, [true, true, false]);
+  assert.equal((await ui.shown()).status.text, '已保存');
+
+  // The first is saved, the second fails: the first one's record is in force.
+  await inFlight([true, false], ...changes['the balance alert box'], ...changes['the threshold field']);
+  assert.deepEqual((await shownControls(ui)).threshold, ['12.5', false]);
+  assert.equal((await ui.shown()).status.text, `保存失败：${WRITE_REFUSED}`);
+
+  // A slider moved while a save is under way is not pulled back under the
+  // user's hand when that save fails; its own save decides.
+  await inFlight([false], ...changes['a style card'], ['input', 'petScale', 100]);
+  assert.equal((await ui.shown()).petScale.value, '100');
+  assert.equal((await ui.of('set_settings')).at(-1).settings.bubble_style, 'dark');
+  assert.equal((await ui.shown()).status.text, `保存失败：${WRITE_REFUSED}`);
+  await inFlight([false], ['release', 'petScale']);
+  assert.equal((await ui.shown()).petScale.value, '180');
+  assert.equal((await ui.of('set_settings')).length, 6);
+  // The page's record: what its next save sends.
+  await inFlight([true], ['release', 'lines']);
+  assert.deepEqual(await record(), { ...stored, sound: true, lines: true, balance_alert: true });
+});
