@@ -7,6 +7,7 @@ function transport() {
   return handler;
 }
 
+/** @type {Invoke} */
 export async function invoke(cmd, args = {}) {
   let reply;
   try {

@@ -21,6 +21,11 @@ import { createViewport } from './stage/viewport.js';
 
 // Registers with the host link the part that handles each type of the host's
 // messages; the host link's tests route their fakes through it as well.
+/**
+ * @param {HostLink} link
+ * @param {{ announce: Announce, working: Working, balance: Balance, menu: Menu, placement: Placement,
+ *   debug: DebugChannel }} handlers
+ */
 export function routeHostMessages(link, { announce, working, balance, menu, placement, debug }) {
   link.onMessage('task-complete', announce.announceTask);
   link.onMessage('working', working.setWorking);
@@ -35,9 +40,27 @@ export function routeHostMessages(link, { announce, working, balance, menu, plac
   for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
 }
 
-// leaves: state, invoke, listen, win, elements, petWindow, storage,
-// makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
-// trace, faults.
+/**
+ * @typedef {object} PetLeaves
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Listen} listen
+ * @property {Window} win
+ * @property {PetElements} elements
+ * @property {PetWindow} petWindow
+ * @property {PetStorage} storage
+ * @property {MakeSocket} makeSocket
+ * @property {() => HTMLImageElement} makeImage
+ * @property {PetMediaSource} mediaSource
+ * @property {Player} player
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {Sounds} sounds
+ * @property {Trace} trace
+ * @property {FaultReport} faults
+ */
+
+/** @param {PetLeaves} leaves */
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
   const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;

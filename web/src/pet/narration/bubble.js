@@ -26,9 +26,19 @@ const firstCap = 64;
 
 const pixels = (value) => Number.parseFloat(value) || 0;
 
+/**
+ * @typedef {object} BubbleParts
+ * @property {PageState} state
+ * @property {HTMLElement} bubbleEl
+ * @property {PageDocument} doc
+ * @property {Window} win
+ * @property {Timers} [timers]
+ */
+
 // state: the page state (settings, layout, flags); bubbleEl: the bubble;
 // doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
 // setTimeout, clearTimeout.
+/** @param {BubbleParts} parts */
 export function createBubble({ state, bubbleEl, doc, win, timers = globalThis }) {
   let bubbleHideTimer = null;
   // The markup's look holds until the start gives the bubble the settings.

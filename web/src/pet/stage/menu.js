@@ -9,6 +9,18 @@ import { hitAreaKey, menuPosition } from './geometry.js';
 // fault report.
 const noShownAreas = { reportShownAreas() {} };
 
+/**
+ * @typedef {object} MenuParts
+ * @property {Invoke} invoke
+ * @property {PetElements} elements
+ * @property {Window} win
+ * @property {Bubble} bubble
+ * @property {{ webUrl(): string }} host
+ * @property {{ reportShownAreas(): void }} [shownAreas]
+ * @property {FaultReport} [faults]
+ */
+
+/** @param {MenuParts} parts */
 export function createMenu({ invoke, elements, win, bubble, host, shownAreas = noShownAreas, faults = createFaultReport() }) {
   const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
   let pointerHeld = false;
