@@ -191,7 +191,8 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
           // Gone already.
         }
       }
-      await Promise.race([Promise.all(gone), sleep(5000)]);
+      // The limit's timer keeps no test process alive once they are gone.
+      await Promise.race([Promise.all(gone), sleep(5000, undefined, { ref: false })]);
       if (serverDir) rmSync(serverDir, { recursive: true, force: true });
     },
   };
@@ -319,7 +320,8 @@ export function startPet(display, { dataHome, env = {}, program = PROGRAM, args 
     await pet.exited;
   };
   pet.waitExit = (timeout = 15000) =>
-    Promise.race([pet.exited, sleep(timeout).then(() => Promise.reject(new Error('program did not exit')))]);
+    // The limit's timer keeps no test process alive after she has ended.
+    Promise.race([pet.exited, sleep(timeout, undefined, { ref: false }).then(() => Promise.reject(new Error('program did not exit')))]);
   return pet;
 }
 
