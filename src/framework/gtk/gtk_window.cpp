@@ -13,6 +13,7 @@
 #include "framework/gtk/screen_geometry.h"
 #include "framework/gtk/task_switcher_hint.h"
 #include "framework/gtk/web_view.h"
+#include "framework/gtk/x11_pointer_source.h"
 
 namespace fw::gtk {
 
@@ -309,11 +310,12 @@ util::Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
   });
 }
 
-util::Result<uint64_t> GtkWindowImpl::x11_window_id() {
-  if (destroyed_) return util::fail<uint64_t>(kDestroyed);
+std::unique_ptr<PointerSource> GtkWindowImpl::open_pointer_source() {
+  // Click-through reads the pointer on X11 alone: a window of another
+  // display system has none.
   const uint64_t id = xid_;
-  if (id == 0) return util::fail<uint64_t>("the window has no X11 window");
-  return id;
+  if (destroyed_ || id == 0) return nullptr;
+  return open_x11_pointer_source(id);
 }
 
 util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {

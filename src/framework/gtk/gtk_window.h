@@ -45,7 +45,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Result<std::optional<Monitor>> primary_monitor() override;
   util::Result<PhysicalPosition> cursor_position() override;
   util::Result<std::vector<Monitor>> available_monitors() override;
-  util::Result<uint64_t> x11_window_id() override;
+  std::unique_ptr<PointerSource> open_pointer_source() override;
   util::Status set_ignore_cursor_events(bool ignore) override;
   util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) override;
   util::Status set_shown_areas(std::vector<LogicalRect> areas) override;
