@@ -14,8 +14,6 @@ namespace fw {
 inline constexpr std::string_view kAppScheme = "vrek";
 inline constexpr std::string_view kAppOrigin = "vrek://localhost/";
 inline constexpr std::string_view kBuiltinPrefix = "plugin:";
-// The script message handler the pages post their calls to.
-inline constexpr char kMessageHandlerName[] = "vrek";
 // The event every page gets when the engine's network process has ended.
 inline constexpr char kNetworkProcessEndedEvent[] = "network-process-ended";
 
