@@ -1,12 +1,15 @@
 // Her pages call the program through her web-process extension: a program
 // that cannot find it, or whose engine cannot load it, ends its start with
-// 101 and a line that says so, never as a pet whose pages cannot call.
+// 101 and a line that says so, never as a pet whose pages cannot call. With
+// the engine's web-process sandbox on, the extension's folder is seen there
+// read-only and she works as without it.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { PROGRAM, findWindows, makeDataHome, startPet } from './lib.mjs';
+import { BUILD, PROGRAM, findWindows, makeDataHome, petWindow, run, startPet } from './lib.mjs';
 
 const kit = usePetFixture({ host: false });
 const EXTENSION = 'vrek-mochito-web-extension.so';
@@ -50,4 +53,44 @@ test('an extension the engine cannot load ends the start with 101 once her page 
     pet,
     new RegExp(`^the web process extension in ${dir.replace(/[.]/g, '\\.')} was not loaded: the pages cannot call the program$`, 'm'),
   );
+});
+
+// The processes below pid whose command starts with prefix, at any depth:
+// in the sandbox the web process runs under bwrap.
+function descendants(pid, prefix) {
+  const rows = run('ps', ['-e', '-o', 'pid=,ppid=,comm='], process.env)
+    .trim()
+    .split('\n')
+    .map((line) => line.trim().split(/\s+/));
+  const below = new Set([pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [child, parent] of rows)
+      if (below.has(Number(parent)) && !below.has(Number(child))) {
+        below.add(Number(child));
+        grew = true;
+      }
+  }
+  return rows.filter(([child, , comm]) => below.has(Number(child)) && comm.startsWith(prefix)).map(([child]) => Number(child));
+}
+
+const sandboxRuns = spawnSync('bwrap', ['--ro-bind', '/', '/', 'true']).status === 0;
+
+test('in the engine’s sandbox her pages load the extension from a read-only view of its folder and call', { skip: !sandboxRuns && 'bubblewrap cannot run here' }, async (t) => {
+  const data = makeDataHome();
+  t.after(data.cleanup);
+  const pet = startPet(kit.display, { dataHome: data.dir, env: { WEBKIT_FORCE_SANDBOX: '1' } });
+  t.after(() => pet.kill());
+  // Her page shows her window through its calls.
+  await petWindow(kit.display, { timeout: 60000 });
+  assert.equal(pet.exitCode, undefined, pet.stderr);
+  assert.ok(descendants(pet.child.pid, 'bwrap').length > 0, 'her web process runs in the sandbox');
+  const folder = join(BUILD, 'web-extension');
+  const mounts = descendants(pet.child.pid, 'WebKitWebProc').flatMap((pid) =>
+    readFileSync(`/proc/${pid}/mountinfo`, 'utf8')
+      .split('\n')
+      .filter((line) => line.split(' ')[4] === folder),
+  );
+  assert.ok(mounts.length > 0, 'the extension folder is in the sandbox');
+  for (const line of mounts) assert.match(line.split(' ')[5], /^ro(,|$)/, line);
 });
