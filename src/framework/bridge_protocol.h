@@ -39,10 +39,6 @@ std::string encode_reply(const util::Result<util::Json>& answer);
 // Serializes for a page: ASCII only, invalid UTF-8 replaced.
 std::string to_page_json(const util::Json& value);
 
-// The script that hands one event to a page's listeners; a page without the
-// event module ignores it.
-std::string event_script(const std::string& event, const util::Json& payload);
-
 Origin origin_of(std::string_view page_url);
 std::string app_page_url(std::string_view page);
 

@@ -1,23 +1,34 @@
 // The program's web-process extension: it carries her pages' calls to the
-// program as user messages, so that no script value of a call is made there.
+// program, and the program's events to her pages, as user messages, so that
+// no script value is made in the program.
 #include <webkit2/webkit-web-extension.h>
 
 #include "framework/bridge_carrier.h"
 #include "web_extension/page_call.h"
+#include "web_extension/page_event.h"
 
 namespace {
 
-// Tells the view that its pages can call, before anything loads in it.
+gboolean on_page_message(WebKitWebPage* page, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), fw::kEventMessage) != 0) return FALSE;
+  web_extension::deliver_event(page, message);
+  return TRUE;
+}
+
+// Takes the page's events, and tells the view that its pages can call,
+// before anything loads in it.
 void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
+  g_signal_connect(page, "user-message-received", G_CALLBACK(&on_page_message), nullptr);
   webkit_web_page_send_message_to_view(
       page, webkit_user_message_new(fw::kExtensionLoadedMessage, nullptr), nullptr, nullptr,
       nullptr);
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
-                              gpointer served) {
-  web_extension::offer_page_call(*static_cast<const web_extension::ServedPages*>(served), world,
-                                 page, frame);
+                              gpointer data) {
+  const auto& served = *static_cast<const web_extension::ServedPages*>(data);
+  web_extension::offer_page_call(served, world, page, frame);
+  web_extension::note_document(served, world, page, frame);
 }
 
 }  // namespace

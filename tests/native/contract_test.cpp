@@ -206,10 +206,9 @@ TEST(Contract, TheBridgeMessageForm) {
   EXPECT_EQ(form.at("builtin_prefix").get<std::string>(), fw::kBuiltinPrefix);
   EXPECT_EQ(form.at("call_message").get<std::string>(), fw::kCallMessage);
   EXPECT_EQ(form.at("page_call").get<std::string>(), std::string(fw::kPageBridgeObject) + ".call");
-  const std::string script = fw::event_script("layout-changed", nullptr);
-  EXPECT_NE(script.find(form.at("event_dispatch").get<std::string>() + "(\"layout-changed\",null)"),
-            std::string::npos)
-      << script;
+  EXPECT_EQ(form.at("event_message").get<std::string>(), fw::kEventMessage);
+  EXPECT_EQ(form.at("event_dispatch").get<std::string>(),
+            std::string(fw::kPageEventsObject) + "." + fw::kPageEventsDispatch);
 }
 
 TEST(Contract, TheServedBuiltInOperations) {

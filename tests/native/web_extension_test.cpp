@@ -96,6 +96,39 @@ TEST(CallMessage, AMessageWithoutACallsTextIsAnsweredAsAnUnreadableCall) {
   EXPECT_FALSE(fw::call_text_of(nullptr));
 }
 
+// Takes the floating parameters and answers the event the extension reads of them.
+std::optional<fw::EventText> event_back(GVariant* parameters) {
+  g_variant_ref_sink(parameters);
+  auto event = fw::event_text_of(parameters);
+  g_variant_unref(parameters);
+  return event;
+}
+
+TEST(EventMessage, CarriesTheEventsNameAndPayload) {
+  const auto event = event_back(fw::event_text_parameters("layout-changed", R"({"w":110})"));
+  ASSERT_TRUE(event);
+  EXPECT_EQ(event->name, "layout-changed");
+  EXPECT_EQ(event->payload, R"({"w":110})");
+  const auto made_valid = event_back(fw::event_text_parameters("a\xff", "null"));
+  ASSERT_TRUE(made_valid);
+  EXPECT_TRUE(g_utf8_validate(made_valid->name.c_str(), -1, nullptr));
+  EXPECT_EQ(made_valid->payload, "null");
+}
+
+TEST(EventMessage, AMessageOfAnotherFormIsNoEvent) {
+  GVariant* malformed[] = {
+      g_variant_new_string("layout-changed"),
+      g_variant_new("(si)", "layout-changed", 1),
+      g_variant_new("(sss)", "layout-changed", "null", "x"),
+      g_variant_new("((ss))", "layout-changed", "null"),
+  };
+  for (GVariant* parameters : malformed) {
+    const std::string type = g_variant_get_type_string(parameters);
+    EXPECT_FALSE(event_back(parameters)) << type;
+  }
+  EXPECT_FALSE(fw::event_text_of(nullptr));
+}
+
 TEST(WebExtensionDir, TheBuildTreesFolderComesBeforeTheInstalledOne) {
   EXPECT_EQ(fw::web_extension_dirs("/work/build", "../lib/vrek-mochito/web-extension"),
             (std::vector<std::filesystem::path>{"/work/build/web-extension",

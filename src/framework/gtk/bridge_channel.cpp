@@ -42,14 +42,24 @@ class CallReply {
 
 void BridgeChannel::attach(WebKitWebView* view) {
   ui_.expect_ui_thread("attaching a page's bridge");
+  view_ = view;
   signals_.connect(view, "user-message-received", G_CALLBACK(&BridgeChannel::on_user_message),
                    this);
   signals_.connect(view, "load-changed", G_CALLBACK(&BridgeChannel::on_load_changed), this);
 }
 
+void BridgeChannel::send_event(const std::string& event, const std::string& payload) {
+  ui_.expect_ui_thread("sending a page an event");
+  if (closed_ || !view_) return;
+  webkit_web_view_send_message_to_page(
+      view_, webkit_user_message_new(kEventMessage, event_text_parameters(event, payload)), nullptr,
+      nullptr, nullptr);
+}
+
 void BridgeChannel::close() {
   ui_.expect_ui_thread("closing a page's bridge");
   closed_ = true;
+  view_ = nullptr;
   signals_.disconnect_all();
   listeners_.clear();
 }

@@ -33,6 +33,8 @@ class BridgeChannel {
 
   // Takes the view's user messages.
   void attach(WebKitWebView* view);
+  // Sends the page an event with its payload's JSON text.
+  void send_event(const std::string& event, const std::string& payload);
   // No further messages are taken; the listeners go.
   void close();
 
@@ -51,6 +53,7 @@ class BridgeChannel {
   void take_call(WebKitUserMessage* message);
 
   UiDispatcher& ui_;
+  WebKitWebView* view_ = nullptr;  // the view this channel is attached to, until closed
   MessageHandler on_message_;
   std::function<void()> on_extension_missing_;
   SignalConnections signals_;

@@ -136,15 +136,15 @@ util::Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfi
 }
 
 util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payload) {
-  const std::string script = event_script(event, payload);
-  ui_.call([this, &event, &script] {
+  const std::string text = to_page_json(payload);
+  ui_.call([this, &event, &text] {
     std::vector<std::shared_ptr<GtkWindowImpl>> targets;
     {
       std::lock_guard lock(registry_mutex_);
       for (auto& [_, window] : windows_) targets.push_back(window);
     }
     for (auto& window : targets)
-      if (window->listens_to(event)) window->evaluate_script(script);
+      if (window->listens_to(event)) window->deliver_event(event, text);
   });
   return util::ok_status();
 }

@@ -353,11 +353,10 @@ void GtkWindowImpl::on_destroyed(std::function<void()> handler) {
   });
 }
 
-void GtkWindowImpl::evaluate_script(const std::string& script) {
-  app_.ui().expect_ui_thread("running a script in a page");
+void GtkWindowImpl::deliver_event(const std::string& event, const std::string& payload) {
+  app_.ui().expect_ui_thread("handing a page an event");
   if (destroyed_ || !view_) return;
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  bridge_.send_event(event, payload);
 }
 
 void GtkWindowImpl::handle_destroy() {
