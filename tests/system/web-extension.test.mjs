@@ -2,14 +2,15 @@
 // that cannot find it, or whose engine cannot load it, ends its start with
 // 101 and a line that says so, never as a pet whose pages cannot call. With
 // the engine's web-process sandbox on, the extension's folder is seen there
-// read-only and she works as without it.
+// read-only and she works as without it. Her calls and events make no
+// script context in her main process.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, PROGRAM, findWindows, makeDataHome, petWindow, run, startPet } from './lib.mjs';
+import { BUILD, PROGRAM, findWindows, makeDataHome, networkProcesses, petWindow, run, startPet, waitFor } from './lib.mjs';
 
 const kit = usePetFixture({ host: false });
 const EXTENSION = 'vrek-mochito-web-extension.so';
@@ -93,4 +94,43 @@ test('in the engine’s sandbox her pages load the extension from a read-only vi
   );
   assert.ok(mounts.length > 0, 'the extension folder is in the sandbox');
   for (const line of mounts) assert.match(line.split(' ')[5], /^ro(,|$)/, line);
+});
+
+const gdbRuns = spawnSync('gdb', ['--version']).status === 0;
+
+test('her calls and an event to her page make no script context in her main process', { skip: !gdbRuns && 'no gdb here' }, async (t) => {
+  const data = makeDataHome();
+  t.after(data.cleanup);
+  const pet = startPet(kit.display, { dataHome: data.dir });
+  t.after(() => pet.kill());
+  await petWindow(kit.display, { timeout: 60000 });
+  // Making a script context there, or a script value of a call, stops at a
+  // breakpoint; each answer to a call is counted.
+  const made = ['jsc_context_new', 'JSGlobalContextCreate', 'JSGlobalContextCreateInGroup', 'jsc_value_new_string', 'jsc_value_to_string', 'jsc_value_new_from_json', 'jsc_value_to_json'];
+  const gdb = spawn(
+    'gdb',
+    ['-q', '-batch', '-p', String(pet.child.pid), '-ex', 'set pagination off', '-ex', 'set breakpoint pending on']
+      .concat(...made.map((f) => ['-ex', `break ${f}`]))
+      .concat('-ex', 'dprintf webkit_user_message_send_reply,"answered a call\\n"', '-ex', 'continue', '-ex', 'detach'),
+    { stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  let out = '';
+  gdb.stdout.on('data', (d) => (out += d));
+  gdb.stderr.on('data', (d) => (out += d));
+  const ended = new Promise((resolve) => gdb.on('exit', resolve));
+  t.after(async () => {
+    gdb.kill('SIGKILL');
+    await ended;
+  });
+  const answered = () => out.match(/^answered a call$/gm)?.length ?? 0;
+  await waitFor(() => answered() >= 3 || /hit Breakpoint/.test(out), { timeout: 60000, what: 'her calls answered' });
+  // The engine's network process ending is an event to her page, which then
+  // calls again.
+  const before = answered();
+  for (const network of networkProcesses(pet.child.pid)) process.kill(network, 'SIGKILL');
+  await waitFor(() => answered() >= before + 3 || /hit Breakpoint/.test(out), { timeout: 60000, what: 'her calls after the event' });
+  gdb.kill('SIGINT');
+  await ended;
+  assert.doesNotMatch(out, /hit Breakpoint/, out.match(/.*hit Breakpoint.*/)?.[0]);
+  assert.equal(pet.exitCode, undefined, pet.stderr);
 });
