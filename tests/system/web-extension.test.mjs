@@ -3,16 +3,17 @@
 // 101 and a line that says so, never as a pet whose pages cannot call. With
 // the engine's web-process sandbox on, the extension's folder is seen there
 // read-only and she works as without it. Her calls and events make no
-// script context in her main process.
+// script context in her main process, and a page that goes away with calls
+// in flight leaves her as she was.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, PROGRAM, findWindows, makeDataHome, networkProcesses, petWindow, run, startPet, waitFor } from './lib.mjs';
+import { BUILD, PROGRAM, TEST_TITLE, findWindows, makeDataHome, networkProcesses, petWindow, run, shownWindow, startPet, waitFor } from './lib.mjs';
 
-const kit = usePetFixture({ host: false });
+const kit = usePetFixture();
 const EXTENSION = 'vrek-mochito-web-extension.so';
 
 // The program copied into a folder of its own, out of the build tree.
@@ -133,4 +134,26 @@ test('her calls and an event to her page make no script context in her main proc
   await ended;
   assert.doesNotMatch(out, /hit Breakpoint/, out.match(/.*hit Breakpoint.*/)?.[0]);
   assert.equal(pet.exitCode, undefined, pet.stderr);
+});
+
+test('a window closed while its page calls and gets events leaves her running, with no engine criticals', async (t) => {
+  const { display, host } = kit;
+  const { pet } = await kit.launch(t, { settle: false });
+  for (let round = 0; round < 3; round += 1) {
+    host.send({ type: 'debug-test', payload: { cmd: 'open-test' } });
+    const id = await shownWindow(display, TEST_TITLE);
+    // The panel has asked for her trace: her page calls, and events go to the panel's.
+    await waitFor(async () => (await host.request({ type: 'debug-trace' }, 'trace')).reply.forwarding === true, {
+      timeout: 20000,
+      what: 'the pet page to forward its trace to the panel',
+    });
+    run('wmctrl', ['-i', '-c', id], display.env);
+    await waitFor(() => findWindows(display, TEST_TITLE).length === 0, { what: 'the test window to close' });
+  }
+  // Her own page still calls and answers.
+  assert.equal((await host.request({ type: 'debug-trace' }, 'trace')).reply.forwarding, false);
+  assert.equal(pet.exitCode, undefined, pet.stderr);
+  // No critical of any of her processes, nor a warning of her main one (the
+  // web processes warn of a missing session bus here).
+  assert.doesNotMatch(pet.stderr, /CRITICAL \*\*|\(vrek-mochito:\d+\): [\w-]*WARNING/);
 });
