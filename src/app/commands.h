@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cells.h"
 #include "codecs/args.h"
@@ -35,8 +36,17 @@ struct Call {
 
 using Answer = util::Result<util::Json>;
 
-// Dispatches one call: false when the name is not one of the 23 commands.
+// Dispatches one call: false when the name is not one of the commands.
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call);
+
+// A command dispatch answers, and whether its body runs on the worker pool.
+struct DispatchedCommand {
+  std::string_view name;
+  bool on_workers = false;
+};
+
+// Every command dispatch answers, read from the tables it dispatches through.
+std::vector<DispatchedCommand> dispatched_commands();
 
 // Bodies, grouped by the file that holds them.
 Answer show_pet(Call& c);

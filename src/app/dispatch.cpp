@@ -1,6 +1,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/commands.h"
 #include "framework/invoke.h"
@@ -58,6 +59,13 @@ const std::unordered_map<std::string_view, AsyncBody>& window_commands() {
 }
 
 }  // namespace
+
+std::vector<DispatchedCommand> dispatched_commands() {
+  std::vector<DispatchedCommand> names;
+  for (const auto& [name, _] : synchronous_commands()) names.push_back({name, false});
+  for (const auto& [name, _] : window_commands()) names.push_back({name, true});
+  return names;
+}
 
 bool dispatch(fw::App& app, Cells& cells, const Services& services, fw::Invocation& call) {
   if (const auto found = window_commands().find(call.command); found != window_commands().end()) {

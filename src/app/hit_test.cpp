@@ -1,8 +1,5 @@
 #include "app/hit_test.h"
 
-#include <chrono>
-#include <thread>
-
 namespace app {
 
 bool inside_any(const std::vector<Rect>& rects, double dx, double dy, double s) {
@@ -125,18 +122,18 @@ std::optional<bool> HitPoller::tick() {
   return decision;
 }
 
-void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions) {
+void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions,
+                    HitSchedule schedule) {
   HitPoller poller(cells, std::move(source));
   // On a fixed schedule, so that a tick's own time does not add up into a
   // slower pace; a tick that runs late starts the schedule again from now
   // rather than catching up in a burst.
-  constexpr auto kPeriod = std::chrono::milliseconds(30);
-  auto next = std::chrono::steady_clock::now();
+  auto next = schedule.now();
   while (decisions.receiver_alive()) {
-    next += kPeriod;
-    const auto now = std::chrono::steady_clock::now();
-    if (next < now) next = now + kPeriod;
-    std::this_thread::sleep_until(next);
+    next += schedule.period;
+    const auto now = schedule.now();
+    if (next < now) next = now + schedule.period;
+    schedule.sleep_until(next);
     const std::optional<bool> decision = poller.tick();
     if (decision && !decisions.send(*decision)) return;
   }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/cells.h"
@@ -15,6 +17,9 @@ namespace app {
 
 // How far, in CSS pixels, her declared areas reach beyond each rectangle.
 inline constexpr double kHitMargin = 4.0;
+
+// How often the poller tests the pointer against them.
+inline constexpr std::chrono::milliseconds kHitPeriod{30};
 
 // True when (dx, dy), physical pixels from the client area's corner, lies in
 // one of the rectangles grown by kHitMargin CSS pixels on every side, edges
@@ -77,9 +82,21 @@ class HitPoller {
   std::optional<bool> sent_;
 };
 
-// Tests every 30 ms and sends each change of decision, and the same decision
-// again while it is not yet applied; ends when the receiver is gone.
-void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions);
+// When the poller ticks, and the clock it reads and sleeps by: the real ones
+// unless a test gives its own.
+struct HitSchedule {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration period = kHitPeriod;
+  std::function<Clock::time_point()> now = [] { return Clock::now(); };
+  std::function<void(Clock::time_point)> sleep_until = [](Clock::time_point t) {
+    std::this_thread::sleep_until(t);
+  };
+};
+
+// Tests once a period and sends each change of decision, and the same
+// decision again while it is not yet applied; ends when the receiver is gone.
+void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions,
+                    HitSchedule schedule = {});
 
 // Applies the newest decision whenever it differs from the state last handed
 // over; ends when the poller is gone.

@@ -7,6 +7,7 @@
 #include "app/layout_anchor.h"
 #include "app/names.h"
 #include "codecs/records.h"
+#include "records/settings_fields.h"
 #include "util/env.h"
 #include "util/saturate.h"
 #include "util/utf8.h"
@@ -40,22 +41,25 @@ std::string rendezvous_text(const Cells& cells) {
 double round_half_away(double value) { return std::round(value); }
 
 double max_pet_scale(const fw::Monitor& monitor) {
+  constexpr records::Bounds pet = records::bounds_of(&records::Settings::pet_scale);
   double scale = 384.0 / monitor_unit(monitor);
-  if (scale > 2.0) scale = 2.0;
-  if (scale < 0.5) scale = 0.5;
+  if (scale > pet.max) scale = pet.max;
+  if (scale < pet.min) scale = pet.min;
   return scale;
 }
 
 LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double bubble_scale) {
   const double f = primary.scale_factor;
   const double unit = monitor_unit(primary);
-  const double pet = clamp_scale(pet_scale, 0.5, max_pet_scale(primary));
-  const double bub = clamp_scale(bubble_scale, 0.5, 2.0);
+  constexpr records::Bounds pet_bounds = records::bounds_of(&records::Settings::pet_scale);
+  constexpr records::Bounds bubble_bounds = records::bounds_of(&records::Settings::bubble_scale);
+  const double pet = clamp_scale(pet_scale, pet_bounds.min, max_pet_scale(primary));
+  const double bub = clamp_scale(bubble_scale, bubble_bounds.min, bubble_bounds.max);
   LayoutSizes sizes;
   sizes.sprite_h = std::max(1.0, round_half_away(unit * pet));
   sizes.sprite_w = std::max(1.0, round_half_away(384.0 * sizes.sprite_h / 512.0));
-  sizes.headroom = std::max(1.0, round_half_away(150.0 * bub * f));
-  sizes.bubble_w = std::max(1.0, round_half_away(180.0 * bub * f));
+  sizes.headroom = std::max(1.0, round_half_away(kHeadroomPerScale * bub * f));
+  sizes.bubble_w = std::max(1.0, round_half_away(kBubbleWidthPerScale * bub * f));
   constexpr auto cut = util::Rounding::toward_zero;
   sizes.window = {util::saturating_cast<uint32_t>(std::max(sizes.sprite_w, sizes.bubble_w), cut),
                   util::saturating_cast<uint32_t>(sizes.headroom + sizes.sprite_h, cut)};
@@ -75,8 +79,8 @@ InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, do
   info.debug = util::env_text("VREK_PET_DEBUG").has_value();
   info.sprite_w = sizes.sprite_w / f;
   info.sprite_h = sizes.sprite_h / f;
-  info.headroom = 150.0 * bubble_scale;
-  info.bubble_max_w = 180.0 * bubble_scale;
+  info.headroom = kHeadroomPerScale * bubble_scale;
+  info.bubble_max_w = kBubbleWidthPerScale * bubble_scale;
   return info;
 }
 

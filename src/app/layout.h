@@ -10,6 +10,11 @@
 
 namespace app {
 
+// The room above the sprite for the bubble, and the bubble's widest, in
+// logical pixels at bubble scale 1.
+inline constexpr double kHeadroomPerScale = 150.0;
+inline constexpr double kBubbleWidthPerScale = 180.0;
+
 // Nearest integer, halves away from zero; stays a double.
 double round_half_away(double value);
 

@@ -3,6 +3,7 @@
 #include "app/names.h"
 #include "app/settings_store.h"
 #include "codecs/records.h"
+#include "records/settings_fields.h"
 
 namespace app {
 
@@ -33,12 +34,14 @@ Answer preview_size(Call& c) {
 }
 
 Answer size_limits(Call& c) {
-  double largest = 2.0;
+  constexpr records::Bounds pet = records::bounds_of(&records::Settings::pet_scale);
+  constexpr records::Bounds bubble = records::bounds_of(&records::Settings::bubble_scale);
+  double largest = pet.max;
   if (auto pet = c.app.get_window(kPetWindow)) {
     auto monitor = pet->primary_monitor();
     if (monitor && monitor->has_value()) largest = max_pet_scale(**monitor);
   }
-  return util::Json::array({0.5, largest, 2.0});
+  return util::Json::array({pet.min, largest, bubble.max});
 }
 
 }  // namespace app

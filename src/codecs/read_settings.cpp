@@ -1,26 +1,24 @@
 #include <algorithm>
-#include <array>
-#include <functional>
 #include <limits>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "codecs/reasons.h"
 #include "codecs/records.h"
+#include "records/settings_fields.h"
 
 namespace codecs {
 
 namespace {
 
-using FieldReader = std::function<util::Status(const util::Json&, records::Settings&)>;
-
-util::Status read_string_field(const util::Json& v, std::string& out) {
+util::Status read_member(const util::Json& v, std::string& out) {
   if (!v.is_string()) return util::fail(invalid_type(v, "a string"));
   out = v.get<std::string>();
   return util::ok_status();
 }
 
-util::Status read_u32_field(const util::Json& v, uint32_t& out) {
+util::Status read_member(const util::Json& v, uint32_t& out) {
   constexpr uint64_t kMax = std::numeric_limits<uint32_t>::max();
   if (v.is_number_unsigned()) {
     const auto n = v.get<uint64_t>();
@@ -39,46 +37,27 @@ util::Status read_u32_field(const util::Json& v, uint32_t& out) {
   return util::fail(invalid_type(v, "u32"));
 }
 
-util::Status read_bool_field(const util::Json& v, bool& out) {
+util::Status read_member(const util::Json& v, bool& out) {
   if (!v.is_boolean()) return util::fail(invalid_type(v, "a boolean"));
   out = v.get<bool>();
   return util::ok_status();
 }
 
-util::Status read_f64_field(const util::Json& v, double& out) {
+util::Status read_member(const util::Json& v, double& out) {
   if (!v.is_number()) return util::fail(invalid_type(v, "f64"));
   out = v.get<double>();
   return util::ok_status();
 }
 
-// The fields in record order, which is also the order of the array form.
-const std::array<std::pair<std::string_view, FieldReader>, 8>& fields() {
-  static const std::array<std::pair<std::string_view, FieldReader>, 8> table{{
-      {"bubble_style", [](const util::Json& v,
-                          records::Settings& s) { return read_string_field(v, s.bubble_style); }},
-      {"bubble_ms",
-       [](const util::Json& v, records::Settings& s) { return read_u32_field(v, s.bubble_ms); }},
-      {"sound",
-       [](const util::Json& v, records::Settings& s) { return read_bool_field(v, s.sound); }},
-      {"pet_scale",
-       [](const util::Json& v, records::Settings& s) { return read_f64_field(v, s.pet_scale); }},
-      {"bubble_scale",
-       [](const util::Json& v, records::Settings& s) { return read_f64_field(v, s.bubble_scale); }},
-      {"lines",
-       [](const util::Json& v, records::Settings& s) { return read_bool_field(v, s.lines); }},
-      {"balance_alert", [](const util::Json& v,
-                           records::Settings& s) { return read_bool_field(v, s.balance_alert); }},
-      {"balance_threshold",
-       [](const util::Json& v, records::Settings& s) {
-         return read_f64_field(v, s.balance_threshold);
-       }},
-  }};
-  return table;
+// Reads a value into the field's member by the member's type.
+util::Status read_field(const records::SettingField& field, const util::Json& v,
+                        records::Settings& s) {
+  return std::visit([&](auto member) { return read_member(v, s.*member); }, field.member);
 }
 
-const FieldReader* field_named(std::string_view name) {
-  for (const auto& [field, reader] : fields()) {
-    if (field == name) return &reader;
+const records::SettingField* field_named(std::string_view name) {
+  for (const records::SettingField& field : records::kSettingFields) {
+    if (field.name == name) return &field;
   }
   return nullptr;
 }
@@ -95,20 +74,21 @@ util::Result<records::Settings> read_settings(const util::Json& value, MemberOrd
                        [](const auto& a, const auto& b) { return a.first < b.first; });
     }
     for (const auto& [name, member] : members) {
-      const FieldReader* reader = field_named(name);
-      if (reader == nullptr) continue;
-      util::Status read = (*reader)(*member, settings);
+      const records::SettingField* field = field_named(name);
+      if (field == nullptr) continue;
+      util::Status read = read_field(*field, *member, settings);
       if (!read) return util::fail<records::Settings>(read.error());
     }
     return settings;
   }
   if (value.is_array()) {
-    const size_t count = std::min(value.size(), fields().size());
+    const auto& fields = records::kSettingFields;
+    const size_t count = std::min(value.size(), fields.size());
     for (size_t i = 0; i < count; ++i) {
-      util::Status read = fields()[i].second(value[i], settings);
+      util::Status read = read_field(fields[i], value[i], settings);
       if (!read) return util::fail<records::Settings>(read.error());
     }
-    if (value.size() > fields().size()) {
+    if (value.size() > fields.size()) {
       return util::fail<records::Settings>(invalid_length(value.size(), "fewer elements in array"));
     }
     return settings;

@@ -1,17 +1,17 @@
 #include "codecs/records.h"
 
+#include <string>
+#include <variant>
+
+#include "records/settings_fields.h"
+
 namespace codecs {
 
 util::Json to_json(const records::Settings& s) {
   util::Json j = util::Json::object();
-  j["bubble_style"] = s.bubble_style;
-  j["bubble_ms"] = s.bubble_ms;
-  j["sound"] = s.sound;
-  j["pet_scale"] = s.pet_scale;
-  j["bubble_scale"] = s.bubble_scale;
-  j["lines"] = s.lines;
-  j["balance_alert"] = s.balance_alert;
-  j["balance_threshold"] = s.balance_threshold;
+  for (const records::SettingField& field : records::kSettingFields) {
+    std::visit([&](auto member) { j[std::string(field.name)] = s.*member; }, field.member);
+  }
   return j;
 }
 

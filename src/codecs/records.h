@@ -18,8 +18,8 @@ enum class MemberOrder {
   as_written,  // the order of the text: a file
 };
 
-// An object (any subset of the eight fields, others ignored) or an array in
-// field order (at most eight elements). The error is the reader's reason.
+// An object (any subset of the fields, others ignored) or an array in field
+// order (at most one element per field). The error is the reader's reason.
 util::Result<records::Settings> read_settings(const util::Json& value, MemberOrder order);
 
 // An array of rectangles, each an object {x, y, w, h} or an array of four.

@@ -1,4 +1,4 @@
-// The 23 commands on the fake framework, driven as a local page drives them:
+// The commands on the fake framework, driven as a local page drives them:
 // one bridge message per line, with lines that change the fake windows in
 // between ("!as <label>", "!destroy <label>", "!fail", "!monitor W H S",
 // "!nomonitor"). Each call the handler takes is answered exactly once, and
@@ -62,7 +62,7 @@ class Session {
     const auto outcome = h_.call(message->cmd, message->args, caller_);
     const bool known =
         std::find(std::begin(kCommands), std::end(kCommands), message->cmd) != std::end(kCommands);
-    require(outcome.handled == known, "the handler takes exactly the 23 commands");
+    require(outcome.handled == known, "the handler takes exactly the listed commands");
     require(outcome.answers == (known ? 1 : 0), "a taken call is answered once");
     if (!known) return;
     const util::Result<util::Json> answer = outcome.value ? util::Result<util::Json>(*outcome.value)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/hit_test.h"
 #include "app/settings_store.h"
 #include "codecs/records.h"
 #include "codecs/write.h"
@@ -105,7 +106,9 @@ TEST(SetHit, KeepsInputOnTheGrownAreasOfThePetWindow) {
   ASSERT_TRUE(
       h.call("set_hit", Json{{"force", false}, {"rects", Json::parse("[[10,20,30,40]]")}}, settings)
           .value);
-  EXPECT_EQ(pet->kept_areas(), (std::vector<fw::LogicalRect>{{6, 16, 38, 48}}));
+  const double m = app::kHitMargin;
+  EXPECT_EQ(pet->kept_areas(),
+            (std::vector<fw::LogicalRect>{{10 - m, 20 - m, 30 + 2 * m, 40 + 2 * m}}));
   EXPECT_TRUE(settings->kept_areas().empty());
   // A refused declaration leaves the shape as it was; a new one replaces it.
   EXPECT_TRUE(h.call("set_hit", Json{{"force", false}, {"rects", Json::parse("[5]")}}).error);

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/layout.h"
 #include "app/names.h"
 #include "codecs/records.h"
 #include "framework/bridge_carrier.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "records/settings_fields.h"
 #include "test_support.h"
 
 namespace {
@@ -93,6 +95,21 @@ TEST(Contract, EveryCommandReadsExactlyItsWrittenArguments) {
   }
 }
 
+TEST(Contract, DispatchAnswersExactlyTheWrittenCommandsOnTheirThreads) {
+  std::set<std::string> dispatched, on_workers;
+  for (const app::DispatchedCommand& command : app::dispatched_commands()) {
+    EXPECT_TRUE(dispatched.emplace(command.name).second) << command.name << " is dispatched twice";
+    if (command.on_workers) on_workers.emplace(command.name);
+  }
+  std::set<std::string> written, written_on_workers;
+  for (const auto& [command, spec] : contract().at("commands").items()) {
+    written.insert(command);
+    if (spec.value("worker", false)) written_on_workers.insert(command);
+  }
+  EXPECT_EQ(dispatched, written);
+  EXPECT_EQ(on_workers, written_on_workers) << "the commands run on the worker pool";
+}
+
 TEST(Contract, TheEventNames) {
   std::set<std::string> written, framework;
   for (const auto& [event, spec] : contract().at("events").items()) {
@@ -164,6 +181,25 @@ TEST(Contract, SettingsDefaultsAndTheReaderKnowsEveryKey) {
   }
 }
 
+TEST(Contract, TheSettingsTableIsTheWrittenRecord) {
+  const Json& types = contract().at("records").at("Settings");
+  const Json& settings = contract().at("settings");
+  std::vector<std::string> names;
+  for (const records::SettingField& field : records::kSettingFields) {
+    const std::string name(field.name);
+    names.push_back(name);
+    static constexpr const char* kTypeOf[] = {"string", "u32", "boolean", "f64"};
+    EXPECT_EQ(types.value(name, ""), kTypeOf[field.member.index()]) << name;
+    const Json& written = settings.value(name, Json::object());
+    EXPECT_EQ(field.bounds.has_value(), written.contains("min")) << name;
+    if (field.bounds) {
+      EXPECT_EQ(field.bounds->min, written.at("min").get<double>()) << name;
+      EXPECT_EQ(field.bounds->max, written.at("max").get<double>()) << name;
+    }
+  }
+  EXPECT_EQ(names, keys_of(types));
+}
+
 TEST(Contract, SettingsScaleBounds) {
   const Json& settings = contract().at("settings");
   const double low = settings["pet_scale"]["min"], pet_high = settings["pet_scale"]["max"];
@@ -186,6 +222,17 @@ TEST(Contract, SettingsScaleBounds) {
   EXPECT_NE(sizes(1, low + 0.25), sizes(1, low));
   EXPECT_EQ(sizes(1, bubble_high + 0.25), sizes(1, bubble_high));
   EXPECT_NE(sizes(1, bubble_high - 0.25), sizes(1, bubble_high));
+}
+
+TEST(Contract, TheLayoutSizesAtBubbleScaleOne) {
+  const Json& layout = contract().at("layout");
+  const fw::Monitor monitor = fake::monitor(1920, 1080);
+  const app::LayoutSizes sizes = app::compute_layout(monitor, 1, 1);
+  EXPECT_EQ(sizes.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(sizes.bubble_w, layout.at("bubble_max_w").get<double>());
+  const app::InitInfo info = app::make_init_info(monitor, sizes, 1);
+  EXPECT_EQ(info.headroom, layout.at("headroom").get<double>());
+  EXPECT_EQ(info.bubble_max_w, layout.at("bubble_max_w").get<double>());
 }
 
 TEST(Contract, TheBridgeMessageForm) {

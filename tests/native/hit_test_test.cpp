@@ -12,29 +12,43 @@ namespace {
 
 using records::Rect;
 
+constexpr double kMargin = app::kHitMargin;
+
+// The grown rectangle's edges in physical pixels, as inside_any reads them.
+struct Edges {
+  double left, top, right, bottom;
+};
+Edges grown(const Rect& r, double s) {
+  const double m = kMargin * s;
+  return {r.x * s - m, r.y * s - m, (r.x + r.w) * s + m, (r.y + r.h) * s + m};
+}
+
 TEST(InsideAny, SolidSpanAt144Dpi) {
-  const std::vector<Rect> rects{{10, 20, 100, 200}};
+  const Rect r{10, 20, 100, 200};
+  const std::vector<Rect> rects{r};
   const double s = 1.5;
-  EXPECT_TRUE(app::inside_any(rects, 9, 24, s));
-  EXPECT_TRUE(app::inside_any(rects, 171, 336, s));
-  EXPECT_FALSE(app::inside_any(rects, 8, 100, s));
-  EXPECT_FALSE(app::inside_any(rects, 172, 100, s));
-  EXPECT_FALSE(app::inside_any(rects, 100, 23, s));
-  EXPECT_FALSE(app::inside_any(rects, 100, 337, s));
+  const Edges e = grown(r, s);
+  EXPECT_TRUE(app::inside_any(rects, e.left, e.top, s));
+  EXPECT_TRUE(app::inside_any(rects, e.right, e.bottom, s));
+  EXPECT_FALSE(app::inside_any(rects, e.left - 1, 100, s));
+  EXPECT_FALSE(app::inside_any(rects, e.right + 1, 100, s));
+  EXPECT_FALSE(app::inside_any(rects, 100, e.top - 1, s));
+  EXPECT_FALSE(app::inside_any(rects, 100, e.bottom + 1, s));
 }
 
 TEST(InsideAny, ZeroSizeNegativeAndEmpty) {
   const std::vector<Rect> dot{{50, 50, 0, 0}};
-  EXPECT_TRUE(app::inside_any(dot, 46, 46, 1.0));
-  EXPECT_TRUE(app::inside_any(dot, 54, 54, 1.0));
-  EXPECT_FALSE(app::inside_any(dot, 55, 50, 1.0));
-  // w = -4: the widened span is 4 pixels wide, from 46 to 50.
-  const std::vector<Rect> narrow{{50, 50, -4, 0}};
+  EXPECT_TRUE(app::inside_any(dot, 50 - kMargin, 50 - kMargin, 1.0));
+  EXPECT_TRUE(app::inside_any(dot, 50 + kMargin, 50 + kMargin, 1.0));
+  EXPECT_FALSE(app::inside_any(dot, 50 + kMargin + 1, 50, 1.0));
+  // w = -m: the widened span is m pixels wide, from 50 - m to 50.
+  const std::vector<Rect> narrow{{50, 50, -kMargin, 0}};
   EXPECT_TRUE(app::inside_any(narrow, 50, 50, 1.0));
   EXPECT_FALSE(app::inside_any(narrow, 51, 50, 1.0));
   // w × s + 2m below zero: nothing matches.
-  const std::vector<Rect> empty{{50, 50, -9, 0}};
-  for (double dx = 30; dx <= 70; dx += 0.5) EXPECT_FALSE(app::inside_any(empty, dx, 50, 1.0));
+  const std::vector<Rect> empty{{50, 50, -(2 * kMargin + 1), 0}};
+  for (double dx = 50 - 5 * kMargin; dx <= 50 + 5 * kMargin; dx += 0.5)
+    EXPECT_FALSE(app::inside_any(empty, dx, 50, 1.0));
   EXPECT_FALSE(app::inside_any({}, 0, 0, 1.0));
   // The first match ends the search; later rectangles still count.
   EXPECT_TRUE(app::inside_any({{0, 0, 1, 1}, {100, 100, 10, 10}}, 105, 105, 1.0));
@@ -66,12 +80,18 @@ std::optional<bool> through(const std::optional<app::HitDecision>& decided) {
 
 TEST(HitDecision, RecordsUnforcedTests) {
   app::Cells cells;
-  const records::HitConfig declared{{{10, 20, 100, 200}}, false};
-  // The client area starts left of and above the primary monitor.
-  os::PointerReading reading{-1911, -1056, -1920, -1080};
-  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), false);  // (9, 24): inside
+  const Rect r{10, 20, 100, 200};
+  const records::HitConfig declared{{r}, false};
+  // The client area starts left of and above the primary monitor; the
+  // pointer is on the grown rectangle's top left corner.
+  const Edges e = grown(r, 1.5);
+  const auto left = static_cast<int32_t>(e.left), top = static_cast<int32_t>(e.top);
+  ASSERT_EQ(left, e.left);
+  ASSERT_EQ(top, e.top);
+  os::PointerReading reading{-1920 + left, -1080 + top, -1920, -1080};
+  EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), false);  // inside
   records::HitDebug d = cells.hit_debug.get();
-  EXPECT_EQ(d.cursor_x, -1911);
+  EXPECT_EQ(d.cursor_x, -1920 + left);
   EXPECT_EQ(d.origin_y, -1080);
   EXPECT_EQ(d.scale, 1.5);
   EXPECT_EQ(d.rects, 1u);
@@ -79,7 +99,7 @@ TEST(HitDecision, RecordsUnforcedTests) {
   EXPECT_FALSE(d.want);
   EXPECT_EQ(d.ticks, 1u);
 
-  reading.cursor_x = -1912;  // (8, 24): outside
+  reading.cursor_x -= 1;  // one pixel left of it: outside
   EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), true);
   EXPECT_TRUE(cells.hit_debug.get().want);
   EXPECT_EQ(cells.hit_debug.get().ticks, 2u);
@@ -124,11 +144,13 @@ TEST(HitPoller, NoDeclarationDecidesNothing) {
 TEST(HitPoller, ScaleZeroCountsAsOne) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
-  Pointer pointer{os::PointerReading{6, 6, 0, 0}, 0.0};
+  // On the corner of the rectangle grown at scale 1.
+  const auto corner = static_cast<int32_t>(10 - kMargin);
+  Pointer pointer{os::PointerReading{corner, corner, 0, 0}, 0.0};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);
   EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
-  pointer.reading->cursor_x = 5;
+  pointer.reading->cursor_x = corner - 1;
   EXPECT_EQ(poller.tick(), true);
 }
 
@@ -194,9 +216,10 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   cells.hit_config.set(records::HitConfig{{}, true});
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
-  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
+  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
+                     app::HitSchedule{});
   EXPECT_EQ(receiver.receive_newest(), false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(5 * app::kHitPeriod);
   EXPECT_EQ(receiver.waiting(), 0u) << "the unchanged ticks sent nothing";
   cells.hit_config.set(records::HitConfig{{}, false});
   EXPECT_EQ(receiver.receive_newest(), true);
@@ -210,7 +233,8 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   cells.hit_config.set(records::HitConfig{{}, false});
   Pointer pointer{os::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
-  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender));
+  std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
+                     app::HitSchedule{});
   const auto ticks = [&] { return cells.hit_debug.get().ticks; };
   // The applier could not change the window: the same decision comes again.
   EXPECT_EQ(receiver.receive_newest(), true);
@@ -232,6 +256,37 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   EXPECT_EQ(receiver.waiting(), 0u) << "applied, so nothing more is sent";
   { auto gone = std::move(receiver); }
   poller.join();
+}
+
+TEST(HitPoller, TicksOnAFixedScheduleAndStartsItAgainAfterALateTick) {
+  app::Cells cells;
+  cells.hit_config.set(records::HitConfig{{}, true});
+  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  auto [sender, receiver] = app::DecisionChannel::make();
+  std::optional<app::DecisionChannel::Receiver> alive{std::move(receiver)};
+  using Clock = app::HitSchedule::Clock;
+  constexpr Clock::duration period = app::kHitPeriod;
+  const Clock::time_point start{};
+  // The clock moves only when the poller sleeps: to the time it sleeps until,
+  // and on by what the tick after it takes.
+  Clock::time_point now = start;
+  std::vector<Clock::duration> slept_until;
+  const std::vector<Clock::duration> tick_takes{period / 2, 3 * period, {}, {}};
+  app::HitSchedule schedule{
+      .period = period,
+      .now = [&] { return now; },
+      .sleep_until =
+          [&](Clock::time_point until) {
+            now = until + tick_takes.at(slept_until.size());
+            slept_until.push_back(until - start);
+            if (slept_until.size() == tick_takes.size()) alive.reset();
+          },
+  };
+  app::run_hit_poller(cells, pointer.source(), std::move(sender), schedule);
+  // A tick shorter than the period does not delay the next; one that runs
+  // past the next time starts the schedule again from its end, with no burst.
+  EXPECT_EQ(slept_until,
+            (std::vector<Clock::duration>{period, 2 * period, 6 * period, 7 * period}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/callback_guard.h"
 #include "framework/gtk/gtk_app.h"
+#include "framework/gtk/pointer_repick.h"
 #include "framework/gtk/screen_geometry.h"
+#include "framework/gtk/task_switcher_hint.h"
 #include "framework/gtk/web_view.h"
 
 namespace fw::gtk {
@@ -71,6 +73,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   gtk_window_set_keep_above(window, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+  if (config.skip_taskbar) keep_out_of_task_switchers(w->window_, w->signals_);
   gtk_window_set_accept_focus(window, config.focus);
   if (config.min_size) {
     GdkGeometry hints{};
@@ -418,6 +421,7 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
 void GtkWindowImpl::apply_input_shape() {
   if (!ignore_cursor_events_) {
     gtk_widget_input_shape_combine_region(window_, nullptr);
+    repick_after_shape_change(window_);
     return;
   }
   // Widget coordinates are the window's logical pixels; every area is
@@ -436,6 +440,7 @@ void GtkWindowImpl::apply_input_shape() {
   }
   gtk_widget_input_shape_combine_region(window_, kept);
   cairo_region_destroy(kept);
+  repick_after_shape_change(window_);
 }
 
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {

@@ -8,7 +8,11 @@
 // Prints one line each on standard output:
 //   size W H             the window's size, at each change
 //   press BUTTON X Y     a button press (1 left, 3 right), window coordinates
-//   motion X Y           pointer motion, window coordinates
+//   motion X Y RX RY     pointer motion, window and screen coordinates (on
+//                        Wayland the screen's are the window's plus its
+//                        place as GTK knows it, 0 0 when maximized)
+//   enter X Y RX RY      the pointer came over it (a compositor that finds
+//                        it under a still pointer sends no motion)
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -26,7 +30,15 @@ gboolean on_press(GtkWidget*, GdkEventButton* event, gpointer) {
 }
 
 gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer) {
-  std::printf("motion %d %d\n", static_cast<int>(event->x), static_cast<int>(event->y));
+  std::printf("motion %d %d %d %d\n", static_cast<int>(event->x), static_cast<int>(event->y),
+              static_cast<int>(event->x_root), static_cast<int>(event->y_root));
+  std::fflush(stdout);
+  return TRUE;
+}
+
+gboolean on_enter(GtkWidget*, GdkEventCrossing* event, gpointer) {
+  std::printf("enter %d %d %d %d\n", static_cast<int>(event->x), static_cast<int>(event->y),
+              static_cast<int>(event->x_root), static_cast<int>(event->y_root));
   std::fflush(stdout);
   return TRUE;
 }
@@ -46,6 +58,13 @@ gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
   return FALSE;
 }
 
+// Asked again once mapped: mutter 48 ignores the request an X11 window
+// makes before it maps.
+gboolean on_map(GtkWidget* window, GdkEvent*, gpointer) {
+  gtk_window_maximize(GTK_WINDOW(window));
+  return FALSE;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,10 +78,13 @@ int main(int argc, char** argv) {
   gtk_window_set_title(GTK_WINDOW(window), argv[1]);
   gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
   gtk_window_maximize(GTK_WINDOW(window));
-  gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK);
+  gtk_widget_add_events(window,
+                        GDK_BUTTON_PRESS_MASK | GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
   g_signal_connect(window, "button-press-event", G_CALLBACK(on_press), nullptr);
   g_signal_connect(window, "motion-notify-event", G_CALLBACK(on_motion), nullptr);
+  g_signal_connect(window, "enter-notify-event", G_CALLBACK(on_enter), nullptr);
   g_signal_connect(window, "configure-event", G_CALLBACK(on_configure), &size);
+  g_signal_connect(window, "map-event", G_CALLBACK(on_map), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_widget_show_all(window);
   gtk_main();

@@ -5,7 +5,7 @@
 // window, and the tail points at her.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, setAnswer, startServer } from './lib.mjs';
+import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, setAnswer, startServer } from './lib.mjs';
 
 let server;
 let browser;
@@ -47,9 +47,9 @@ const styles = Object.keys(shadows);
 // The window as the native side lays it out for a bubble scale on a
 // 1920 × 1080 monitor with the default character size (scale factor 1).
 function windowFor(scale) {
-  const width = Math.max(defaultInit.sprite_w, Math.round(180 * scale));
-  const height = Math.round(150 * scale) + defaultInit.sprite_h;
-  return { viewport: { width, height }, init: { ...defaultInit, headroom: 150 * scale, bubble_max_w: 180 * scale } };
+  const width = Math.max(defaultInit.sprite_w, Math.round(layout.bubble_max_w * scale));
+  const height = Math.round(layout.headroom * scale) + defaultInit.sprite_h;
+  return { viewport: { width, height }, init: { ...defaultInit, headroom: layout.headroom * scale, bubble_max_w: layout.bubble_max_w * scale } };
 }
 
 // The window's x when it hangs `hang` px past the monitor's `side` edge.

@@ -4,7 +4,7 @@
 // window, and bidirectional controls in a host text leave her words in order.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
+import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
 
 let server;
 let browser;
@@ -23,11 +23,11 @@ after(async () => {
 // The window as the native side lays it out for a bubble scale on a
 // 1920 × 1080 monitor with the default character size.
 function windowFor(scale) {
-  const width = Math.max(defaultInit.sprite_w, Math.round(180 * scale));
-  const height = Math.round(150 * scale) + defaultInit.sprite_h;
+  const width = Math.max(defaultInit.sprite_w, Math.round(layout.bubble_max_w * scale));
+  const height = Math.round(layout.headroom * scale) + defaultInit.sprite_h;
   return {
     viewport: { width, height },
-    init: { ...defaultInit, headroom: 150 * scale, bubble_max_w: 180 * scale },
+    init: { ...defaultInit, headroom: layout.headroom * scale, bubble_max_w: layout.bubble_max_w * scale },
   };
 }
 

@@ -1,7 +1,7 @@
 // Shared helpers of the page tests: a static server of dist/ on 127.0.0.1,
 // Debian's Chromium through playwright-core with a fresh profile, a fake
 // bridge that each test scripts, and a way to emit native events.
-import { createReadStream, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -13,6 +13,9 @@ import { VERSION } from '../project-version.mjs';
 export const repoRoot = resolve(fileURLToPath(new URL('../../..', import.meta.url)));
 export const distDir = join(repoRoot, 'dist');
 export const artifactsDir = join(repoRoot, 'test-artifacts');
+
+// The pet window's sizes at bubble scale 1, as the native layout gives them.
+export const contractLayout = JSON.parse(readFileSync(join(repoRoot, 'contracts/bridge.json'), 'utf8')).layout;
 
 const contentTypes = {
   '.html': 'text/html; charset=utf-8',

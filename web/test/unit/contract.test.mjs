@@ -7,6 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
+import { hostMessageReaders } from '../../src/pet/host/connections.js';
 import { debugRequestTypes } from '../../src/pet/host/debug.js';
 import { routeHostMessages, wirePetPage } from '../../src/pet/wire-page.js';
 import { bubbleStyles, scaleToSlider } from '../../src/settings/page-settings.js';
@@ -180,12 +181,7 @@ test('the settings record: defaults in field order, styles and the controls\' bo
 
 test('the host messages the pet reads and routes, and the debug requests', () => {
   const fromHost = contract.host_messages.from_host;
-  const connections = source('web/src/pet/host/connections.js');
-  const dispatched = [
-    ...[...connections.matchAll(/\bcase '([a-z-]+)':/g)].map((m) => m[1]),
-    ...[...connections.matchAll(/\.type === '([a-z-]+)'/g)].map((m) => m[1]),
-  ];
-  assert.deepEqual(sorted(dispatched), sorted(Object.keys(fromHost)));
+  assert.deepEqual(sorted(Object.keys(hostMessageReaders)), sorted(Object.keys(fromHost)));
   const fieldsRead = (path) => [...source(path).matchAll(/\bmessage\.([a-zA-Z_]+)/g)].map((m) => m[1]);
   const hostFields = new Set(['type', ...Object.values(fromHost).flat()]);
   for (const field of [...fieldsRead('web/src/pet/host/connections.js'), ...fieldsRead('web/src/pet/narration/balance.js')])

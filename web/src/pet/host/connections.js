@@ -72,6 +72,52 @@ export function isAcceptedWebUrl(url) {
   );
 }
 
+// The host messages the pet reads, by type (contracts/bridge.json writes them
+// and their fields). A reader is called with the message, the connection it
+// came on and the link's side of the reading: the page state,
+// deliver(type, ...args) to the handler registered for the type,
+// anyConnectionWorking(), close(connection) and guarded(fn).
+export const hostMessageReaders = Object.freeze({
+  bye: (message, connection, link) => link.close(connection),
+  'task-complete': (message, connection, link) =>
+    link.deliver(
+      'task-complete',
+      capText(textOr(message.title, ''), hostTextMaxChars),
+      message.outcome ?? 'success',
+      capText(textOr(message.label, connection.label), hostTextMaxChars),
+      streakNumber(message.streak),
+    ),
+  working: (message, connection, link) => {
+    connection.working = Boolean(message.active);
+    link.deliver('working', link.anyConnectionWorking());
+  },
+  progress: (message, connection, link) =>
+    link.deliver('progress', capText(textOr(message.text, ''), hostTextMaxChars), message.kind, capped(message.tool)),
+  balance: readBalance,
+  'balance-error': readBalance,
+  'web-url': (message, connection, link) => {
+    const url = textOr(message.url, '');
+    if (!isAcceptedWebUrl(url)) return;
+    link.state.host.webUrl = url;
+    link.guarded(() => link.deliver('web-url', url));
+  },
+  'reset-position': (message, connection, link) => link.deliver('reset-position'),
+});
+
+function readBalance(message, connection, link) {
+  link.deliver(message.type, cappedFields(message, ['amount', 'currency', 'reason']), connection);
+}
+
+// Development tools drive the pet over the host link in debug mode only.
+function readOther(message, connection, link) {
+  if (link.state.debugMode) link.deliver(message.type, message, connection);
+}
+
+// The reader for a message's type; a type that is not text names none.
+function readerOf(type) {
+  return typeof type === 'string' && Object.hasOwn(hostMessageReaders, type) ? hostMessageReaders[type] : readOther;
+}
+
 // state: the page state (extraWsUrl, appVersion, debugMode; writes host);
 // invoke: the bridge; timers: setTimeout, clearTimeout; now(): a monotonic
 // clock in ms, read for every elapsed time (a wall clock that is set back or
@@ -318,10 +364,6 @@ export function createHostLink({
       return;
     }
     if (!isObject(value)) return;
-    if (value.type === 'bye') {
-      closeQuietly(record.ws);
-      return;
-    }
     guarded(() => dispatchHostMessage(value, record));
   }
 
@@ -337,47 +379,17 @@ export function createHostLink({
     nextConnectAt.set(url, clock() + BACKOFF_BASE_MS * 2 ** (failures - 1));
   }
 
+  // The link's side of reading a message, for the readers.
+  const reading = {
+    state,
+    deliver,
+    anyConnectionWorking,
+    close: (connection) => closeQuietly(connection.ws),
+    guarded,
+  };
+
   function dispatchHostMessage(message, connection) {
-    switch (message.type) {
-      case 'task-complete':
-        deliver(
-          'task-complete',
-          capText(textOr(message.title, ''), hostTextMaxChars),
-          message.outcome ?? 'success',
-          capText(textOr(message.label, connection.label), hostTextMaxChars),
-          streakNumber(message.streak),
-        );
-        return;
-      case 'working':
-        connection.working = Boolean(message.active);
-        deliver('working', anyConnectionWorking());
-        return;
-      case 'progress':
-        deliver(
-          'progress',
-          capText(textOr(message.text, ''), hostTextMaxChars),
-          message.kind,
-          capped(message.tool),
-        );
-        return;
-      case 'balance':
-      case 'balance-error':
-        deliver(message.type, cappedFields(message, ['amount', 'currency', 'reason']), connection);
-        return;
-      case 'web-url': {
-        const url = textOr(message.url, '');
-        if (!isAcceptedWebUrl(url)) return;
-        state.host.webUrl = url;
-        guarded(() => deliver('web-url', url));
-        return;
-      }
-      case 'reset-position':
-        deliver('reset-position');
-        return;
-      default:
-        // Development tools drive the pet over the host link in debug mode only.
-        if (state.debugMode) deliver(message.type, message, connection);
-    }
+    readerOf(message.type)(message, connection, reading);
   }
 
   function selfClose() {

@@ -1,0 +1,123 @@
+// What the Wayland sessions of the system tests share, whichever compositor
+// runs: their programs run as the session's user, stopped together; a
+// line-per-command pointer tool; and maximized windows beneath her that log
+// the clicks they receive, run natively on Wayland or on X11.
+import { spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { onHost } from './debian-root.mjs';
+import { BUILD, track, waitFor } from './lib.mjs';
+import { SessionUnavailable } from './session-unavailable.mjs';
+
+// evdev button codes, as the pointer tools take them.
+export const LEFT = 272;
+export const RIGHT = 273;
+
+// Runs a program of `place` (onHost unless given) as the session's user.
+export function spawnAs(user, program, args, env, place = onHost) {
+  const command = place.command(program, args);
+  return track(spawn(command.program, command.args, { env: place.env({ ...env, ...user }), stdio: ['pipe', 'pipe', 'pipe'], detached: true }));
+}
+
+export function collect(child) {
+  const output = { text: '' };
+  child.stdout.on('data', (d) => (output.text += d));
+  child.stderr.on('data', (d) => (output.text += d));
+  return output;
+}
+
+export const ended = (child) => child.exitCode !== null || child.signalCode !== null;
+
+export async function stopChild(child) {
+  if (ended(child)) return;
+  const gone = new Promise((resolveExit) => child.once('exit', resolveExit));
+  try {
+    process.kill(-child.pid, 'SIGTERM');
+  } catch {
+    // Gone already.
+  }
+  await Promise.race([gone, sleep(5000)]);
+  if (!ended(child)) {
+    try {
+      process.kill(-child.pid, 'SIGKILL');
+    } catch {
+      // Gone already.
+    }
+  }
+}
+
+// XWayland needs the X socket directory as the system keeps it: root's,
+// open to all, sticky. A machine where no X server has run may lack it.
+export function ensureXSocketDirectory() {
+  const dir = '/tmp/.X11-unix';
+  if (process.getuid() === 0) {
+    mkdirSync(dir, { recursive: true });
+    chmodSync(dir, 0o1777);
+    return;
+  }
+  if (!existsSync(dir) || (statSync(dir).mode & 0o1777) !== 0o1777) {
+    throw new SessionUnavailable(`${dir} is missing or not open to all (mode 1777), and only root may set it up`);
+  }
+}
+
+// A pointer tool (of the build unless `program` names a copy) that prints
+// "ready", then answers each command line with "ok" once the compositor has
+// taken it: { child, ready, send }, send rejecting when the answer is not
+// "ok".
+export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
+  const child = spawnAs(user, program, [], env);
+  let stderr = '';
+  child.stderr.on('data', (d) => (stderr += d));
+  const lines = createInterface({ input: child.stdout });
+  const waiting = [];
+  let ready;
+  const isReady = new Promise((resolveReady, rejectReady) => {
+    ready = { resolve: resolveReady, reject: rejectReady };
+  });
+  lines.on('line', (line) => {
+    if (line === 'ready') return ready.resolve();
+    waiting.shift()?.(line);
+  });
+  child.on('exit', () => {
+    ready.reject(new Error(`${tool} ended: ${stderr.trim()}`));
+    for (const answer of waiting.splice(0)) answer(`error ${tool} ended`);
+  });
+  const send = async (command) => {
+    const answer = await new Promise((resolveAnswer) => {
+      waiting.push(resolveAnswer);
+      child.stdin.write(`${command}\n`);
+    });
+    if (answer !== 'ok') throw new Error(`pointer: ${command}: ${answer}`);
+  };
+  return { child, ready: isReady, send };
+}
+
+// The session's startClickLog: starts a maximized window beneath her that
+// logs the presses it gets, run on `backend` ('wayland' or 'x11'), as a
+// helper of the session; resolves once it fills the screen.
+export function clickLogStarter({ user, env, width, helpers }) {
+  return async (backend) => {
+    const title = `click-log-${backend}`;
+    const child = spawnAs(user, join(BUILD, 'click-log'), [title], { ...env, GDK_BACKEND: backend, NO_AT_BRIDGE: '1' });
+    helpers.push(child);
+    // motion: where the pointer last moved over it or came over it, in its
+    // own coordinates; pointer: the same on the screen.
+    const logged = { child, title, presses: [], motion: null, pointer: null, size: null, output: '' };
+    createInterface({ input: child.stdout }).on('line', (line) => {
+      const [kind, ...numbers] = line.split(' ');
+      const values = numbers.map(Number);
+      if (kind === 'press') logged.presses.push({ button: values[0], x: values[1], y: values[2] });
+      else if (kind === 'motion' || kind === 'enter') {
+        logged.motion = { x: values[0], y: values[1] };
+        logged.pointer = { x: values[2], y: values[3] };
+      } else if (kind === 'size') logged.size = { width: values[0], height: values[1] };
+    });
+    child.stderr.on('data', (d) => (logged.output += d));
+    await waitFor(() => logged.size?.width === width || ended(child), { timeout: 60000, what: `the ${backend} click log to fill the screen` });
+    if (ended(child)) throw new Error(`click-log on ${backend} ended: ${logged.output}`);
+    logged.stop = () => stopChild(child);
+    return logged;
+  };
+}
