@@ -2,14 +2,16 @@
 // that cannot find it, or whose engine cannot load it, ends its start with
 // 101 and a line that says so, never as a pet whose pages cannot call. With
 // the engine's web-process sandbox on, the extension's folder is seen there
-// read-only and she works as without it. Her calls and events make no
+// read-only and she works as without it. Only documents of the origin it
+// serves get the call object. Her calls and events make no
 // script context in her main process, and a page that goes away with calls
 // in flight leaves her as she was.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { execFile, spawn, spawnSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { usePetFixture } from './fixture.mjs';
 import { BUILD, PROGRAM, TEST_TITLE, findWindows, makeDataHome, networkProcesses, petWindow, run, shownWindow, startPet, waitFor } from './lib.mjs';
 
@@ -156,4 +158,36 @@ test('a window closed while its page calls and gets events leaves her running, w
   // No critical of any of her processes, nor a warning of her main one (the
   // web processes warn of a missing session bus here).
   assert.doesNotMatch(pet.stderr, /CRITICAL \*\*|\(vrek-mochito:\d+\): [\w-]*WARNING/);
+});
+
+test('only documents of the origin it serves get the call object: not another page, nor a frame, nor one after hers', async (t) => {
+  const data = makeDataHome();
+  t.after(data.cleanup);
+  const hers = join(data.dir, 'hers');
+  const other = join(data.dir, 'other');
+  mkdirSync(hers);
+  mkdirSync(other);
+  // A page that waits for what the frame inside it reports.
+  const framing = (src) =>
+    `<script>globalThis.__framed = new Promise((r) => addEventListener('message', (e) => r(e.data)));</script><iframe ${src}></iframe>`;
+  const report = `<script>parent.postMessage(typeof globalThis.__vrekBridge, '*');</script>`;
+  writeFileSync(join(hers, 'index.html'), framing('src="../other/inner.html"'));
+  writeFileSync(join(hers, 'srcdoc.html'), framing(`srcdoc="${report.replaceAll('"', '&quot;')}"`));
+  writeFileSync(join(other, 'inner.html'), report);
+  writeFileSync(join(other, 'index.html'), '<p>another page</p>');
+  const pages = [
+    [`file://${hers}/index.html`, 'object undefined'],
+    [`file://${other}/index.html`, 'undefined -'],
+    [`file://${hers}/srcdoc.html`, 'object undefined'],
+    ['data:text/html,<p>a page of no origin</p>', 'undefined -'],
+    [`file://${hers}/index.html`, 'object undefined'],
+  ];
+  const { stdout } = await promisify(execFile)(join(BUILD, 'bridge-probe'), [`file://${hers}/`, ...pages.map(([url]) => url)], {
+    env: kit.display.env,
+    timeout: 120000,
+  });
+  assert.deepEqual(
+    stdout.trim().split('\n'),
+    pages.map(([url, seen]) => `${url} ${seen}`),
+  );
 });
