@@ -12,7 +12,7 @@ export default [
     languageOptions: { globals: globals.browser },
   },
   {
-    files: ['web/build.mjs', 'tests/**/*.{js,mjs}', 'tools/**/*.{js,mjs}', 'benchmarks/desktop-cost'],
+    files: ['web/build.mjs', 'web/types/**/*.mjs', 'tests/**/*.{js,mjs}', 'tools/**/*.{js,mjs}', 'benchmarks/desktop-cost'],
     languageOptions: { globals: globals.node },
   },
   {

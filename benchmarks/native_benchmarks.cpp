@@ -36,7 +36,7 @@ const std::filesystem::path& bench_dir() {
 void BM_HitTest(benchmark::State& state) {
   app::Cells cells;
   const records::HitConfig declared{{{40, 180, 110, 146}}, false};
-  const std::optional<os::PointerReading> reading({812, 640, 700, 400});
+  const std::optional<fw::PointerReading> reading({812, 640, 700, 400});
   for (auto _ : state) benchmark::DoNotOptimize(app::decide_hit(cells, declared, reading, 1.5));
 }
 BENCHMARK(BM_HitTest);
@@ -46,7 +46,7 @@ void BM_HitPollerStillTick(benchmark::State& state) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{{40, 180, 110, 146}}, false});
   app::HitPoller poller(cells, {[] {
-                                  return std::optional<os::PointerReading>({{812, 640, 700, 400}});
+                                  return std::optional<fw::PointerReading>({{812, 640, 700, 400}});
                                 },
                                 [] { return 1.5; }, [] { return false; }});
   for (auto _ : state) benchmark::DoNotOptimize(poller.tick());

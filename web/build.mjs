@@ -1,39 +1,24 @@
-// Bundles the page sources into ../dist with the file names the pages and the
-// native asset table expect. The bridge chunks stay separate modules that the
-// page scripts import.
+// Bundles the page sources into ../dist with the file names of page-assets.mjs,
+// which the native asset table expects, and writes those names into each
+// page's head. The bridge chunks stay separate modules that the page scripts
+// import.
 import { build } from 'esbuild';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { ASSETS_MARKER, CHUNKS, PAGES } from './page-assets.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const src = join(here, 'src');
 const out = resolve(here, '..', 'dist');
 
-export const CHUNKS = {
-  core: 'core-1mnncMA1.js',
-  event: 'event-BB8p81YJ.js',
-};
-
 const SCRIPTS = [
   { entry: 'bridge/core.js', file: CHUNKS.core },
   { entry: 'bridge/event.js', file: CHUNKS.event },
-  { entry: 'pet/main.js', file: 'main-BdrOun4d.js' },
-  { entry: 'settings/main.js', file: 'settings-CmWLyvZ7.js' },
-  { entry: 'test-panel/main.js', file: 'test-vdwdUYjz.js' },
+  ...PAGES.map(({ script }) => script),
 ];
 
-const STYLES = [
-  { entry: 'pet/main.css', file: 'main-CInYWzF4.css' },
-  { entry: 'settings/settings.css', file: 'settings-BiUmau55.css' },
-  { entry: 'test-panel/test.css', file: 'test-CFVKdnfY.css' },
-];
-
-const PAGES = [
-  { entry: 'pet/index.html', file: 'index.html' },
-  { entry: 'settings/settings.html', file: 'settings.html' },
-  { entry: 'test-panel/test.html', file: 'test.html' },
-];
+const STYLES = PAGES.map(({ style }) => style);
 
 // Imports of the bridge's command and event modules become imports of the
 // separately emitted chunks.
@@ -81,17 +66,41 @@ function syncInto(dir, wanted) {
   }
 }
 
+// The bundle, and the bridge chunks it imports, in the chunks' order.
 async function bundle(options) {
-  const result = await build({ ...options, write: false, logLevel: 'warning' });
+  const result = await build({ ...options, write: false, metafile: true, logLevel: 'warning' });
   if (result.outputFiles.length !== 1) throw new Error(`${options.entryPoints[0]}: expected one output file`);
-  return Buffer.from(result.outputFiles[0].contents);
+  const [output] = Object.values(result.metafile.outputs);
+  const imported = new Set(output.imports.filter((i) => i.external).map((i) => i.path.replace(/^\.\//, '')));
+  const chunks = Object.values(CHUNKS).filter((file) => imported.has(file));
+  return { contents: Buffer.from(result.outputFiles[0].contents), chunks };
+}
+
+// The page's markup with its marker line replaced by the links to its script,
+// the chunks that script imports and its style sheet. A page that names a
+// bundle itself is refused, so that the names stay written in one place.
+function pageWithAssets(entry, markup, { script, chunks, style }) {
+  if (markup.includes('/assets/')) throw new Error(`${entry}: names a bundle itself; page-assets.mjs names them`);
+  const lines = markup.split('\n');
+  const at = lines.findIndex((line) => line.trim() === ASSETS_MARKER);
+  if (at < 0) throw new Error(`${entry}: no ${ASSETS_MARKER} line in its head`);
+  const indent = lines[at].slice(0, lines[at].indexOf('<'));
+  lines.splice(
+    at,
+    1,
+    `${indent}<script type="module" crossorigin src="/assets/${script}"></script>`,
+    ...chunks.map((chunk) => `${indent}<link rel="modulepreload" crossorigin href="/assets/${chunk}" />`),
+    `${indent}<link rel="stylesheet" crossorigin href="/assets/${style}" />`,
+  );
+  return Buffer.from(lines.join('\n'));
 }
 
 async function main() {
   const wanted = new Map();
+  const importedChunks = new Map();
   for (const { entry, file } of SCRIPTS) {
     const path = join(src, entry);
-    const contents = await bundle({
+    const { contents, chunks } = await bundle({
       entryPoints: [path],
       outfile: join(out, 'assets', file),
       bundle: true,
@@ -102,9 +111,10 @@ async function main() {
       plugins: [bridgeChunks(path)],
     });
     wanted.set(join('assets', file), contents);
+    importedChunks.set(file, chunks);
   }
   for (const { entry, file } of STYLES) {
-    const contents = await bundle({
+    const { contents } = await bundle({
       entryPoints: [join(src, entry)],
       outfile: join(out, 'assets', file),
       bundle: true,
@@ -112,7 +122,11 @@ async function main() {
     });
     wanted.set(join('assets', file), contents);
   }
-  for (const { entry, file } of PAGES) wanted.set(file, readFileSync(join(src, entry)));
+  for (const { page, script, style } of PAGES) {
+    const markup = readFileSync(join(src, page.entry), 'utf8');
+    const assets = { script: script.file, chunks: importedChunks.get(script.file), style: style.file };
+    wanted.set(page.file, pageWithAssets(page.entry, markup, assets));
+  }
   for (const [name, path] of filesUnder(join(here, 'public'))) wanted.set(name, readFileSync(path));
   syncInto(out, wanted);
 }

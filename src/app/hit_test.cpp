@@ -35,7 +35,7 @@ struct Offset {
   double dy;
 };
 
-Offset offset_of(const os::PointerReading& pointer) {
+Offset offset_of(const fw::PointerReading& pointer) {
   const double cx = static_cast<double>(pointer.cursor_x);
   const double cy = static_cast<double>(pointer.cursor_y);
   return {cx, cy, cx - static_cast<double>(pointer.origin_x),
@@ -49,7 +49,7 @@ double scale_of(const PointerSource& source) {
 
 // Records one decided, unforced test; answers whether the window's state, as
 // the applier last handed it over, is click-through on.
-bool record(Cells& cells, const os::PointerReading& pointer, const Offset& at, double s,
+bool record(Cells& cells, const fw::PointerReading& pointer, const Offset& at, double s,
             size_t rect_count, bool inside) {
   return cells.hit_debug.with([&](HitDebug& d) {
     d.cursor_x = at.cx;
@@ -69,7 +69,7 @@ bool record(Cells& cells, const os::PointerReading& pointer, const Offset& at, d
 }  // namespace
 
 std::optional<HitDecision> decide_hit(Cells& cells, const HitConfig& declared,
-                                      const std::optional<os::PointerReading>& reading,
+                                      const std::optional<fw::PointerReading>& reading,
                                       double scale) {
   if (declared.force) {
     return HitDecision{false,

@@ -10,8 +10,8 @@
 #include "app/cells.h"
 #include "app/channel.h"
 #include "app/records.h"
+#include "framework/pointer_source.h"
 #include "framework/window.h"
-#include "os/pointer.h"
 
 namespace app {
 
@@ -34,7 +34,7 @@ std::vector<fw::LogicalRect> kept_areas(const std::vector<Rect>& rects);
 // What one test needs from the platform: the cursor with the client origin
 // (nothing when either cannot be read), and the window's scale factor.
 struct PointerSource {
-  std::function<std::optional<os::PointerReading>()> read;
+  std::function<std::optional<fw::PointerReading>()> read;
   std::function<double()> scale;  // <= 0 or unknown counts as 1.0
   // Whether the pointer or the window may have moved since the last call;
   // without it every tick of the poller reads the pointer.
@@ -53,7 +53,7 @@ struct HitDecision {
   bool applied_through = false;
 };
 std::optional<HitDecision> decide_hit(Cells& cells, const HitConfig& declared,
-                                      const std::optional<os::PointerReading>& reading,
+                                      const std::optional<fw::PointerReading>& reading,
                                       double scale);
 
 using DecisionChannel = Channel<bool>;
@@ -77,7 +77,7 @@ class HitPoller {
   Cells& cells_;
   PointerSource source_;
   std::optional<HitConfig> tested_;  // the declaration of the last tick
-  std::optional<os::PointerReading> reading_;
+  std::optional<fw::PointerReading> reading_;
   bool stale_ = true;
   std::optional<bool> sent_;
 };

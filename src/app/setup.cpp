@@ -11,7 +11,6 @@
 #include "os/directories.h"
 #include "os/files.h"
 #include "os/instance_lock.h"
-#include "os/pointer.h"
 #include "util/thread_entry.h"
 
 namespace app {
@@ -19,23 +18,21 @@ namespace app {
 namespace {
 
 // Starts the cursor applier, then the hit-test poller, both detached. No
-// X11 window or no display connection: no click-through, as created.
+// pointer source for the window: no click-through, as created.
 util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& pet) {
-  auto x11_window = pet->x11_window_id();
-  if (!x11_window) return util::ok_status();
   // Opened here on the UI thread, then used by the poller alone.
-  std::shared_ptr<os::PointerQuery> query = os::PointerQuery::open(*x11_window);
-  if (!query) return util::ok_status();
+  std::shared_ptr<fw::PointerSource> pointer = pet->open_pointer_source();
+  if (!pointer) return util::ok_status();
 
   auto [sender, receiver] = DecisionChannel::make();
   PointerSource source{
-      .read = [query] { return query->read(); },
+      .read = [pointer] { return pointer->read(); },
       .scale =
           [pet] {
             auto s = pet->scale_factor();
             return s ? *s : 1.0;
           },
-      .moved = [query] { return query->moved(); },
+      .moved = [pointer] { return pointer->moved(); },
   };
   // Either thread ending, by its end or by a failure, ends the other: each
   // notices when its side of the channel is gone.

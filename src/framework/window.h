@@ -1,12 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/geometry.h"
+#include "framework/pointer_source.h"
 #include "util/result.h"
 
 namespace fw {
@@ -63,9 +64,10 @@ class Window {
   // Every monitor of the window's display, in the display's order.
   virtual util::Result<std::vector<Monitor>> available_monitors() = 0;
 
-  // The X11 window id of the toplevel; fails when the window has none
-  // (for instance under Wayland).
-  virtual util::Result<uint64_t> x11_window_id() = 0;
+  // The pointer, for a thread that decides when mouse input passes through
+  // the window; null where the platform has no click-through for it, or its
+  // display cannot be reached.
+  virtual std::unique_ptr<PointerSource> open_pointer_source() = 0;
 
   // true: mouse input passes through the window, but for the areas last
   // given to set_cursor_kept_areas.

@@ -6,7 +6,8 @@
 
 namespace os {
 
-// The user's idle time, from a display connection of its own, opened at the
+// The user's idle time, from a display connection of its own (the build
+// picks the display system's implementation, in os/x11), opened at the
 // first ask and kept: it is asked every few seconds, and the UI thread's
 // connection belongs to the toolkit. Any thread may ask.
 class IdleTime {
@@ -16,8 +17,8 @@ class IdleTime {
   IdleTime& operator=(const IdleTime&) = delete;
   ~IdleTime();
 
-  // Milliseconds since the user's last keyboard or mouse input (the X screen
-  // saver extension's idle time, modulo 2^32); 0 when it cannot be told.
+  // Milliseconds since the user's last keyboard or mouse input, modulo 2^32;
+  // 0 when it cannot be told.
   uint32_t user_idle_ms();
 
  private:

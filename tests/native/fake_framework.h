@@ -43,7 +43,6 @@ class Window : public fw::Window {
   bool size_fails = false;
   bool operations_fail = false;  // show, unminimize, focus, set size/position
   std::atomic<bool> ignore_fails{false};
-  std::optional<uint64_t> x11_id;
   std::optional<std::string> address = std::string("vrek://localhost/");
   double scale = 1.0;
   fw::WindowConfig config;
@@ -125,10 +124,7 @@ class Window : public fw::Window {
     if (!*monitor) return std::vector<fw::Monitor>{};
     return std::vector<fw::Monitor>{**monitor};
   }
-  util::Result<uint64_t> x11_window_id() override {
-    if (!x11_id) return util::fail<uint64_t>("not an X11 window");
-    return *x11_id;
-  }
+  std::unique_ptr<fw::PointerSource> open_pointer_source() override { return nullptr; }
   util::Status set_ignore_cursor_events(bool ignore) override {
     std::lock_guard lock(mutex_);
     ++ignore_attempts_;

@@ -66,7 +66,7 @@ bool eventually(F done) {
 }
 
 struct Pointer {
-  std::optional<os::PointerReading> reading;
+  std::optional<fw::PointerReading> reading;
   double scale = 1.0;
   app::PointerSource source() {
     return {[this] { return reading; }, [this] { return scale; }, {}};
@@ -88,7 +88,7 @@ TEST(HitDecision, RecordsUnforcedTests) {
   const auto left = static_cast<int32_t>(e.left), top = static_cast<int32_t>(e.top);
   ASSERT_EQ(left, e.left);
   ASSERT_EQ(top, e.top);
-  os::PointerReading reading{-1920 + left, -1080 + top, -1920, -1080};
+  fw::PointerReading reading{-1920 + left, -1080 + top, -1920, -1080};
   EXPECT_EQ(through(app::decide_hit(cells, declared, reading, 1.5)), false);  // inside
   records::HitDebug d = cells.hit_debug.get();
   EXPECT_EQ(d.cursor_x, -1920 + left);
@@ -107,7 +107,7 @@ TEST(HitDecision, RecordsUnforcedTests) {
 
 TEST(HitDecision, EmptyListPassesEverythingThrough) {
   app::Cells cells;
-  EXPECT_EQ(through(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0)),
+  EXPECT_EQ(through(app::decide_hit(cells, {{}, false}, fw::PointerReading{5, 5, 0, 0}, 1.0)),
             true);
   EXPECT_EQ(cells.hit_debug.get().rects, 0u);
   EXPECT_FALSE(cells.hit_debug.get().inside);
@@ -115,8 +115,8 @@ TEST(HitDecision, EmptyListPassesEverythingThrough) {
 
 TEST(HitDecision, ForceTakesInputAndRecordsNothing) {
   app::Cells cells;
-  ASSERT_TRUE(app::decide_hit(cells, {{}, false}, os::PointerReading{5, 5, 0, 0}, 1.0));
-  const auto forced = app::decide_hit(cells, {{}, true}, os::PointerReading{99, 5, 0, 0}, 1.0);
+  ASSERT_TRUE(app::decide_hit(cells, {{}, false}, fw::PointerReading{5, 5, 0, 0}, 1.0));
+  const auto forced = app::decide_hit(cells, {{}, true}, fw::PointerReading{99, 5, 0, 0}, 1.0);
   EXPECT_EQ(through(forced), false);
   EXPECT_FALSE(forced->applied_through);
   EXPECT_EQ(cells.hit_debug.get().ticks, 1u);
@@ -134,7 +134,7 @@ TEST(HitDecision, UnreadablePointerDecidesNothing) {
 
 TEST(HitPoller, NoDeclarationDecidesNothing) {
   app::Cells cells;
-  Pointer pointer{os::PointerReading{10, 10, 0, 0}};
+  Pointer pointer{fw::PointerReading{10, 10, 0, 0}};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_FALSE(poller.tick());
   EXPECT_EQ(cells.hit_debug.get().ticks, 0u);
@@ -146,7 +146,7 @@ TEST(HitPoller, ScaleZeroCountsAsOne) {
   cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
   // On the corner of the rectangle grown at scale 1.
   const auto corner = static_cast<int32_t>(10 - kMargin);
-  Pointer pointer{os::PointerReading{corner, corner, 0, 0}, 0.0};
+  Pointer pointer{fw::PointerReading{corner, corner, 0, 0}, 0.0};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);
   EXPECT_EQ(cells.hit_debug.get().scale, 1.0);
@@ -214,7 +214,7 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   // Forced solid, which is the window's state as created: one decision,
   // however many ticks pass.
   cells.hit_config.set(records::HitConfig{{}, true});
-  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
                      app::HitSchedule{});
@@ -231,7 +231,7 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
 TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{}, false});
-  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
                      app::HitSchedule{});
@@ -261,7 +261,7 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
 TEST(HitPoller, TicksOnAFixedScheduleAndStartsItAgainAfterALateTick) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{}, true});
-  Pointer pointer{os::PointerReading{1, 1, 0, 0}};
+  Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::optional<app::DecisionChannel::Receiver> alive{std::move(receiver)};
   using Clock = app::HitSchedule::Clock;
@@ -293,7 +293,7 @@ TEST(HitPoller, TicksOnAFixedScheduleAndStartsItAgainAfterALateTick) {
 
 // A pointer that counts the platform's reads and reports motion when told.
 struct WatchedPointer {
-  std::optional<os::PointerReading> reading;
+  std::optional<fw::PointerReading> reading;
   int reads = 0;
   bool moving = false;
   app::PointerSource source() {
@@ -308,7 +308,7 @@ struct WatchedPointer {
 TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
   app::Cells cells;
   cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
-  WatchedPointer pointer{os::PointerReading{15, 15, 0, 0}};
+  WatchedPointer pointer{fw::PointerReading{15, 15, 0, 0}};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);  // inside: click-through off
   for (int i = 0; i < 3; ++i) EXPECT_EQ(poller.tick(), std::nullopt) << "sent already";
@@ -319,7 +319,7 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
 
   // Moved where the platform reports nothing: the old reading stands,
   // however many ticks pass, until hit_debug is asked for.
-  pointer.reading = os::PointerReading{40, 40, 0, 0};
+  pointer.reading = fw::PointerReading{40, 40, 0, 0};
   for (int i = 0; i < 100; ++i) poller.tick();
   EXPECT_EQ(pointer.reads, 1);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 15);
@@ -330,11 +330,11 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
   poller.tick();
   EXPECT_EQ(pointer.reads, 2) << "one ask, one reading";
 
-  pointer.reading = os::PointerReading{15, 15, 0, 0};
+  pointer.reading = fw::PointerReading{15, 15, 0, 0};
   pointer.moving = true;
   EXPECT_EQ(poller.tick(), false);
   EXPECT_EQ(pointer.reads, 3);
-  pointer.reading = os::PointerReading{40, 40, 0, 0};
+  pointer.reading = fw::PointerReading{40, 40, 0, 0};
   pointer.moving = true;
   EXPECT_EQ(poller.tick(), true);
   EXPECT_EQ(pointer.reads, 4);
@@ -342,7 +342,7 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
   EXPECT_TRUE(cells.hit_debug.get().want);
 
   // A new declaration is tested with a fresh reading, motion or not.
-  pointer.reading = os::PointerReading{41, 41, 0, 0};
+  pointer.reading = fw::PointerReading{41, 41, 0, 0};
   cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
   EXPECT_EQ(poller.tick(), false);
   EXPECT_EQ(pointer.reads, 5);
@@ -367,14 +367,14 @@ TEST(HitPoller, ForcedOrUnreadableAndWithoutMotionReports) {
   EXPECT_EQ(poller.tick(), std::nullopt);
   EXPECT_EQ(poller.tick(), std::nullopt);
   EXPECT_EQ(pointer.reads, 2);
-  pointer.reading = os::PointerReading{1, 1, 0, 0};
+  pointer.reading = fw::PointerReading{1, 1, 0, 0};
   EXPECT_EQ(poller.tick(), true);
   EXPECT_EQ(pointer.reads, 3);
   poller.tick();
   EXPECT_EQ(pointer.reads, 3);
 
   // A platform that cannot report motion: every tick reads.
-  WatchedPointer plain{os::PointerReading{1, 1, 0, 0}};
+  WatchedPointer plain{fw::PointerReading{1, 1, 0, 0}};
   app::PointerSource source = plain.source();
   source.moved = nullptr;
   app::HitPoller every_tick(cells, source);

@@ -3,6 +3,7 @@
 // them at every connection tick: they never connect, and they put no line on
 // standard error, while a refused endpoint in range is still reported as the
 // engine reports it. Her console reaches standard error in debug mode.
+// side by side: its own display, data home and loopback ports; its waits are 30 s ones on reconnections and a log line.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';

@@ -90,7 +90,7 @@ export async function startFakeHost() {
   // The answer alone.
   host.ask = async (message, want, timeout) => (await host.request(message, want, { timeout })).value;
   // A pending reply, or null if it takes longer than ms.
-  host.within = (reply, ms) => Promise.race([reply, sleep(ms).then(() => null)]);
+  host.within = (reply, ms) => Promise.race([reply, sleep(ms, undefined, { ref: false }).then(() => null)]);
 
   host.layout = (timeout) => host.ask({ type: 'debug-layout' }, 'layout', timeout);
   host.settings = () => host.ask({ type: 'debug-settings' }, 'settings');

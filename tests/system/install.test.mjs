@@ -3,6 +3,7 @@
 // installed program, run from there, showing her in windows whose class is
 // the one its desktop entry names, which starts it by its full path. Then
 // `make uninstall` takes it all away, with the directories the install made.
+// side by side: its own display and staged prefix; it waits on the installed program with generous limits only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';

@@ -48,6 +48,34 @@ function freeDisplayNumber() {
   throw new Error('no free X display number');
 }
 
+// The process that holds display `number`, as its lock file names it.
+function lockHolder(number) {
+  try {
+    return Number(readFileSync(`/tmp/.X${number}-lock`, 'utf8').trim());
+  } catch {
+    return null;
+  }
+}
+
+// Starts a server on a free display number. Test files that run side by side
+// can pick the same number at once: the server that loses the lock ends, and
+// another number is tried.
+async function startServer(spawnServer) {
+  for (let attempt = 1; ; attempt++) {
+    const number = freeDisplayNumber();
+    const server = track(spawnServer(`:${number}`));
+    const ours = await waitFor(
+      () => {
+        if (server.exitCode !== null || server.signalCode !== null) return 'lost';
+        return lockHolder(number) === server.pid && existsSync(`/tmp/.X11-unix/X${number}`) ? 'ours' : null;
+      },
+      { what: 'Xvfb' },
+    );
+    if (ours === 'ours') return { number, server };
+    if (attempt === 5) throw new Error(`the X server did not start on :${number}`);
+  }
+}
+
 // The dummy video driver's X server, for several monitors: Xvfb has a
 // single output, and toolkits see one monitor per output.
 function dummyServerConfig(width, height) {
@@ -84,31 +112,31 @@ EndSection
 // `monitors` ([{ width, height }, ...]) the screen is those monitors side by
 // side, top-aligned, the first one primary, on the dummy driver's server.
 export async function startDisplay({ width = 1920, height = 1080, wm = true, compositor = true, monitors } = {}) {
-  const number = freeDisplayNumber();
-  const display = `:${number}`;
   let serverDir;
-  let server;
+  let spawnServer;
   if (monitors) {
     width = monitors.reduce((sum, m) => sum + m.width, 0);
     height = Math.max(...monitors.map((m) => m.height));
     serverDir = mkdtempSync(join(tmpdir(), 'vrek-xorg-'));
     // The framebuffer must also hold the driver's start-up mode.
     writeFileSync(join(serverDir, 'xorg.conf'), dummyServerConfig(Math.max(width, 2048), Math.max(height, 1536)));
-    server = spawn(
-      'Xorg',
-      [display, '-config', join(serverDir, 'xorg.conf'), '-logfile', join(serverDir, 'Xorg.log'), '-noreset', '-nolisten', 'tcp', '-novtswitch', '-sharevts'],
-      { stdio: 'ignore', detached: true },
-    );
+    spawnServer = (display) =>
+      spawn(
+        'Xorg',
+        [display, '-config', join(serverDir, 'xorg.conf'), '-logfile', join(serverDir, 'Xorg.log'), '-noreset', '-nolisten', 'tcp', '-novtswitch', '-sharevts'],
+        { stdio: 'ignore', detached: true },
+      );
   } else {
-    server = spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], {
-      stdio: 'ignore',
-      detached: true,
-    });
+    spawnServer = (display) =>
+      spawn('Xvfb', [display, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '+extension', 'RANDR'], {
+        stdio: 'ignore',
+        detached: true,
+      });
   }
-  const xvfb = track(server);
+  const { number, server: xvfb } = await startServer(spawnServer);
+  const display = `:${number}`;
   const env = { ...process.env, DISPLAY: display };
   delete env.WAYLAND_DISPLAY;
-  await waitFor(() => existsSync(`/tmp/.X11-unix/X${number}`), { what: 'Xvfb' });
   await waitFor(() => run('xdpyinfo', [], env, true) !== null, { what: 'X server answering' });
   if (monitors) {
     let x = 0;
@@ -163,7 +191,8 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
           // Gone already.
         }
       }
-      await Promise.race([Promise.all(gone), sleep(5000)]);
+      // The limit's timer keeps no test process alive once they are gone.
+      await Promise.race([Promise.all(gone), sleep(5000, undefined, { ref: false })]);
       if (serverDir) rmSync(serverDir, { recursive: true, force: true });
     },
   };
@@ -291,7 +320,7 @@ export function startPet(display, { dataHome, env = {}, program = PROGRAM, args 
     await pet.exited;
   };
   pet.waitExit = (timeout = 15000) =>
-    // An unref'd timer: a test file that has seen her exit need not wait it out.
+    // The limit's timer keeps no test process alive after she has ended.
     Promise.race([pet.exited, sleep(timeout, undefined, { ref: false }).then(() => Promise.reject(new Error('program did not exit')))]);
   return pet;
 }

@@ -57,19 +57,26 @@ export function mutterPet(kit, { rounds }) {
 
   const manualQueries = (from) => kit.host.messages.slice(from).filter(({ message }) => message.type === 'balance' && message.auto !== true);
 
-  // A double click on her, given until it counts: a query, or none after a
-  // pair whose four calls took no longer than the double-click time. A pair
-  // that took longer on a loaded machine may have been two single clicks to
-  // the compositor, which do nothing on her, and is given again after a
-  // pause. Answers whether it brought a balance query.
+  // A double click on her, given until it counts: a query, or none after
+  // two pairs whose four calls took no longer than the double-click time. A
+  // pair that took longer on a loaded machine may have been two single clicks
+  // to the compositor, which do nothing on her, and is given again after a
+  // pause. So may a quick one now and then: the compositor and XWayland stamp
+  // the presses when they get to them, and on a loaded machine (seen at a
+  // load of 8 on 8 cores, never on a quiet one) one pair in ten came apart
+  // there; one more quick pair is given before it counts as lost, so that a
+  // window that takes no double clicks still fails at once. Answers whether
+  // it brought a balance query.
   async function doubleClickAnswered(sent) {
+    let quickPairs = 0;
     for (;;) {
       const before = manualQueries(sent).length;
       const start = Date.now();
       await pointer().doubleClick();
       const quick = Date.now() - start <= 300;
       const answered = await waitFor(() => manualQueries(sent).length > before, { timeout: 10000 }).catch(() => false);
-      if (answered || quick) return answered;
+      if (quick) quickPairs += 1;
+      if (answered || quickPairs >= 2) return answered;
       await sleep(700);
     }
   }

@@ -167,6 +167,8 @@ test('a compositor started under her takes the cut off, and stopping it brings t
   await onlySpriteShows(win, sprite, 'only her sprite before the compositor');
   const cut = { x: sprite.left, y: sprite.top, width: sprite.right - sprite.left, height: sprite.bottom - sprite.top };
   assert.deepEqual(shapeOf(id), cut);
+  // Said once none has run for a moment; not again when one comes and goes.
+  await waitFor(() => notices(pet.stderr) > 0, { what: 'the notice that no compositing manager runs' });
 
   const compositor = track(spawn('xcompmgr', [], { env: kit.display.env, stdio: 'ignore', detached: true }));
   const stopCompositor = async () => {

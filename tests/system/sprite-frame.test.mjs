@@ -1,6 +1,7 @@
 // Nothing is drawn round her: in fresh starts on a dark desktop, the rows and
 // columns just outside her sprite's box are the desktop's own colour. A
 // frame there reads as a selection frame around her.
+// side by side: its own display and caches; it reads each picture once it holds still.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 import { mkdtempSync, rmSync } from 'node:fs';

@@ -1,5 +1,6 @@
 // Start-up and end of the real program: the hidden pet window, its page
 // running from the embedded assets, and the exit codes.
+// side by side: its own display and data homes; it waits on exits and windows with generous limits only.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';

@@ -1,7 +1,5 @@
 #include "framework/gtk/gtk_window.h"
 
-#include "framework/gtk/x11_window_id.h"
-
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -9,7 +7,6 @@
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/callback_guard.h"
 #include "framework/gtk/gtk_app.h"
-#include "framework/gtk/pointer_repick.h"
 #include "framework/gtk/screen_geometry.h"
 #include "framework/gtk/task_switcher_hint.h"
 #include "framework/gtk/web_view.h"
@@ -108,8 +105,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
                       w.get());
 
   gtk_widget_realize(w->window_);
-  GdkWindow* gdk_window = gtk_widget_get_window(w->window_);
-  w->xid_ = x11_window_id_of(gdk_window);
+  w->click_through_ = std::make_unique<ClickThrough>(w->window_, config.label);
   w->scale_ = gtk_widget_get_scale_factor(w->window_);
 
   std::weak_ptr<GtkWindowImpl> weak = w;
@@ -312,32 +308,26 @@ util::Result<std::vector<Monitor>> GtkWindowImpl::available_monitors() {
   });
 }
 
-util::Result<uint64_t> GtkWindowImpl::x11_window_id() {
-  if (destroyed_) return util::fail<uint64_t>(kDestroyed);
-  const uint64_t id = xid_;
-  if (id == 0) return util::fail<uint64_t>("the window has no X11 window");
-  return id;
+std::unique_ptr<PointerSource> GtkWindowImpl::open_pointer_source() {
+  // Made before the window was handed out, and kept as long as it is.
+  if (destroyed_) return nullptr;
+  return click_through_->open_pointer_source();
 }
 
 util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  return post_ui([ignore](GtkWindowImpl& w) {
-    w.ignore_cursor_events_ = ignore;
-    w.apply_input_shape();
-  });
+  return post_ui(
+      [ignore](GtkWindowImpl& w) { w.click_through_->set_ignore_cursor_events(ignore); });
 }
 
 util::Status GtkWindowImpl::set_cursor_kept_areas(std::vector<LogicalRect> areas) {
   return post_ui([areas = std::move(areas)](GtkWindowImpl& w) mutable {
-    if (w.kept_areas_ == areas) return;
-    w.kept_areas_ = std::move(areas);
-    if (w.ignore_cursor_events_) w.apply_input_shape();
+    w.click_through_->set_kept_areas(std::move(areas));
   });
 }
 
 util::Status GtkWindowImpl::set_shown_areas(std::vector<LogicalRect> areas) {
   return post_ui([areas = std::move(areas)](GtkWindowImpl& w) mutable {
-    if (!w.shown_shape_) w.shown_shape_ = std::make_unique<ShownShape>(w.window_, w.label_);
-    w.shown_shape_->set_areas(std::move(areas));
+    w.click_through_->set_shown_areas(std::move(areas));
   });
 }
 
@@ -367,7 +357,7 @@ void GtkWindowImpl::handle_destroy() {
   auto keep = std::move(self_while_alive_);
   auto handlers = std::move(destroy_handlers_);
   process_watch_.reset();
-  shown_shape_.reset();
+  click_through_->window_destroyed();
   // The handlers above point at this object, which may outlive the widgets.
   signals_.disconnect_all();
   bridge_.close();
@@ -418,37 +408,9 @@ gboolean GtkWindowImpl::on_configure(GtkWidget* widget, GdkEventConfigure*, gpoi
   return FALSE;
 }
 
-void GtkWindowImpl::apply_input_shape() {
-  if (!ignore_cursor_events_) {
-    gtk_widget_input_shape_combine_region(window_, nullptr);
-    repick_after_shape_change(window_);
-    return;
-  }
-  // Widget coordinates are the window's logical pixels; every area is
-  // rounded outwards, so that no edge pixel of it is lost.
-  cairo_region_t* kept = cairo_region_create();
-  for (const LogicalRect& area : kept_areas_) {
-    if (!(area.width > 0) || !(area.height > 0)) continue;
-    const double left = std::floor(area.x);
-    const double top = std::floor(area.y);
-    const double right = std::ceil(area.x + area.width);
-    const double bottom = std::ceil(area.y + area.height);
-    const auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6)); };
-    const cairo_rectangle_int_t r{clamp(left), clamp(top), clamp(right - left),
-                                  clamp(bottom - top)};
-    cairo_region_union_rectangle(kept, &r);
-  }
-  gtk_widget_input_shape_combine_region(window_, kept);
-  cairo_region_destroy(kept);
-  repick_after_shape_change(window_);
-}
-
 gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
-  // A window manager that frames the window copies its input shape to the
-  // frame when told of a change; a change made before it managed the window
-  // can be missed, and the frame then catches the clicks meant to pass.
-  if (w->ignore_cursor_events_) w->apply_input_shape();
+  w->click_through_->mapped();
   if (auto position = w->pending_.take_position_after_map()) {
     const int s = w->scale();
     gtk_window_move(GTK_WINDOW(widget), position->x / s, position->y / s);

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "framework/gtk/bridge_channel.h"
+#include "framework/gtk/click_through.h"
 #include "framework/gtk/content_process_watch.h"
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/rules/pending_geometry.h"
-#include "framework/gtk/shown_shape.h"
 #include "framework/window.h"
 
 namespace fw::gtk {
@@ -45,7 +45,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Result<std::optional<Monitor>> primary_monitor() override;
   util::Result<PhysicalPosition> cursor_position() override;
   util::Result<std::vector<Monitor>> available_monitors() override;
-  util::Result<uint64_t> x11_window_id() override;
+  std::unique_ptr<PointerSource> open_pointer_source() override;
   util::Status set_ignore_cursor_events(bool ignore) override;
   util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) override;
   util::Status set_shown_areas(std::vector<LogicalRect> areas) override;
@@ -79,7 +79,6 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   int scale() const;
   void resize(int width, int height);
   void handle_destroy();
-  void apply_input_shape();
   void content_process_lost(const std::string& reason);
 
   static void on_destroy_signal(GtkWidget*, gpointer self);
@@ -95,15 +94,12 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};
-  bool ignore_cursor_events_ = false;    // UI thread
-  std::vector<LogicalRect> kept_areas_;  // UI thread
   std::atomic<int> scale_{1};
-  std::atomic<uint64_t> xid_{0};
   PendingGeometry pending_;
   SignalConnections signals_;
   BridgeChannel bridge_;
   std::shared_ptr<ContentProcessWatch> process_watch_;
-  std::unique_ptr<ShownShape> shown_shape_;  // UI thread; made at the first set_shown_areas
+  std::unique_ptr<ClickThrough> click_through_;  // made in create, kept till the end
   std::vector<std::function<void()>> destroy_handlers_;
   std::shared_ptr<GtkWindowImpl> self_while_alive_;
 };

@@ -11,6 +11,12 @@
 
 namespace fw::gtk {
 
+namespace {
+
+constexpr guint kUncompositedGraceSeconds = 3;
+
+}  // namespace
+
 ShownShape::ShownShape(GtkWidget* window, std::string label)
     : window_(window), label_(std::move(label)) {
   GdkWindow* gdk_window = gtk_widget_get_window(window_);
@@ -41,14 +47,9 @@ void ShownShape::apply() {
     shaped_ = false;
     return;
   }
-  if (!said_) {
-    said_ = true;
-    std::fprintf(stderr,
-                 "no compositing manager runs: the %s window shows only the boxes of what it "
-                 "draws\n",
-                 label_.c_str());
-    std::fflush(stderr);
-  }
+  if (!said_ && saying_ == 0)
+    saying_ =
+        g_timeout_add_seconds(kUncompositedGraceSeconds, &ShownShape::on_still_uncomposited, this);
   std::vector<XRectangle> rects;
   for (const PixelRect& r : shape_rects(areas_, gtk_widget_get_scale_factor(window_))) {
     rects.push_back({static_cast<short>(r.x), static_cast<short>(r.y),
@@ -57,6 +58,24 @@ void ShownShape::apply() {
   XShapeCombineRectangles(display, xid, ShapeBounding, 0, 0, rects.data(),
                           static_cast<int>(rects.size()), ShapeSet, Unsorted);
   shaped_ = true;
+}
+
+ShownShape::~ShownShape() {
+  if (saying_ != 0) g_source_remove(saying_);
+}
+
+gboolean ShownShape::on_still_uncomposited(gpointer self) {
+  auto* shape = static_cast<ShownShape*>(self);
+  shape->saying_ = 0;
+  if (shape->said_ || gdk_screen_is_composited(gtk_widget_get_screen(shape->window_)))
+    return G_SOURCE_REMOVE;
+  shape->said_ = true;
+  std::fprintf(stderr,
+               "no compositing manager runs: the %s window shows only the boxes of what it "
+               "draws\n",
+               shape->label_.c_str());
+  std::fflush(stderr);
+  return G_SOURCE_REMOVE;
 }
 
 void ShownShape::on_composited_changed(GdkScreen*, gpointer self) {

@@ -22,7 +22,7 @@ class ShownShape {
   ShownShape(GtkWidget* window, std::string label);
   ShownShape(const ShownShape&) = delete;
   ShownShape& operator=(const ShownShape&) = delete;
-  ~ShownShape() = default;
+  ~ShownShape();
 
   // Areas of the client area, in logical pixels; each call replaces the last.
   void set_areas(std::vector<LogicalRect> areas);
@@ -30,6 +30,7 @@ class ShownShape {
  private:
   void apply();
   static void on_composited_changed(GdkScreen*, gpointer self);
+  static gboolean on_still_uncomposited(gpointer self);
 
   GtkWidget* window_;
   std::string label_;
@@ -37,6 +38,9 @@ class ShownShape {
   std::vector<LogicalRect> areas_;
   bool shaped_ = false;
   bool said_ = false;  // that no compositing manager runs, once a run
+  // Said only once none has run for a while: a desktop that starts its
+  // compositing manager beside her has none for a moment.
+  guint saying_ = 0;
   SignalConnections signals_;
 };
 

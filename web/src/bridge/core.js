@@ -8,6 +8,7 @@ function transport() {
   return bridge;
 }
 
+/** @type {Invoke} */
 export async function invoke(cmd, args = {}) {
   let reply;
   try {

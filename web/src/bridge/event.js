@@ -19,7 +19,7 @@ function dispatch(name, payload) {
 
 globalThis.__vrekEvents = { dispatch };
 
-// Resolves with a function that stops listening.
+/** @type {Listen} */
 export async function listen(event, handler) {
   const id = await invoke('plugin:event|listen', { event });
   let handlers = handlersByEvent.get(event);

@@ -29,7 +29,7 @@ const mediaSource = createMediaSource({
   faults,
 });
 
-const { balance, drag, menu, start } = wirePetPage({
+const { balance, drag, menu, viewport, start } = wirePetPage({
   state,
   invoke,
   listen,
@@ -59,6 +59,6 @@ balance.armBalanceTimers();
 drag.attachPointerHandlers();
 start.subscribeLayoutEvents();
 menu.attachMenuHandlers();
-menu.attachViewportHandler();
+viewport.attachViewportHandler();
 start.subscribeControlEvents();
 start.startPet();

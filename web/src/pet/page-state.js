@@ -9,6 +9,20 @@
 // reads only this.
 import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
 
+/**
+ * @typedef {object} PageState
+ * @property {Settings} settings
+ * @property {boolean} debugMode
+ * @property {string} appVersion
+ * @property {string} extraWsUrl
+ * @property {{ spriteWidth: number, spriteHeight: number, bubbleMaxWidth: number,
+ *   shownPart: { left: number, right: number } | null }} layout
+ * @property {{ dragging: boolean, working: boolean, longIdle: boolean, edge: string | null,
+ *   announcement: string | null, alertPlaying: boolean }} flags
+ * @property {{ disconnected: boolean, webUrl: string }} host
+ */
+
+/** @returns {PageState} */
 export function createPageState() {
   return {
     // Replaced as a whole, never field by field.

@@ -17,9 +17,15 @@ import { createPlacement } from './stage/placement.js';
 import { createShownAreas } from './stage/shown-areas.js';
 import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
+import { createViewport } from './stage/viewport.js';
 
 // Registers with the host link the part that handles each type of the host's
 // messages; the host link's tests route their fakes through it as well.
+/**
+ * @param {HostLink} link
+ * @param {{ announce: Announce, working: Working, balance: Balance, menu: Menu, placement: Placement,
+ *   debug: DebugChannel }} handlers
+ */
 export function routeHostMessages(link, { announce, working, balance, menu, placement, debug }) {
   link.onMessage('task-complete', announce.announceTask);
   link.onMessage('working', working.setWorking);
@@ -34,9 +40,27 @@ export function routeHostMessages(link, { announce, working, balance, menu, plac
   for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
 }
 
-// leaves: state, invoke, listen, win, elements, petWindow, storage,
-// makeSocket(url), makeImage(), mediaSource, player, bubble, lines, sounds,
-// trace, faults.
+/**
+ * @typedef {object} PetLeaves
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Listen} listen
+ * @property {Window} win
+ * @property {PetElements} elements
+ * @property {PetWindow} petWindow
+ * @property {PetStorage} storage
+ * @property {MakeSocket} makeSocket
+ * @property {() => HTMLImageElement} makeImage
+ * @property {PetMediaSource} mediaSource
+ * @property {Player} player
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {Sounds} sounds
+ * @property {Trace} trace
+ * @property {FaultReport} faults
+ */
+
+/** @param {PetLeaves} leaves */
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
   const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
@@ -49,6 +73,7 @@ export function wirePetPage(leaves) {
   const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
   const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
+  const viewport = createViewport({ win, bubble, hitArea: menu });
   const placement = createPlacement({
     state,
     invoke,
@@ -146,5 +171,5 @@ export function wirePetPage(leaves) {
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 
-  return { display, link, balance, announce, working, placement, drag, menu, runTestCommand, debug, start };
+  return { display, link, balance, announce, working, placement, drag, menu, viewport, runTestCommand, debug, start };
 }

@@ -7,8 +7,19 @@ export const DISARM_MS = 5000;
 export const ARMED_TEXT_IDLE = '再点一次确认退出';
 export const ARMED_TEXT_WORKING = '有任务在跑，确认退出？';
 
+/**
+ * @typedef {object} QuitHostParts
+ * @property {Invoke} invoke
+ * @property {{ setText(text: string): void, setArmedLook(on: boolean): void }} view
+ * @property {string} restingText
+ * @property {(text: string) => void} showStatus
+ * @property {Timers} [timers]
+ * @property {FaultReport} [faults]
+ */
+
 // view: { setText(text), setArmedLook(on) }; restingText: the markup's text;
 // faults: the fault report.
+/** @param {QuitHostParts} parts */
 export function createQuitHost({
   invoke,
   view,

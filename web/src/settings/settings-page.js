@@ -19,28 +19,94 @@ import { createStatusLine } from './status-line.js';
 
 const SAMPLE_TEXT = '任务完成';
 
+const sliderValue = (slider, scale) => String(scaleToSlider(scale, Number(slider.min), Number(slider.max)));
+
+// How each kind of control shows a field of the record (and its label what
+// the control made of it), how the record takes the user's entry, and on
+// which events the entry is an edit and a committed change that is saved.
+const controlKinds = {
+  // A percent slider: previews her at every step, saves on release. The label
+  // shows what the slider made of the value: clamped to its bounds and put on
+  // its step.
+  scale: {
+    show: (el, value) => (el.value = sliderValue(el, value)),
+    label: (el) => percentLabel(el.value),
+    read: (el) => sliderToScale(el.value),
+    edit: 'input',
+    save: 'change',
+    preview: true,
+  },
+  // The label shows the record's value, which may lie between the slider's steps.
+  duration: {
+    show: (el, value) => (el.value = String(value)),
+    label: (el, value) => bubbleMsLabel(value),
+    read: (el) => Number(el.value),
+    edit: 'input',
+    save: 'change',
+  },
+  box: {
+    show: (el, value) => (el.checked = Boolean(value)),
+    read: (el) => el.checked,
+    edit: 'change',
+    save: 'change',
+  },
+  // A refused entry keeps the value before it.
+  threshold: {
+    show: (el, value) => (el.value = thresholdText(value)),
+    read: (el, previous) => parseThreshold(el.value, previous),
+    edit: 'change',
+    save: 'change',
+  },
+};
+
+// The controls that edit one field of the record each: the element, the
+// field, its kind, the element of its label, and its group, whose controls
+// are shown again together after an edit of any of them.
+const fieldControls = Object.freeze([
+  { id: 'petScale', key: 'pet_scale', kind: 'scale', label: 'petScaleLabel', group: 'scales' },
+  { id: 'bubbleScale', key: 'bubble_scale', kind: 'scale', label: 'bubbleScaleLabel', group: 'scales' },
+  { id: 'bubbleMs', key: 'bubble_ms', kind: 'duration', label: 'bubbleMsLabel', group: 'duration' },
+  { id: 'sound', key: 'sound', kind: 'box', group: 'sound' },
+  { id: 'lines', key: 'lines', kind: 'box', group: 'lines' },
+  { id: 'balanceAlert', key: 'balance_alert', kind: 'box', group: 'balance' },
+  { id: 'balanceThreshold', key: 'balance_threshold', kind: 'threshold', group: 'balance' },
+]);
+
+/**
+ * @typedef {object} SettingsPageParts
+ * @property {Invoke} invoke
+ * @property {PageDocument} doc
+ * @property {Window} win
+ * @property {Timers} [timers]
+ * @property {FaultReport} [faults]
+ */
+
 // faults: the fault report.
+/** @param {SettingsPageParts} parts */
 export function createSettingsPage({ invoke, doc, win, timers = globalThis, faults = createFaultReport() }) {
   const byId = (id) => doc.getElementById(id);
   const petScale = byId('petScale');
   const bubbleScale = byId('bubbleScale');
-  const petScaleLabel = byId('petScaleLabel');
-  const bubbleScaleLabel = byId('bubbleScaleLabel');
   const scaleHint = byId('scaleHint');
   const styles = byId('styles');
-  const bubbleMs = byId('bubbleMs');
-  const bubbleMsOutput = byId('bubbleMsLabel');
-  const lines = byId('lines');
   const linesFolder = byId('linesFolder');
   const linesFile = byId('linesFile');
-  const sound = byId('sound');
-  const balanceAlert = byId('balanceAlert');
   const balanceRow = byId('balanceRow');
-  const balanceThreshold = byId('balanceThreshold');
   const resetPos = byId('resetPos');
   const quit = byId('quit');
   const quitVrek = byId('quitVrek');
   const status = byId('status');
+  const controls = fieldControls.map((row) => ({
+    ...row,
+    kind: controlKinds[row.kind],
+    el: byId(row.id),
+    labelEl: row.label ? byId(row.label) : null,
+  }));
+  // What else shows a group's fields.
+  const groupViews = {
+    scales: () => styles.style.setProperty('--bubble-scale', String(pageSettings.bubble_scale)),
+    balance: () => balanceRow.classList.toggle('disabled', !pageSettings.balance_alert),
+  };
 
   let pageSettings = defaultSettings();
   // The record the native side last took: in the file and on her.
@@ -134,38 +200,19 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
     saveSettings();
   }
 
-  const sliderValue = (slider, scale) =>
-    String(scaleToSlider(scale, Number(slider.min), Number(slider.max)));
-
-  // The labels show what the sliders made of the values: clamped to their
-  // bounds and put on their step.
-  function showScales() {
-    petScale.value = sliderValue(petScale, pageSettings.pet_scale);
-    bubbleScale.value = sliderValue(bubbleScale, pageSettings.bubble_scale);
-    petScaleLabel.textContent = percentLabel(petScale.value);
-    bubbleScaleLabel.textContent = percentLabel(bubbleScale.value);
-    styles.style.setProperty('--bubble-scale', String(pageSettings.bubble_scale));
+  function showControl({ el, labelEl, key, kind }) {
+    kind.show(el, pageSettings[key]);
+    if (labelEl) labelEl.textContent = kind.label(el, pageSettings[key]);
   }
 
-  // The label shows the record's value, which may lie between the slider's steps.
-  function showBubbleMs() {
-    bubbleMs.value = String(pageSettings.bubble_ms);
-    bubbleMsOutput.textContent = bubbleMsLabel(pageSettings.bubble_ms);
-  }
-
-  function showBalanceAlert() {
-    balanceAlert.checked = Boolean(pageSettings.balance_alert);
-    balanceThreshold.value = thresholdText(pageSettings.balance_threshold);
-    balanceRow.classList.toggle('disabled', !pageSettings.balance_alert);
+  function showGroup(group) {
+    for (const control of controls) if (control.group === group) showControl(control);
+    groupViews[group]?.();
   }
 
   function showAll() {
     buildStyleCards();
-    showBubbleMs();
-    showScales();
-    sound.checked = Boolean(pageSettings.sound);
-    lines.checked = Boolean(pageSettings.lines);
-    showBalanceAlert();
+    for (const group of new Set(controls.map((control) => control.group))) showGroup(group);
   }
 
   function applySizeLimits(answer) {
@@ -187,53 +234,19 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
     linesFile.textContent = hint.file;
   }
 
-  function attachScaleSlider(slider, field) {
-    slider.addEventListener('input', () => {
+  function attachControl({ el, key, kind, group }) {
+    el.addEventListener(kind.edit, () => {
       edited();
-      pageSettings[field] = sliderToScale(slider.value);
-      showScales();
-      sendPreview();
+      pageSettings[key] = kind.read(el, pageSettings[key]);
+      showGroup(group);
+      if (kind.preview) sendPreview();
+      if (kind.save === kind.edit) saveSettings();
     });
-    slider.addEventListener('change', () => saveSettings());
+    if (kind.save !== kind.edit) el.addEventListener(kind.save, () => saveSettings());
   }
 
   function attachHandlers() {
-    attachScaleSlider(petScale, 'pet_scale');
-    attachScaleSlider(bubbleScale, 'bubble_scale');
-
-    bubbleMs.addEventListener('input', () => {
-      edited();
-      pageSettings.bubble_ms = Number(bubbleMs.value);
-      showBubbleMs();
-    });
-    bubbleMs.addEventListener('change', () => saveSettings());
-
-    lines.addEventListener('change', () => {
-      edited();
-      pageSettings.lines = lines.checked;
-      saveSettings();
-    });
-    sound.addEventListener('change', () => {
-      edited();
-      pageSettings.sound = sound.checked;
-      saveSettings();
-    });
-
-    balanceAlert.addEventListener('change', () => {
-      edited();
-      pageSettings.balance_alert = balanceAlert.checked;
-      showBalanceAlert();
-      saveSettings();
-    });
-    balanceThreshold.addEventListener('change', () => {
-      edited();
-      pageSettings.balance_threshold = parseThreshold(
-        balanceThreshold.value,
-        pageSettings.balance_threshold,
-      );
-      showBalanceAlert();
-      saveSettings();
-    });
+    for (const control of controls) attachControl(control);
 
     resetPos.addEventListener('click', () => {
       invoke('reset_position')

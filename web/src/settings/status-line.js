@@ -4,6 +4,10 @@
 
 export const STATUS_CLEAR_MS = 2500;
 
+/**
+ * @param {(text: string) => void} setText
+ * @param {Timers} [timers]
+ */
 export function createStatusLine(setText, timers = globalThis) {
   let clearTimer = null;
   let lasting = '';

@@ -14,7 +14,13 @@ export function isRefusal(reason) {
   return typeof DomException === 'function' && reason instanceof DomException;
 }
 
+/**
+ * @typedef {object} FaultReportParts
+ * @property {Pick<Console, 'error'>} [log]
+ */
+
 // log: error(...) of the console.
+/** @param {FaultReportParts} parts */
 export function createFaultReport({ log = globalThis.console } = {}) {
   // A failure that is never expected, refusal or not.
   function report(where, reason) {

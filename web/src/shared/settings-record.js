@@ -1,4 +1,5 @@
 // The user's settings record with its defaults, in the record's field order.
+/** @type {Readonly<Settings>} */
 export const DEFAULT_SETTINGS = Object.freeze({
   bubble_style: 'classic',
   bubble_ms: 5000,

@@ -14,7 +14,17 @@ export function progressPayload(fieldText, placeholder) {
   return { cmd: 'progress', kind: 'tool', tool: '（手动）', text: text === '' ? placeholder : text };
 }
 
+/**
+ * @typedef {object} TestPanelParts
+ * @property {Invoke} invoke
+ * @property {Listen} listen
+ * @property {PageDocument} doc
+ * @property {FetchImpl} fetchImpl
+ * @property {FaultReport} [faults]
+ */
+
 // faults: the fault report.
+/** @param {TestPanelParts} parts */
 export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = createFaultReport() }) {
   const actions = doc.getElementById('actions');
   const mirror = doc.getElementById('mirror');

@@ -12,6 +12,7 @@ import { createMediaSource } from '../../src/pet/stage/media-source.js';
 import { createMenu } from '../../src/pet/stage/menu.js';
 import { createPlacement } from '../../src/pet/stage/placement.js';
 import { createPlayer } from '../../src/pet/stage/player.js';
+import { createViewport } from '../../src/pet/stage/viewport.js';
 
 class FakeStyle {
   #props = new Map();
@@ -374,7 +375,7 @@ export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   });
   drag.attachPointerHandlers();
   menu.attachMenuHandlers();
-  menu.attachViewportHandler();
+  createViewport({ win, bubble, hitArea: menu }).attachViewportHandler();
   const runFrames = () => {
     for (const fn of frames.splice(0)) fn(0);
   };

@@ -118,6 +118,20 @@ function readerOf(type) {
   return typeof type === 'string' && Object.hasOwn(hostMessageReaders, type) ? hostMessageReaders[type] : readOther;
 }
 
+/**
+ * @typedef {object} HostLinkParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Timers} [timers]
+ * @property {() => number} [now]
+ * @property {MakeSocket} makeSocket
+ * @property {PetWindow} petWindow
+ * @property {Display} display
+ * @property {Bubble} bubble
+ * @property {Trace} trace
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (extraWsUrl, appVersion, debugMode; writes host);
 // invoke: the bridge; timers: setTimeout, clearTimeout; now(): a monotonic
 // clock in ms, read for every elapsed time (a wall clock that is set back or
@@ -136,6 +150,7 @@ function readerOf(type) {
 //   'web-url' (url), once the address is accepted and kept;
 //   'reset-position' ();
 //   any other type, in debug mode only: (message, connection).
+/** @param {HostLinkParts} parts */
 export function createHostLink({
   state,
   invoke,

@@ -47,6 +47,25 @@ export function audioSnapshot(sound, assetPath) {
   };
 }
 
+/**
+ * @typedef {object} DebugChannelParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Timers} [timers]
+ * @property {Window} win
+ * @property {PetElements} elements
+ * @property {PetWindow} petWindow
+ * @property {Display} display
+ * @property {Player} player
+ * @property {Sounds} sounds
+ * @property {Balance} balance
+ * @property {Trace} trace
+ * @property {HostLink} link
+ * @property {RunTestCommand} runTestCommand
+ * @property {Start['replaceSettings']} replaceSettings
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state; invoke: the bridge; timers: setTimeout; win:
 // innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
 // outerPosition(), outerSize(); display: shownState; player: snapshot(),
@@ -54,6 +73,7 @@ export function audioSnapshot(sound, assetPath) {
 // handleBalance(), resetBalanceWatch(); trace: snapshot(), clear(); link:
 // sendToOpenConnections(), requestHostShutdown(); runTestCommand(command);
 // replaceSettings(settings); faults: the fault report.
+/** @param {DebugChannelParts} parts */
 export function createDebugChannel({
   state,
   invoke,

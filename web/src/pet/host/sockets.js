@@ -38,6 +38,10 @@ export class RefusedSocket {
 // makeSocket(url) over the engine's WebSocket class. An address that does not
 // parse (a port above 65535) throws, as the engine's constructor does; port 0
 // gives a socket that is refused, as the engine refuses it.
+/**
+ * @param {typeof WebSocket} WebSocketClass
+ * @param {(fn: () => void) => void} [defer]
+ */
 export function createSocketMaker(WebSocketClass, defer = (fn) => globalThis.setTimeout(fn, 0)) {
   return (url) => {
     let parsed;

@@ -62,11 +62,24 @@ function composeReport(current, outcome) {
   return [...name, n > 1 ? '等 ' + n + ' 个任务完成' : '完成'];
 }
 
+/**
+ * @typedef {object} AnnounceParts
+ * @property {PageState} state
+ * @property {Timers} [timers]
+ * @property {() => number} [now]
+ * @property {Stage} stage
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {Sounds} sounds
+ * @property {Balance} balance
+ */
+
 // state: the page state (settings; writes flags.announcement); timers:
 // setTimeout; now(): a monotonic clock in ms; stage: render(force),
 // playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
 // lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
 // presentAlert(), queryBalanceAfterTask().
+/** @param {AnnounceParts} parts */
 export function createAnnounce({
   state,
   timers = globalThis,

@@ -50,11 +50,25 @@ function currencyWords(currency) {
   return currency === 'CNY' ? '¥' : [fromOutside(textOr(currency)), ' '];
 }
 
+/**
+ * @typedef {object} BalanceParts
+ * @property {PageState} state
+ * @property {Timers} [timers]
+ * @property {() => number} [now]
+ * @property {Stage} stage
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {Sounds} sounds
+ * @property {Trace} trace
+ * @property {HostLink} link
+ */
+
 // state: the page state (settings, flags; writes flags.alertPlaying);
 // timers: setTimeout; now(): the clock; stage: render(), playMotion(),
 // showStill(); bubble: showBubble(); lines: pickLine(), lineText(); sounds:
 // playSound(); trace: recordTrace(); link: firstOpenConnection(),
 // openConnectionCount(), sendMessage(), sendToOpenConnections().
+/** @param {BalanceParts} parts */
 export function createBalance({
   state,
   timers = globalThis,
@@ -114,6 +128,7 @@ export function createBalance({
       trace.recordTrace('balance', label, amountText, '已有提醒在播，丢弃');
       return;
     }
+    /** @type {BubbleText[]} */
     const info = ['余额 ', currencyWords(message.currency), amountText];
     if (link.openConnectionCount() > 1 && label) info.push(' · ', fromOutside(label));
     const line = lines.pickLine('low-balance');

@@ -11,6 +11,10 @@ const wholeSlack = 0.5;
 // monitor shows, or null when unknown). room: how far the bubble's drawing
 // (its shadow) reaches past its box on each side, kept inside the window's
 // sides and, where more than the inset, inside the screen's edge.
+/**
+ * @param {{ left: number, right: number } | null} [shown]
+ * @param {{ left: number, right: number }} [room]
+ */
 export function bubbleSpan(inner, sprite, edge, inset = 0, shown = null, room = { left: 0, right: 0 }) {
   const band = sideMargin(inner, sprite);
   let heldLo = edge === 'left' ? band : null;

@@ -26,11 +26,23 @@ const firstCap = 64;
 
 const pixels = (value) => Number.parseFloat(value) || 0;
 
+/**
+ * @typedef {object} BubbleParts
+ * @property {PageState} state
+ * @property {HTMLElement} bubbleEl
+ * @property {PageDocument} doc
+ * @property {Window} win
+ * @property {Timers} [timers]
+ */
+
 // state: the page state (settings, layout, flags); bubbleEl: the bubble;
 // doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
 // setTimeout, clearTimeout.
+/** @param {BubbleParts} parts */
 export function createBubble({ state, bubbleEl, doc, win, timers = globalThis }) {
   let bubbleHideTimer = null;
+  // The markup's look holds until the start gives the bubble the settings.
+  let settingsGiven = false;
   // The outside texts of the current content, each with the element that
   // shows it, as given: a new layout fits them again from the whole text.
   let outsideTexts = [];
@@ -105,9 +117,9 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
   // halving, so an outsized text is never laid out or planned whole. Before
   // the first layout the bubble is not yet anchored above her, so it is left
   // as it is.
-  function fitContent() {
+  function fitContent(spriteWidth) {
     if (outsideTexts.length === 0) return;
-    if (!state.layout.spriteWidth) {
+    if (!spriteWidth) {
       keepOutside(Infinity);
       return;
     }
@@ -146,20 +158,54 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     return { ...shadow, tail: halfExtent(width, height, tail.transform) };
   }
 
-  function setMaxWidth(lo, hi) {
-    bubbleEl.style.maxWidth = `${Math.min(state.layout.bubbleMaxWidth, bubbleSpanWidth(lo, hi))}px`;
+  function setMaxWidth(maxWidth, lo, hi) {
+    bubbleEl.style.maxWidth = `${Math.min(maxWidth, bubbleSpanWidth(lo, hi))}px`;
   }
 
-  // The span leaves room for the bubble's shadow on both sides, so that
-  // neither the window's side nor the monitor's edge cuts it.
+  // Everything the layout depends on, read afresh at each layout; besides
+  // these, only what the style sheet then draws (shadow, tail, tilt) and the
+  // content. Each arrives on its own channel, whose owner writes it and then
+  // calls layoutBubble:
+  //   inner: the window's width (the window's resize, and her window shown);
+  //   spriteWidth, maxWidth: InitInfo (the start, and "layout-changed" through
+  //     placement);
+  //   edge, shown: the docked side and the part of the window its monitor
+  //     shows (placement);
+  //   style, scale: the settings in force (the start, and "settings-changed"),
+  //     null until given.
+  function layoutInputs() {
+    const { spriteWidth, bubbleMaxWidth, shownPart } = state.layout;
+    const settings = settingsGiven ? state.settings : null;
+    return {
+      inner: win.innerWidth,
+      spriteWidth,
+      maxWidth: bubbleMaxWidth,
+      edge: state.flags.edge,
+      shown: shownPart,
+      style: settings && String(settings.bubble_style),
+      scale: settings && (settings.bubble_scale ? String(settings.bubble_scale) : '1'),
+    };
+  }
+
+  // Written only when they change: the layout runs on every show.
+  function applyStyle({ style, scale }) {
+    if (style === null) return;
+    if (bubbleEl.getAttribute('data-style') !== style) bubbleEl.setAttribute('data-style', style);
+    if (bubbleEl.style.getPropertyValue('--bubble-scale') !== scale) bubbleEl.style.setProperty('--bubble-scale', scale);
+  }
+
+  // The one entry point that lays the bubble out again, whichever of its
+  // inputs changed. The span leaves room for the bubble's shadow on both
+  // sides, so that neither the window's side nor the monitor's edge cuts it.
   function layoutBubble() {
-    const inner = win.innerWidth;
+    const inputs = layoutInputs();
+    applyStyle(inputs);
+    const { inner, shown } = inputs;
     if (!inner) return;
     const reach = drawnReach();
-    const shown = state.layout.shownPart;
-    let { lo, hi } = bubbleSpan(inner, state.layout.spriteWidth, state.flags.edge, sideInset, shown, reach);
-    setMaxWidth(lo, hi);
-    fitContent();
+    let { lo, hi } = bubbleSpan(inner, inputs.spriteWidth, inputs.edge, sideInset, shown, reach);
+    setMaxWidth(inputs.maxWidth, lo, hi);
+    fitContent(inputs.spriteWidth);
     // A turned bubble reaches a little past its sides too; it is laid out
     // again when that leaves it too wide.
     const tilt = tiltDegrees();
@@ -168,8 +214,8 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
       lo += spread;
       hi -= spread;
       if (bubbleEl.offsetWidth > hi - lo) {
-        setMaxWidth(lo, hi);
-        fitContent();
+        setMaxWidth(inputs.maxWidth, lo, hi);
+        fitContent(inputs.spriteWidth);
       }
     }
     const width = bubbleEl.offsetWidth;
@@ -235,11 +281,10 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     tellChanged();
   }
 
+  // The settings channel: from now on the bubble draws with the page
+  // state's settings.
   function applySettings() {
-    const settings = state.settings;
-    bubbleEl.setAttribute('data-style', String(settings.bubble_style));
-    const scale = settings.bubble_scale;
-    bubbleEl.style.setProperty('--bubble-scale', scale ? String(scale) : '1');
+    settingsGiven = true;
     layoutBubble();
   }
 

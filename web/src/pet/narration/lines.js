@@ -16,8 +16,18 @@ function isLineEntry(value) {
   );
 }
 
+/**
+ * @typedef {object} LinesParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {FetchImpl} fetchImpl
+ * @property {() => number} [random]
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (settings); invoke: the bridge; fetchImpl(path);
 // random() in [0, 1); faults: the fault report.
+/** @param {LinesParts} parts */
 export function createLines({ state, invoke, fetchImpl, random = Math.random, faults = createFaultReport() }) {
   const linePools = new Map();
   const lastLineText = new Map();

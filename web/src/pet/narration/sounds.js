@@ -14,8 +14,17 @@
 import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
+/**
+ * @typedef {object} SoundsParts
+ * @property {PageState} state
+ * @property {PetMediaSource} mediaSource
+ * @property {() => HTMLAudioElement & Record<string, any>} makeAudio
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (settings); mediaSource: mediaUrl(path);
 // makeAudio(): an audio element; faults: the fault report.
+/** @param {SoundsParts} parts */
 export function createSounds({ state, mediaSource, makeAudio, faults = createFaultReport() }) {
   let doneAudio = null;
   let lowAudio = null;

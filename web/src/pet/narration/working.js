@@ -22,10 +22,24 @@ function progressLabel(kind, tool) {
   return '';
 }
 
+/**
+ * @typedef {object} WorkingParts
+ * @property {Invoke} invoke
+ * @property {PageState} state
+ * @property {Timers} [timers]
+ * @property {() => number} [now]
+ * @property {Stage} stage
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {Trace} trace
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (flags); invoke: the bridge; timers: setTimeout,
 // clearTimeout; now(): the clock; stage: render(); bubble: showBubble(),
 // hideBubble(); lines: pickLine(), lineText(); trace: recordTrace(); faults:
 // the fault report.
+/** @param {WorkingParts} parts */
 export function createWorking({
   invoke,
   state,

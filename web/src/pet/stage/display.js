@@ -18,10 +18,20 @@ function modeOf(state) {
   return 'idle';
 }
 
+/**
+ * @typedef {object} DisplayParts
+ * @property {PageState} state
+ * @property {Player} player
+ * @property {Invoke} invoke
+ * @property {Timers} [timers]
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (flags, host); player: the visual player; invoke:
 // the bridge; timers: setTimeout, clearTimeout; faults: the fault report.
 //
 // It owns the long-idle flag of the page state.
+/** @param {DisplayParts} parts */
 export function createDisplay({ state, player, invoke, timers = globalThis, faults = createFaultReport() }) {
   const stageFlags = state.flags;
   // State name ('announce', 'lowBalance') → the painter that starts its picture.

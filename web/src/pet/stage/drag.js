@@ -9,12 +9,28 @@ import { createPointerFollow } from './pointer-follow.js';
 const dragThreshold = 8;
 const flipThreshold = 16;
 
+/**
+ * @typedef {object} DragParts
+ * @property {PageState} state
+ * @property {PetWindow} petWindow
+ * @property {PetElements} elements
+ * @property {Window} win
+ * @property {Display} display
+ * @property {Player} player
+ * @property {Sounds} sounds
+ * @property {Balance} balance
+ * @property {Placement} placement
+ * @property {Menu} hitArea
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (flags); petWindow: the window handle; elements:
 // petImg; win: addEventListener, requestAnimationFrame; display: render();
 // player: runDirection, startRunCycle(); sounds: ensureSounds(); balance:
 // queryBalanceManual(); placement: showUndocked(), snapToEdge(),
 // savePosition(); hitArea:
 // setPointerHeld(); faults: the fault report.
+/** @param {DragParts} parts */
 export function createDrag({
   state,
   petWindow,

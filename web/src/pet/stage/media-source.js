@@ -5,8 +5,17 @@
 // element would.
 import { createFaultReport } from '../../shared/fault-report.js';
 
+/**
+ * @typedef {object} MediaSourceParts
+ * @property {FetchImpl} fetchImpl
+ * @property {(blob: Blob) => string} createObjectUrl
+ * @property {(url: string) => void} [revokeObjectUrl]
+ * @property {FaultReport} [faults]
+ */
+
 // fetchImpl(path) answers a Response; createObjectUrl(blob) a URL;
 // revokeObjectUrl(url) lets one go; faults: the fault report.
+/** @param {MediaSourceParts} parts */
 export function createMediaSource({
   fetchImpl,
   createObjectUrl,

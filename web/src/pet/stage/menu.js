@@ -5,11 +5,22 @@ import { createFaultReport } from '../../shared/fault-report.js';
 import { hitAreaKey, menuPosition } from './geometry.js';
 
 // invoke: the bridge; elements: petImg, menuEl and the three menu items;
-// win: innerWidth, innerHeight, addEventListener; bubble: layoutBubble(),
-// showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
+// win: innerWidth, innerHeight, addEventListener; bubble: showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
 // fault report.
 const noShownAreas = { reportShownAreas() {} };
 
+/**
+ * @typedef {object} MenuParts
+ * @property {Invoke} invoke
+ * @property {PetElements} elements
+ * @property {Window} win
+ * @property {Bubble} bubble
+ * @property {{ webUrl(): string }} host
+ * @property {{ reportShownAreas(): void }} [shownAreas]
+ * @property {FaultReport} [faults]
+ */
+
+/** @param {MenuParts} parts */
 export function createMenu({ invoke, elements, win, bubble, host, shownAreas = noShownAreas, faults = createFaultReport() }) {
   const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
   let pointerHeld = false;
@@ -111,15 +122,5 @@ export function createMenu({ invoke, elements, win, bubble, host, shownAreas = n
     menuVrek.removeAttribute('hidden');
   }
 
-  // WebKitGTK gives a hidden window's page its new size only once the window is
-  // shown, so the first layout may be measured in the old viewport. A size change
-  // of the viewport therefore reports the hit area and lays the bubble out again.
-  function attachViewportHandler() {
-    win.addEventListener('resize', () => {
-      bubble.layoutBubble();
-      reportHitArea();
-    });
-  }
-
-  return { reportHitArea, setPointerHeld, attachMenuHandlers, setHostWebUrlShown, attachViewportHandler };
+  return { reportHitArea, setPointerHeld, attachMenuHandlers, setHostWebUrlShown };
 }

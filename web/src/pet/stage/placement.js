@@ -19,12 +19,26 @@ import {
 const positionKey = 'mochito-position-v2';
 const edgeKey = 'mochito-edge-v1';
 
+/**
+ * @typedef {object} PlacementParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {PetWindow} petWindow
+ * @property {PetElements} elements
+ * @property {PetStorage} storage
+ * @property {Bubble} bubble
+ * @property {Menu} hitArea
+ * @property {Display['render']} render
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (flags, layout); invoke: the bridge; petWindow: the
 // window handle; elements: petImg, videoLayers, bubbleEl; storage:
 // get/set/remove; bubble: layoutBubble(); hitArea: reportHitArea(); render():
 // the display's render; faults: the fault report.
 //
 // It owns the sprite layout and the docked side (flags.edge) of the page state.
+/** @param {PlacementParts} parts */
 export function createPlacement({
   state,
   invoke,
@@ -46,6 +60,7 @@ export function createPlacement({
   // without a monitor; rejects when a read fails.
   // The four reads are asked for together: each is a round trip to the
   // native side, and none depends on another.
+  /** @param {() => Promise<Monitor | Monitor[] | null>} [readMonitor] */
   async function readFrame(readMonitor = () => petWindow.currentMonitor()) {
     const [monitor, { x, y }, { width, height }, scale] = await Promise.all([
       readMonitor(),

@@ -79,11 +79,24 @@ function mirrorTransform(mirror) {
   return mirror ? 'scaleX(-1)' : 'scaleX(1)';
 }
 
+/**
+ * @typedef {object} PlayerParts
+ * @property {PetElements} elements
+ * @property {PetMediaSource} mediaSource
+ * @property {FetchImpl} fetchImpl
+ * @property {() => number} [random]
+ * @property {Timers} [timers]
+ * @property {RequestFrame} requestFrame
+ * @property {(() => HTMLImageElement) | null} [makeImage]
+ * @property {FaultReport} [faults]
+ */
+
 // elements: {petImg, videoLayers}; mediaSource: {setMediaSource};
 // fetchImpl(path); random() in [0, 1); timers: setTimeout, clearTimeout,
 // setInterval, clearInterval; requestFrame(fn); makeImage() an off-screen
 // image for preloading (null: stills show without waiting for a decode);
 // faults: the fault report.
+/** @param {PlayerParts} parts */
 export function createPlayer({
   elements,
   mediaSource,

@@ -17,8 +17,16 @@ export function followTarget(cursor, scale, grab) {
   return Number.isFinite(x) && Number.isFinite(y) ? { x, y } : null;
 }
 
+/**
+ * @typedef {object} PointerFollowParts
+ * @property {PetWindow} petWindow
+ * @property {RequestFrame} requestFrame
+ * @property {FaultReport} [faults]
+ */
+
 // petWindow: cursorPosition(), scaleFactor(), setPosition();
 // requestFrame(fn): an animation frame; faults: the fault report.
+/** @param {PointerFollowParts} parts */
 export function createPointerFollow({ petWindow, requestFrame, faults = createFaultReport() }) {
   let grab = null; // the grab point of the press being followed
   let framePending = false;

@@ -4,8 +4,18 @@
 // bubble's while it shows; her menu's while it is open.
 import { createFaultReport } from '../../shared/fault-report.js';
 
+/**
+ * @typedef {object} ShownAreasParts
+ * @property {Invoke} invoke
+ * @property {PetElements} elements
+ * @property {Window} win
+ * @property {Bubble} bubble
+ * @property {FaultReport} [faults]
+ */
+
 // invoke: the bridge; elements: petImg, menuEl; win: getComputedStyle;
 // bubble: shownBox(); faults: the fault report.
+/** @param {ShownAreasParts} parts */
 export function createShownAreas({ invoke, elements, win, bubble, faults = createFaultReport() }) {
   const { petImg, menuEl } = elements;
   // The areas the native side has taken, and the ones sent last while their

@@ -6,12 +6,33 @@ import { dizzyStill, normalStill, runFrames, searchingStill, sitStill } from '..
 
 const FIRST_PICTURE_WAIT_MS = 1000;
 
+/**
+ * @typedef {object} StartParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Listen} listen
+ * @property {PetElements} elements
+ * @property {() => HTMLImageElement} makeImage
+ * @property {RequestFrame} requestFrame
+ * @property {Timers} [timers]
+ * @property {Player} player
+ * @property {Display} display
+ * @property {Placement} placement
+ * @property {Bubble} bubble
+ * @property {Lines} lines
+ * @property {HostLink} link
+ * @property {Sounds} sounds
+ * @property {Record<string, (payload: any) => void>} controlEvents
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state; invoke, listen: the bridge; elements: the page's
 // elements; makeImage(): an image element; requestFrame(fn): an animation
 // frame; timers: setTimeout; player, display, placement, bubble, lines, link:
 // the page's parts; sounds: prepareSounds();
 // controlEvents: native event name → its handler, subscribed with the
 // control events; faults: the fault report.
+/** @param {StartParts} parts */
 export function createStart({
   state,
   invoke,

@@ -3,6 +3,10 @@
 import { createFaultReport } from '../../shared/fault-report.js';
 
 // store: a Storage, or null; faults: the fault report.
+/**
+ * @param {Storage} store
+ * @param {FaultReport} [faults]
+ */
 export function createStorage(store, faults = createFaultReport()) {
   return {
     get(key) {

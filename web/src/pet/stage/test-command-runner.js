@@ -40,6 +40,29 @@ function begin(operation) {
 // streak), setWorking(active), handleProgress(text, kind, tool),
 // sayLine(pool), clearAnnouncement(), clearAlerts(), openTest(); faults: the
 // fault report.
+/**
+ * @typedef {object} TestCommandOps
+ * @property {Player['findMotion']} findMotion
+ * @property {Player['playMotion']} playMotion
+ * @property {Player['showStill']} showStill
+ * @property {Display['render']} render
+ * @property {Display['setLongIdle']} setLongIdle
+ * @property {Placement['showDockedSide']} showDockedSide
+ * @property {Placement['dockToEdge']} dockToEdge
+ * @property {Placement['restorePosition']} restorePosition
+ * @property {Placement['forgetPosition']} forgetPosition
+ * @property {Bubble['layoutBubble']} layoutBubble
+ * @property {Announce['announceTask']} announceTask
+ * @property {Working['setWorking']} setWorking
+ * @property {Working['handleProgress']} handleProgress
+ * @property {Working['sayLine']} sayLine
+ * @property {Announce['clearAnnouncement']} clearAnnouncement
+ * @property {Balance['clearAlerts']} clearAlerts
+ * @property {() => Promise<unknown>} openTest
+ * @property {FaultReport} [faults]
+ */
+
+/** @param {TestCommandOps} ops */
 export function createTestCommandRunner(ops) {
   const faults = ops.faults ?? createFaultReport();
   const commands = {

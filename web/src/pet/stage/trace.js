@@ -5,8 +5,17 @@ import { createFaultReport } from '../../shared/fault-report.js';
 
 export const traceRingSize = 50;
 
+/**
+ * @typedef {object} TraceParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {() => number} [now]
+ * @property {FaultReport} [faults]
+ */
+
 // state: the page state (debugMode); invoke: the bridge; now(): the clock;
 // faults: the fault report.
+/** @param {TraceParts} parts */
 export function createTrace({ state, invoke, now = () => Date.now(), faults = createFaultReport() }) {
   const ring = [];
   let forwarding = false;

@@ -15,7 +15,8 @@ export function isPrerolling(layer) {
 // timers (a pipeline that never prerolls must not hold the stage for ever).
 export function whenSettled(layer, hardMs, timers) {
   if (!isPrerolling(layer)) return Promise.resolve();
-  return new Promise((resolve) => {
+  /** @type {Promise<void>} */
+  const settled = new Promise((resolve) => {
     const check = () => {
       if (isPrerolling(layer)) return;
       finish();
@@ -28,6 +29,7 @@ export function whenSettled(layer, hardMs, timers) {
     }
     for (const name of settleEvents) layer.addEventListener(name, check);
   });
+  return settled;
 }
 
 // Ends the layer's pipeline: no source, and load() so that the element lets

@@ -5,6 +5,7 @@
 
 namespace os {
 
+// The X screen saver extension's idle time.
 struct IdleTime::Connection {
   Display* display = nullptr;
   XScreenSaverInfo* info = nullptr;

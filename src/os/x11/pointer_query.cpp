@@ -1,4 +1,4 @@
-#include "os/pointer.h"
+#include "os/x11/pointer_query.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -6,7 +6,7 @@
 #include <atomic>
 #include <mutex>
 
-namespace os {
+namespace os::x11 {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::unique_ptr<PointerQuery> PointerQuery::open(uint64_t x11_window) {
   return std::make_unique<XPointerQuery>(display, static_cast<Window>(x11_window));
 }
 
-}  // namespace os
+}  // namespace os::x11

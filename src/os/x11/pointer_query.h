@@ -4,7 +4,7 @@
 #include <memory>
 #include <optional>
 
-namespace os {
+namespace os::x11 {
 
 // Where the cursor is and where a window's client area begins, both in
 // physical screen pixels.
@@ -36,4 +36,4 @@ class PointerQuery {
   virtual bool moved() = 0;
 };
 
-}  // namespace os
+}  // namespace os::x11
