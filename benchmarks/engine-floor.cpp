@@ -4,9 +4,10 @@
 //
 //   engine-floor WIDTH HEIGHT X Y URL [--calls]
 //
-// With --calls the page may call the native side as hers does: a script
-// message handler "floor" answers every message with a small record, so that
-// the cost of the calls her rules make can be measured apart from hers.
+// With --calls the page may call the native side as hers does, through her
+// web-process extension serving the page's folder: every call message is
+// answered with a small record, so that the cost of the calls her rules make
+// can be measured apart from hers.
 // The window is shown once the page has loaded, as the pet shows hers once
 // her page has run, so that the start times compare. Its web processes get
 // the environment hers get, so that the media paths compare, and it paints
@@ -16,8 +17,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "framework/bridge_carrier.h"
+#include "framework/glib/call_text.h"
 #include "framework/gtk/paint_env.h"
 #include "framework/gtk/web_process_env.h"
 
@@ -30,14 +34,15 @@ gboolean clear(GtkWidget*, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-// Answers as her bridge does: a string of about the size of her endpoint
-// list's reply, made in the calling page's context.
-void on_call(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-             gpointer) {
-  JSCValue* value = jsc_value_new_string(jsc_value_get_context(message),
-                                         R"({"ok":[{"url":"ws://127.0.0.1:8123","label":""}]})");
-  webkit_script_message_reply_return_value(reply, value);
-  g_object_unref(value);
+// Answers as her bridge does: a reply of about the size of her endpoint
+// list's, carried as her replies are.
+gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer) {
+  if (g_strcmp0(webkit_user_message_get_name(message), fw::kCallMessage) != 0) return FALSE;
+  webkit_user_message_send_reply(
+      message, webkit_user_message_new(
+                   fw::kCallMessage, fw::call_text_parameters(
+                                         R"({"ok":[{"url":"ws://127.0.0.1:8123","label":""}]})")));
+  return TRUE;
 }
 
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer window) {
@@ -73,15 +78,17 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "draw", G_CALLBACK(clear), nullptr);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
 
-  GtkWidget* view = webkit_web_view_new();
   if (calls) {
-    WebKitUserContentManager* content =
-        webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view));
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, "floor",
-                                                                           nullptr);
-    g_signal_connect(content, "script-message-with-reply-received::floor", G_CALLBACK(on_call),
-                     nullptr);
+    // Her extension serves the folder of the page alone.
+    const std::string_view url(argv[5]);
+    const std::string folder(url.substr(0, url.rfind('/') + 1));
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_set_web_extensions_directory(context, VREK_WEB_EXTENSION_BUILD_DIR);
+    webkit_web_context_set_web_extensions_initialization_user_data(
+        context, g_variant_new_string(folder.c_str()));
   }
+  GtkWidget* view = webkit_web_view_new();
+  if (calls) g_signal_connect(view, "user-message-received", G_CALLBACK(on_message), nullptr);
   WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
   const GdkRGBA transparent{0, 0, 0, 0};

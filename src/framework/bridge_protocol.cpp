@@ -45,11 +45,6 @@ std::string to_page_json(const util::Json& value) {
   return value.dump(-1, ' ', true, util::Json::error_handler_t::replace);
 }
 
-std::string event_script(const std::string& event, const util::Json& payload) {
-  return "window.__vrekEvents&&window.__vrekEvents.dispatch(" + to_page_json(util::Json(event)) +
-         "," + to_page_json(payload) + ")";
-}
-
 std::string encode_reply(const util::Result<util::Json>& answer) {
   util::Json reply = util::Json::object();
   reply["ok"] = answer.ok();

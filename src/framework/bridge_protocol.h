@@ -14,8 +14,6 @@ namespace fw {
 inline constexpr std::string_view kAppScheme = "vrek";
 inline constexpr std::string_view kAppOrigin = "vrek://localhost/";
 inline constexpr std::string_view kBuiltinPrefix = "plugin:";
-// The script message handler the pages post their calls to.
-inline constexpr char kMessageHandlerName[] = "vrek";
 // The event every page gets when the engine's network process has ended.
 inline constexpr char kNetworkProcessEndedEvent[] = "network-process-ended";
 
@@ -40,10 +38,6 @@ std::string encode_reply(const util::Result<util::Json>& answer);
 
 // Serializes for a page: ASCII only, invalid UTF-8 replaced.
 std::string to_page_json(const util::Json& value);
-
-// The script that hands one event to a page's listeners; a page without the
-// event module ignores it.
-std::string event_script(const std::string& event, const util::Json& payload);
 
 Origin origin_of(std::string_view page_url);
 std::string app_page_url(std::string_view page);

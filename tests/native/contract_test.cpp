@@ -11,6 +11,7 @@
 #include "app/layout.h"
 #include "app/names.h"
 #include "codecs/records.h"
+#include "framework/bridge_carrier.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
 #include "records/settings_fields.h"
@@ -250,11 +251,11 @@ TEST(Contract, TheBridgeMessageForm) {
   EXPECT_EQ(keys_of(Json::parse(fw::encode_reply(util::fail<Json>("no")))), written("reply_error"));
   EXPECT_EQ(form.at("max_nesting").get<size_t>(), fw::kMaxBridgeNesting);
   EXPECT_EQ(form.at("builtin_prefix").get<std::string>(), fw::kBuiltinPrefix);
-  EXPECT_EQ(form.at("handler").get<std::string>(), fw::kMessageHandlerName);
-  const std::string script = fw::event_script("layout-changed", nullptr);
-  EXPECT_NE(script.find(form.at("event_dispatch").get<std::string>() + "(\"layout-changed\",null)"),
-            std::string::npos)
-      << script;
+  EXPECT_EQ(form.at("call_message").get<std::string>(), fw::kCallMessage);
+  EXPECT_EQ(form.at("page_call").get<std::string>(), std::string(fw::kPageBridgeObject) + ".call");
+  EXPECT_EQ(form.at("event_message").get<std::string>(), fw::kEventMessage);
+  EXPECT_EQ(form.at("event_dispatch").get<std::string>(),
+            std::string(fw::kPageEventsObject) + "." + fw::kPageEventsDispatch);
 }
 
 TEST(Contract, TheServedBuiltInOperations) {

@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { accessSync, constants, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { delimiter, join, relative } from 'node:path';
+import { delimiter, dirname, join, relative } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
 import { BUILD, IDENTIFIER, ROOT, VERSION, findWindows, grabRegion, run, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
@@ -64,6 +64,7 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
     filesUnder(destdir),
     [
       'bin/vrek-mochito',
+      'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so',
       `share/applications/${IDENTIFIER}.desktop`,
       ...ICON_SIZES.map((n) => `share/icons/hicolor/${n}x${n}/apps/${IDENTIFIER}.png`),
       `share/metainfo/${IDENTIFIER}.metainfo.xml`,
@@ -90,6 +91,14 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
   assert.match(xml, new RegExp(`<id>${IDENTIFIER}</id>`));
   assert.match(xml, new RegExp(`<launchable type="desktop-id">${IDENTIFIER}.desktop</launchable>`));
   assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], VERSION);
+});
+
+test('her web-process extension and the folders the install made for it are writable by their owner alone', () => {
+  const extension = join(root, 'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so');
+  for (let path = extension; path !== root; path = dirname(path)) {
+    const mode = statSync(path).mode & 0o777;
+    assert.equal(mode & 0o022, 0, `${relative(root, path)} is mode ${mode.toString(8)}`);
+  }
 });
 
 test('the desktop entry starts the installed program by its path, with the prefix not on the PATH', () => {

@@ -14,20 +14,27 @@
 
 namespace fw::gtk {
 
-// The bridge of one web view, UI thread only: takes the page's script
-// messages, each with a responder that answers it exactly once, and keeps
-// the event listeners the page has registered.
+// The bridge of one web view, UI thread only: takes the calls the web-process
+// extension sends as user messages, each with a responder that answers it
+// exactly once, and keeps the event listeners the page has registered.
 class BridgeChannel {
  public:
   using MessageHandler = std::function<void(const std::string& text, Responder respond)>;
 
-  BridgeChannel(UiDispatcher& ui, MessageHandler on_message)
-      : ui_(ui), on_message_(std::move(on_message)) {}
+  // `on_extension_missing` runs when the view's page has loaded in a web
+  // process that the extension was not loaded in.
+  BridgeChannel(UiDispatcher& ui, MessageHandler on_message,
+                std::function<void()> on_extension_missing)
+      : ui_(ui),
+        on_message_(std::move(on_message)),
+        on_extension_missing_(std::move(on_extension_missing)) {}
   BridgeChannel(const BridgeChannel&) = delete;
   BridgeChannel& operator=(const BridgeChannel&) = delete;
 
-  // Registers the page's message handler on the view's content manager.
-  void attach(WebKitUserContentManager* content);
+  // Takes the view's user messages.
+  void attach(WebKitWebView* view);
+  // Sends the page an event with its payload's JSON text.
+  void send_event(const std::string& event, const std::string& payload);
   // No further messages are taken; the listeners go.
   void close();
 
@@ -41,13 +48,17 @@ class BridgeChannel {
   }
 
  private:
-  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* value,
-                                    WebKitScriptMessageReply* reply, gpointer self);
+  static gboolean on_user_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  void take_call(WebKitUserMessage* message);
 
   UiDispatcher& ui_;
+  WebKitWebView* view_ = nullptr;  // the view this channel is attached to, until closed
   MessageHandler on_message_;
+  std::function<void()> on_extension_missing_;
   SignalConnections signals_;
   bool closed_ = false;
+  bool extension_loaded_ = false;
   std::map<std::string, std::set<uint64_t>> listeners_;
   uint64_t next_listener_ = 1;
 };

@@ -18,6 +18,7 @@
 #include "framework/gtk/gtk_window.h"
 #include "framework/gtk/interrupt_watch.h"
 #include "framework/gtk/paint_env.h"
+#include "framework/gtk/web_extension.h"
 #include "framework/gtk/web_process_env.h"
 #include "framework/gtk/x11_window_id.h"
 #include "util/env.h"
@@ -85,6 +86,9 @@ util::Status GtkAppImpl::init() {
   report_engine_launch_aborts();
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   if (!web_context_) return util::fail("failed to create the web context");
+  auto extension_dir = use_web_extension(web_context_);
+  if (!extension_dir) return util::fail(extension_dir.error());
+  web_extension_dir_ = *extension_dir;
   // A memory cache lets pictures decoded ahead of display be shown without
   // being fetched again.
   webkit_web_context_set_cache_model(web_context_, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
@@ -132,15 +136,15 @@ util::Result<std::shared_ptr<Window>> GtkAppImpl::build_window(const WindowConfi
 }
 
 util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payload) {
-  const std::string script = event_script(event, payload);
-  ui_.call([this, &event, &script] {
+  const std::string text = to_page_json(payload);
+  ui_.call([this, &event, &text] {
     std::vector<std::shared_ptr<GtkWindowImpl>> targets;
     {
       std::lock_guard lock(registry_mutex_);
       for (auto& [_, window] : windows_) targets.push_back(window);
     }
     for (auto& window : targets)
-      if (window->listens_to(event)) window->evaluate_script(script);
+      if (window->listens_to(event)) window->deliver_event(event, text);
   });
   return util::ok_status();
 }
@@ -196,6 +200,16 @@ void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& r
                label.c_str());
   std::fflush(stderr);
   window.close_later();
+}
+
+void GtkAppImpl::web_extension_missing() {
+  ui_.expect_ui_thread("handling a page without the web process extension");
+  std::fprintf(stderr,
+               "the web process extension in %s was not loaded: the pages cannot call the "
+               "program\n",
+               web_extension_dir_.c_str());
+  std::fflush(stderr);
+  exit(101);
 }
 
 void GtkAppImpl::network_process_ended() {

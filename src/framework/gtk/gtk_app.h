@@ -49,6 +49,9 @@ class GtkAppImpl final : public App, public Application {
   // loads again, or the window, or the application, ends when it has lost
   // too many.
   void window_process_lost(GtkWindowImpl& window, const std::string& reason);
+  // A page loaded in a web process without the program's extension (UI
+  // thread): she cannot work, so she ends as a failed start does.
+  void web_extension_missing();
 
  private:
   std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
@@ -60,6 +63,7 @@ class GtkAppImpl final : public App, public Application {
   UiDispatcher ui_;
   WorkerPool pool_{2};
   WebKitWebContext* web_context_ = nullptr;
+  std::string web_extension_dir_;
   std::unique_ptr<NetworkProcessWatch> network_watch_;
   GMainLoop* loop_ = nullptr;
   int exit_code_ = 0;

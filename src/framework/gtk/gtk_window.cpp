@@ -22,10 +22,13 @@ constexpr char kDestroyed[] = "the window has been destroyed";
 GtkWindowImpl::GtkWindowImpl(GtkAppImpl& app, std::string label)
     : app_(app),
       label_(std::move(label)),
-      bridge_(app.ui(), [this](const std::string& text, Responder respond) {
-        if (process_watch_) process_watch_->page_spoke();
-        app_.handle_page_message(shared_from_this(), text, std::move(respond));
-      }) {}
+      bridge_(
+          app.ui(),
+          [this](const std::string& text, Responder respond) {
+            if (process_watch_) process_watch_->page_spoke();
+            app_.handle_page_message(shared_from_this(), text, std::move(respond));
+          },
+          [this] { app_.web_extension_missing(); }) {}
 
 template <typename F>
 auto GtkWindowImpl::on_ui(F job) -> decltype(job()) {
@@ -83,13 +86,13 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   }
 
   const GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
-  w->bridge_.attach(content.get());
   w->page_url_ = app_page_url(config.page);
   w->view_ = create_web_view(app.web_context(), content.get(),
                              WebViewOptions{.page_url = w->page_url_,
                                             .transparent = config.transparent,
                                             .console_to_stdout = app.debug_console()},
                              w->signals_);
+  w->bridge_.attach(w->view_);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(w->view_));
   gtk_widget_show(GTK_WIDGET(w->view_));
 
@@ -343,11 +346,10 @@ void GtkWindowImpl::on_destroyed(std::function<void()> handler) {
   });
 }
 
-void GtkWindowImpl::evaluate_script(const std::string& script) {
-  app_.ui().expect_ui_thread("running a script in a page");
+void GtkWindowImpl::deliver_event(const std::string& event, const std::string& payload) {
+  app_.ui().expect_ui_thread("handing a page an event");
   if (destroyed_ || !view_) return;
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  bridge_.send_event(event, payload);
 }
 
 void GtkWindowImpl::handle_destroy() {

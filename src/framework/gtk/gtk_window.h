@@ -60,7 +60,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   bool listens_to(const std::string& event) const {
     return !destroyed_ && bridge_.listens_to(event);
   }
-  void evaluate_script(const std::string& script);
+  // Hands the page an event with its payload's JSON text.
+  void deliver_event(const std::string& event, const std::string& payload);
   WebKitWebView* web_view() const { return view_; }
 
   // UI thread only: what the application does when the page's process is lost.

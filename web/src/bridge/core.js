@@ -1,17 +1,18 @@
 // Command call to the native side. Resolves with the command's JSON answer,
 // rejects with the plain error string.
 
+// Given to her pages by the program's web-process extension.
 function transport() {
-  const handler = globalThis.webkit?.messageHandlers?.vrek;
-  if (!handler) throw new Error('native bridge unavailable');
-  return handler;
+  const bridge = globalThis.__vrekBridge;
+  if (!bridge) throw new Error('native bridge unavailable');
+  return bridge;
 }
 
 /** @type {Invoke} */
 export async function invoke(cmd, args = {}) {
   let reply;
   try {
-    reply = await transport().postMessage(JSON.stringify({ cmd, args }));
+    reply = await transport().call(JSON.stringify({ cmd, args }));
   } catch (err) {
     throw String(err?.message ?? err);
   }

@@ -1,5 +1,6 @@
-// Native event subscription. The native side delivers an event by calling
-// __vrekEvents.dispatch(name, payload) in every page that listens to it.
+// Native event subscription. The program's web-process extension delivers an
+// event by calling __vrekEvents.dispatch(name, payload) in every page that
+// listens to it.
 import { invoke } from './core.js';
 
 const handlersByEvent = new Map();

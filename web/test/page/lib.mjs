@@ -102,23 +102,17 @@ function fakeBridge(answers) {
   };
   bridge.callsOf = (cmd) => bridge.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
   window.__bridge = bridge;
-  window.webkit = {
-    messageHandlers: {
-      vrek: {
-        postMessage(text) {
-          const { cmd, args } = JSON.parse(text);
-          bridge.calls.push({ cmd, args, at: performance.now() });
-          if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
-          const answer = bridge.answers[cmd] ?? {};
-          if (answer.hold) {
-            return new Promise((done) =>
-              bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }),
-            );
-          }
-          if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
-          return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
-        },
-      },
+  window.__vrekBridge = {
+    call(text) {
+      const { cmd, args } = JSON.parse(text);
+      bridge.calls.push({ cmd, args, at: performance.now() });
+      if (cmd === 'plugin:event|listen') return Promise.resolve(reply({ ok: true, value: nextListener++ }));
+      const answer = bridge.answers[cmd] ?? {};
+      if (answer.hold) {
+        return new Promise((done) => bridge.held.push({ cmd, done: (value) => done(reply({ ok: true, value })) }));
+      }
+      if ('error' in answer) return Promise.resolve(reply({ ok: false, error: answer.error }));
+      return Promise.resolve(reply({ ok: true, value: answer.value ?? null }));
     },
   };
 }

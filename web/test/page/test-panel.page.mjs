@@ -21,9 +21,9 @@ after(async () => {
 // window.__relay, which plays the native side between two pages.
 function relayCommands() {
   const relayed = ['pet_test', 'set_trace', 'pet_trace'];
-  const handler = window.webkit.messageHandlers.vrek;
-  const post = handler.postMessage.bind(handler);
-  handler.postMessage = (text) => {
+  const bridge = window.__vrekBridge;
+  const post = bridge.call.bind(bridge);
+  bridge.call = (text) => {
     const { cmd, args } = JSON.parse(text);
     if (relayed.includes(cmd)) window.__relay(cmd, args);
     return post(text);

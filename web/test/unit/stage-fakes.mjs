@@ -246,21 +246,17 @@ export function installFakePage({ innerWidth = 300, innerHeight = 400 } = {}) {
   globalThis.removeEventListener = (n, f) => windowListeners.removeEventListener(n, f);
   globalThis.dispatchWindowEvent = (n, e) => windowListeners.dispatch(n, e);
   globalThis.requestAnimationFrame = (fn) => frames.push(fn);
-  globalThis.webkit = {
-    messageHandlers: {
-      vrek: {
-        async postMessage(text) {
-          const { cmd, args } = JSON.parse(text);
-          bridge.calls.push({ cmd, args });
-          const handler = bridge.handlers.get(cmd);
-          try {
-            const value = handler ? await handler(args) : null;
-            return JSON.stringify({ ok: true, value: value ?? null });
-          } catch (error) {
-            return JSON.stringify({ ok: false, error: String(error) });
-          }
-        },
-      },
+  globalThis.__vrekBridge = {
+    async call(text) {
+      const { cmd, args } = JSON.parse(text);
+      bridge.calls.push({ cmd, args });
+      const handler = bridge.handlers.get(cmd);
+      try {
+        const value = handler ? await handler(args) : null;
+        return JSON.stringify({ ok: true, value: value ?? null });
+      } catch (error) {
+        return JSON.stringify({ ok: false, error: String(error) });
+      }
     },
   };
   globalThis.fetch = async (path) => {
