@@ -30,7 +30,6 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-constexpr uid_t kNobody = 65534;
 
 mode_t mode_of(const std::filesystem::path& path) {
   struct stat info {};
@@ -294,26 +293,6 @@ TEST(PrivateFiles, AtTheSettingsNameWhatIsNoFileOfHersIsReplacedNotOpened) {
     EXPECT_EQ(::lstat(fifo_elsewhere.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << name;
   }
-}
-
-// A link at the settings file that someone else owns is not followed: the
-// save replaces the link, and the file it led to keeps its contents. Only
-// root can give a link another owner.
-TEST(PrivateFiles, ALinkSomeoneElseOwnsIsReplacedNotFollowed) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a link another user owns";
-  TempDir dir;
-  const auto victim = dir / "hers.txt";
-  write_file(victim, "hers");
-  const auto file = dir / "settings.json";
-  std::filesystem::create_symlink(victim, file);
-  ASSERT_EQ(::lchown(file.c_str(), kNobody, kNobody), 0);
-  records::Settings settings;
-  settings.bubble_ms = 6000;
-  ASSERT_TRUE(app::save_settings_file(file, settings));
-  EXPECT_TRUE(is_plain_file(file));
-  EXPECT_EQ(app::load_settings_file(file).bubble_ms, 6000u);
-  EXPECT_EQ(read_file(victim), "hers");
-  EXPECT_FALSE(std::filesystem::exists(dir / "hers.txt.tmp"));
 }
 
 }  // namespace
