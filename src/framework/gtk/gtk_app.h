@@ -4,8 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "framework/app.h"
@@ -15,6 +13,7 @@
 #include "framework/gtk/rules/process_watch.h"
 #include "framework/gtk/rules/worker_pool.h"
 #include "framework/gtk/ui_dispatcher.h"
+#include "framework/gtk/window_registry.h"
 #include "framework/invoke.h"
 
 namespace fw::gtk {
@@ -54,7 +53,9 @@ class GtkAppImpl final : public App, public Application {
   void web_extension_missing();
 
  private:
-  std::shared_ptr<GtkWindowImpl> find_window(const std::string& label);
+  // The shared web context and the watch on the engine's network process.
+  util::Status start_web_context();
+  void prepare_loop();
   void network_process_ended();
 
   Context context_;
@@ -68,10 +69,7 @@ class GtkAppImpl final : public App, public Application {
   GMainLoop* loop_ = nullptr;
   int exit_code_ = 0;
   bool debug_console_ = false;
-
-  std::mutex registry_mutex_;
-  std::map<std::string, std::shared_ptr<GtkWindowImpl>> windows_;
-  std::set<std::string> reserved_labels_;
+  WindowRegistry windows_;
   std::map<std::string, ProcessLossBudget> process_losses_;  // UI thread
 };
 
