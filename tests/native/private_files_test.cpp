@@ -4,12 +4,10 @@
 // another file. Each call that could block runs in a child process bound by
 // an alarm, so that a regression fails instead of hanging the run.
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,19 +20,17 @@
 #include "app/settings_store.h"
 #include "app/setup.h"
 #include "os/instance_lock.h"
+#include "support/file_system.h"
 #include "test_support.h"
 
 namespace {
 
+using testing_support::mode_of;
 using testing_support::read_file;
+using testing_support::ScopedUmask;
 using testing_support::TempDir;
+using testing_support::text_of_child;
 using testing_support::write_file;
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 bool is_plain_file(const std::filesystem::path& path) {
   struct stat info {};
@@ -44,29 +40,12 @@ bool is_plain_file(const std::filesystem::path& path) {
 // Runs `body` in a child process and returns its text, or "blocked" when it
 // has not ended after a minute, far more than any of these calls needs.
 std::string in_bounded_child(const std::function<std::string()>& body) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    ::alarm(60);
-    const std::string text = body();
-    const bool sent =
-        ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::_exit(sent ? 0 : 3);
-  }
-  ::close(pipe_ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return "blocked";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  return text;
+  return text_of_child(
+      [] {
+        ::alarm(60);
+        return true;
+      },
+      body);
 }
 
 // What a neighbour may leave at a path. `victim` is a file of hers that a
@@ -124,13 +103,14 @@ void plant(Plant what, const std::filesystem::path& path, const std::filesystem:
 TEST(PrivateFiles, WhatSheCreatesIsHersAloneWhateverTheUmask) {
   TempDir home;
   ASSERT_EQ(::chmod(home.path().c_str(), 0755), 0);
-  const mode_t mask = ::umask(0);
   fake::App app;
   app.data_dir = home / ".local/share/com.vrek.mochito";
   app::Cells cells;
-  ASSERT_TRUE(app::setup_with(app, cells));
-  ASSERT_TRUE(app::save_settings_file(*app.data_dir / "settings.json", records::Settings{}));
-  ::umask(mask);
+  {
+    const ScopedUmask open_to_all(0);
+    ASSERT_TRUE(app::setup_with(app, cells));
+    ASSERT_TRUE(app::save_settings_file(*app.data_dir / "settings.json", records::Settings{}));
+  }
   for (const char* folder : {".local", ".local/share", ".local/share/com.vrek.mochito",
                              ".local/share/com.vrek.mochito/plugins"}) {
     EXPECT_EQ(mode_of(home / folder), 0700u) << folder;

@@ -2,7 +2,6 @@
 // keeps, and files the user may not write or read.
 #include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -13,51 +12,30 @@
 #include "codecs/records.h"
 #include "codecs/write.h"
 #include "os/files.h"
+#include "support/file_system.h"
 #include "test_support.h"
 
 namespace {
 
+using testing_support::mode_of;
 using testing_support::read_file;
+using testing_support::ScopedUmask;
 using testing_support::TempDir;
+using testing_support::text_of_child;
 using testing_support::write_file;
 
 constexpr uid_t kNobody = 65534;
-
-mode_t mode_of(const std::filesystem::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
 
 // Runs `body` as an ordinary user, so that file permissions apply even when
 // the tests run as root: then in a child process that has dropped to
 // nobody. Its text comes back whole.
 std::string as_ordinary_user(const std::function<std::string()>& body) {
   if (::geteuid() != 0) return body();
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return "no pipe";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-      ::_exit(2);
-    }
-    const std::string text = body();
-    const bool sent =
-        ::write(pipe_ends[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::_exit(sent ? 0 : 3);
-  }
-  ::close(pipe_ends[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;) {
-    text.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
-  return text;
+  return text_of_child(
+      [] {
+        return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+      },
+      body);
 }
 
 // A directory the ordinary user owns, so that only the file's own mode can
@@ -144,22 +122,20 @@ TEST(SettingsFileSize, ContentsBeyondTheMeasuredSizeAreBoundToo) {
 TEST(SettingsFileMode, SavesKeepTheModeOfTheFileTheyReplace) {
   TempDir dir;
   const auto file = dir / "settings.json";
-  const mode_t mask = ::umask(022);
   // A new file is hers alone, whatever the umask.
   for (const mode_t umask : {0u, 022u, 077u}) {
-    ::umask(umask);
+    const ScopedUmask under(umask);
     std::filesystem::remove(file);
     ASSERT_TRUE(app::save_settings_file(file, with_bubble_ms(1)));
     EXPECT_EQ(mode_of(file), 0600u) << "a new file under umask " << std::oct << umask;
   }
-  ::umask(022);
+  const ScopedUmask under(022);
   for (const mode_t mode : {0600u, 0640u, 0660u, 0664u, 0666u, 0700u}) {
     ASSERT_EQ(::chmod(file.c_str(), mode), 0);
     ASSERT_TRUE(app::save_settings_file(file, with_bubble_ms(mode)));
     EXPECT_EQ(mode_of(file), mode) << std::oct << mode;
     EXPECT_EQ(app::load_settings_file(file).bubble_ms, mode);
   }
-  ::umask(mask);
 }
 
 TEST(SettingsFileMode, FileTheUserCannotWriteIsLeftAsItWas) {

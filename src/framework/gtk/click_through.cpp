@@ -1,10 +1,9 @@
 #include "framework/gtk/click_through.h"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "framework/gtk/pointer_repick.h"
+#include "framework/gtk/rules/shape_rects.h"
 #include "framework/gtk/x11_pointer_source.h"
 #include "framework/gtk/x11_window_id.h"
 
@@ -53,19 +52,12 @@ void ClickThrough::apply_input_shape() {
     repick_after_shape_change(window_);
     return;
   }
-  // Widget coordinates are the window's logical pixels; every area is
-  // rounded outwards, so that no edge pixel of it is lost.
+  // Widget coordinates are the window's logical pixels, and GDK scales the
+  // region to device pixels itself: the areas are rounded outwards at 1.
   cairo_region_t* kept = cairo_region_create();
-  for (const LogicalRect& area : kept_areas_) {
-    if (!(area.width > 0) || !(area.height > 0)) continue;
-    const double left = std::floor(area.x);
-    const double top = std::floor(area.y);
-    const double right = std::ceil(area.x + area.width);
-    const double bottom = std::ceil(area.y + area.height);
-    const auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -1.0e6, 1.0e6)); };
-    const cairo_rectangle_int_t r{clamp(left), clamp(top), clamp(right - left),
-                                  clamp(bottom - top)};
-    cairo_region_union_rectangle(kept, &r);
+  for (const PixelRect& r : shape_rects(kept_areas_, 1)) {
+    const cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
+    cairo_region_union_rectangle(kept, &rect);
   }
   gtk_widget_input_shape_combine_region(window_, kept);
   cairo_region_destroy(kept);

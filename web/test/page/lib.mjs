@@ -1,10 +1,12 @@
 // Shared helpers of the page tests: a static server of dist/ on 127.0.0.1,
 // Debian's Chromium through playwright-core with a fresh profile, a fake
 // bridge that each test scripts, and a way to emit native events.
+import assert from 'node:assert/strict';
 import { createReadStream, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
@@ -88,6 +90,21 @@ export async function launchBrowser({ viewport = { width: 216, height: 326 } } =
       rmSync(profile, { recursive: true, force: true });
     },
   };
+}
+
+// A server and a browser for all the tests of one file: started before the
+// first, closed after the last. Their fields are set once started.
+export function serverAndBrowser(browserOptions) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer();
+    shared.browser = await launchBrowser(browserOptions);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+  });
+  return shared;
 }
 
 // Runs in the page before its scripts. answers[cmd] is {value}, {error} or
@@ -181,6 +198,26 @@ export async function openPage(
   await page.goto(baseUrl + path);
   page.pageErrors = errors;
   return page;
+}
+
+// The settings window's inner size.
+export const settingsViewport = { width: 440, height: 900 };
+
+// Opens the settings page for test `t` (see openPage for the options); it is
+// closed after the test, which fails if a script of it failed.
+export async function openSettingsPage(t, { server, browser }, options = {}) {
+  const page = await openPage(browser.context, server.url, { ...options, path: '/settings.html' });
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(page.pageErrors, [], 'no script errors');
+  });
+  return page;
+}
+
+// Until the settings page shows its style cards, which it draws once it has
+// the stored record.
+export function settingsCardsShown(page) {
+  return page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
 }
 
 // Delivers a native event as the native side does.

@@ -2,21 +2,10 @@
 // of the record, what each edit sends, and how a failed save puts the record
 // in force back. The user's entries are made as the page's own events.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, openPage, startServer } from './lib.mjs';
+import { test } from 'node:test';
+import { openSettingsPage, serverAndBrowser, settingsCardsShown, settingsViewport } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser({ viewport: { width: 440, height: 900 } });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serverAndBrowser({ viewport: settingsViewport });
 
 // Runs in the page: the user's entries, made the way a user makes them.
 function userEntries() {
@@ -76,15 +65,7 @@ function userEntries() {
 // answer null.
 // held: get_settings is held, so the style cards wait for its answer.
 async function openSettings(t, answers = {}, { clockFirst = false, held = false } = {}) {
-  const page = await openPage(browser.context, server.url, {
-    path: '/settings.html',
-    answers,
-    initScripts: [userEntries],
-  });
-  t.after(async () => {
-    await page.close();
-    assert.deepEqual(page.pageErrors, [], 'no script errors');
-  });
+  const page = await openSettingsPage(t, shared, { answers, initScripts: [userEntries] });
   // The page's own timers, moved on by the test from the page's start.
   if (clockFirst) {
     const now = Date.now();
@@ -93,7 +74,7 @@ async function openSettings(t, answers = {}, { clockFirst = false, held = false 
     await page.reload();
   }
   if (held) await page.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'get_settings'));
-  else await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  else await settingsCardsShown(page);
   const ui = {
     page,
     user: (...steps) => page.evaluate((list) => window.__user(list), steps),

@@ -1,20 +1,17 @@
 // The settings page in Chromium, against the shared fake bridge.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { bridgeCalls, launchBrowser, openPage, screenshot, setAnswer, startServer } from './lib.mjs';
+import { test } from 'node:test';
+import {
+  bridgeCalls,
+  openSettingsPage,
+  screenshot,
+  serverAndBrowser,
+  setAnswer,
+  settingsCardsShown,
+  settingsViewport,
+} from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser({ viewport: { width: 440, height: 900 } });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serverAndBrowser({ viewport: settingsViewport });
 
 const stored = {
   bubble_style: 'glass',
@@ -28,15 +25,10 @@ const stored = {
 };
 
 async function openSettings(t, answers = {}) {
-  const page = await openPage(browser.context, server.url, {
-    path: '/settings.html',
+  const page = await openSettingsPage(t, shared, {
     answers: { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, ...answers },
   });
-  t.after(async () => {
-    await page.close();
-    assert.deepEqual(page.pageErrors, [], 'no script errors');
-  });
-  await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  await settingsCardsShown(page);
   return { page, calls: (cmd) => bridgeCalls(page, cmd) };
 }
 
@@ -247,13 +239,11 @@ function actionLabels() {
 
 test('at the window width of 440 px every action label stays on one line, armed or not, the host working or not', async (t) => {
   for (const working of [true, false]) {
-    const page = await openPage(browser.context, server.url, {
-      path: '/settings.html',
+    const page = await openSettingsPage(t, shared, {
       viewport: { width: 440, height: 560 },
       answers: { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, is_working: { value: working } },
     });
-    t.after(() => page.close());
-    await page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+    await settingsCardsShown(page);
     const states = [await page.evaluate(actionLabels)];
     await page.locator('#quitVrek').click();
     await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
