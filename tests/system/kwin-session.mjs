@@ -8,7 +8,7 @@
 import { chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BUILD, asOrdinaryCommand, run, waitFor } from './lib.mjs';
-import { LEFT, clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
+import { clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
 // Motion goes in steps of at most this many pixels, as a hand moves a
@@ -17,11 +17,9 @@ const STEP = 8;
 
 // KWin's pointer: each call is answered before the next goes.
 function startPointer(user, env, program) {
-  const { child, ready, send } = startLinePointer(user, env, 'kwin-pointer', program);
-  const pointer = {
-    child,
-    ready,
-    at: null,
+  const pointer = startLinePointer(user, env, 'kwin-pointer', program);
+  const { send } = pointer;
+  return Object.assign(pointer, {
     async moveTo(x, y) {
       while (pointer.at.x !== x || pointer.at.y !== y) {
         const next = {
@@ -36,12 +34,7 @@ function startPointer(user, env, program) {
       await send('moveto 0 0');
       pointer.at = { x: 0, y: 0 };
     },
-    press: (button = LEFT) => send(`button ${button} 1`),
-    release: (button = LEFT) => send(`button ${button} 0`),
-    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
-    doubleClick: () => send(`click ${LEFT} 2`),
-  };
-  return pointer;
+  });
 }
 
 // The X display whose lock file names `pid`: KWin takes a free display

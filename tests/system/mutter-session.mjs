@@ -8,7 +8,7 @@
 import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { run, waitFor } from './lib.mjs';
-import { LEFT, clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
+import { clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
 // Relative motion goes in steps of at most this many pixels, as a hand
@@ -18,11 +18,9 @@ const STEP = 8;
 // mutter's pointer, moved in relative steps: each call is answered before
 // the next goes.
 function startPointer(user, env) {
-  const { child, ready, send } = startLinePointer(user, env, 'mutter-pointer');
-  const pointer = {
-    child,
-    ready,
-    at: null,
+  const pointer = startLinePointer(user, env, 'mutter-pointer');
+  const { send } = pointer;
+  return Object.assign(pointer, {
     // Moves to (x, y) in small relative steps; the compositor keeps the
     // pointer on the screen, so only points on it are reached exactly.
     async moveTo(x, y) {
@@ -39,12 +37,7 @@ function startPointer(user, env) {
       await send(`move ${-100000} ${-100000}`);
       pointer.at = { x: 0, y: 0 };
     },
-    press: (button = LEFT) => send(`button ${button} 1`),
-    release: (button = LEFT) => send(`button ${button} 0`),
-    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
-    doubleClick: () => send(`click ${LEFT} 2`),
-  };
-  return pointer;
+  });
 }
 
 // Starts the session: this machine's mutter, or with `release` (as

@@ -123,8 +123,10 @@ async function startSessionIn(place, { programs, prefix, userOwn, prepare }, sta
 
 // A pointer tool (of the build unless `program` names a copy) that prints
 // "ready", then answers each command line with "ok" once the compositor has
-// taken it: { child, ready, send }, send rejecting when the answer is not
-// "ok".
+// taken it: a pointer { child, ready, send, at, press, release, click,
+// doubleClick }, send rejecting when the answer is not "ok". Every tool
+// takes the same button commands; the session adds the motion its tool
+// takes, moveTo and home, and keeps `at`.
 export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
   const child = spawnAs(user, program, [], env);
   let stderr = '';
@@ -150,7 +152,16 @@ export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
     });
     if (answer !== 'ok') throw new Error(`pointer: ${command}: ${answer}`);
   };
-  return { child, ready: isReady, send };
+  return {
+    child,
+    ready: isReady,
+    send,
+    at: null,
+    press: (button = LEFT) => send(`button ${button} 1`),
+    release: (button = LEFT) => send(`button ${button} 0`),
+    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
+    doubleClick: () => send(`click ${LEFT} 2`),
+  };
 }
 
 // The session's startClickLog: starts a maximized window beneath her that
