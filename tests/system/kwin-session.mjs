@@ -5,26 +5,21 @@
 // maximized windows beneath her that log the clicks they get; and KWin's own
 // list of its windows, read by a KWin script. The pointer, those windows and
 // the tests' X tools are this machine's programs.
-import { execFileSync } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { sessionPlace } from './debian-root.mjs';
-import { BUILD, NOBODY, asOrdinaryCommand, run, waitFor } from './lib.mjs';
-import { LEFT, clickLogStarter, collect, ended, ensureXSocketDirectory, spawnAs, startLinePointer, stopChild } from './session-parts.mjs';
+import { BUILD, asOrdinaryCommand, run, waitFor } from './lib.mjs';
+import { clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
-export { LEFT, RIGHT } from './session-parts.mjs';
 // Motion goes in steps of at most this many pixels, as a hand moves a
 // mouse, each to an absolute place.
 const STEP = 8;
 
 // KWin's pointer: each call is answered before the next goes.
 function startPointer(user, env, program) {
-  const { child, ready, send } = startLinePointer(user, env, 'kwin-pointer', program);
-  const pointer = {
-    child,
-    ready,
-    at: null,
+  const pointer = startLinePointer(user, env, 'kwin-pointer', program);
+  const { send } = pointer;
+  return Object.assign(pointer, {
     async moveTo(x, y) {
       while (pointer.at.x !== x || pointer.at.y !== y) {
         const next = {
@@ -39,12 +34,7 @@ function startPointer(user, env, program) {
       await send('moveto 0 0');
       pointer.at = { x: 0, y: 0 };
     },
-    press: (button = LEFT) => send(`button ${button} 1`),
-    release: (button = LEFT) => send(`button ${button} 0`),
-    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
-    doubleClick: () => send(`click ${LEFT} 2`),
-  };
-  return pointer;
+  });
 }
 
 // The X display whose lock file names `pid`: KWin takes a free display
@@ -67,125 +57,94 @@ function displayLockedBy(pid) {
 // startDisplay's (the X display is XWayland's) with the session's pointer,
 // the environment a program of the session gets, KWin's version,
 // startClickLog and windowList.
-export async function startKwinSession({ width = 1920, height = 1080, release } = {}) {
-  const place = await sessionPlace(release);
-  try {
-    return await startIn(place, width, height);
-  } catch (error) {
-    await place.stop();
-    throw error;
-  }
+export function startKwinSession({ width = 1920, height = 1080, release } = {}) {
+  const ground = { release, programs: ['kwin_wayland', 'Xwayland', 'dbus-daemon'], prefix: 'vrek-kwin-', prepare: copyPrograms };
+  return startSession(ground, (session) => startKwin(session, width, height));
 }
 
-async function startIn(place, width, height) {
-  for (const program of ['kwin_wayland', 'Xwayland', 'dbus-daemon']) {
-    if (!place.has(program)) throw new SessionUnavailable(`${program} is not installed on ${place.name}`);
-  }
-  ensureXSocketDirectory();
-  // Under /tmp, which the root's programs see at the same path.
-  const dir = mkdtempSync(join('/tmp', 'vrek-kwin-'));
-  const runtime = join(dir, 'runtime');
-  const home = join(dir, 'home');
-  mkdirSync(runtime, { mode: 0o700 });
-  mkdirSync(home);
+// The programs that run from the session directory's bin, at the same path
+// in the root.
+const programsIn = (dir) => ({ kwin: join(dir, 'bin', 'kwin_wayland'), pointer: join(dir, 'bin', 'kwin-pointer') });
+
+function copyPrograms(dir, place) {
+  const programs = programsIn(dir);
   // The packaged kwin_wayland carries a file capability (a scheduling or
   // resource limit one) that the namespace may not grant, and then does not
   // start; a copy without it does, and is still called kwin_wayland.
-  const kwin = join(dir, 'bin', 'kwin_wayland');
   mkdirSync(join(dir, 'bin'));
-  copyFileSync(join(place.root, 'usr/bin/kwin_wayland'), kwin);
-  chmodSync(kwin, 0o755);
+  copyFileSync(join(place.root, 'usr/bin/kwin_wayland'), programs.kwin);
+  chmodSync(programs.kwin, 0o755);
   // KWin 5.27 gives a client a protocol it keeps for trusted ones only when
   // it finds the client's program in its own root: the pointer runs from
   // the session directory, at the same path there.
-  const pointerProgram = join(dir, 'bin', 'kwin-pointer');
-  copyFileSync(join(BUILD, 'kwin-pointer'), pointerProgram);
-  chmodSync(pointerProgram, 0o755);
+  copyFileSync(join(BUILD, 'kwin-pointer'), programs.pointer);
+  chmodSync(programs.pointer, 0o755);
+}
+
+async function startKwin({ place, dir, runtime, user, base, helpers, stop }, width, height) {
+  const { kwin, pointer: pointerProgram } = programsIn(dir);
   const script = join(dir, 'window-list.js');
-  if (process.getuid() === 0) execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, dir]);
-  const bus = `unix:path=${join(runtime, 'bus')}`;
-  const user = { HOME: home, XDG_RUNTIME_DIR: runtime, DBUS_SESSION_BUS_ADDRESS: bus, XDG_SESSION_TYPE: 'wayland' };
-  const base = { ...process.env };
-  for (const key of ['DISPLAY', 'WAYLAND_DISPLAY', 'XAUTHORITY', 'GDK_BACKEND', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) delete base[key];
+  // Fake input for the pointer tool, which no desktop file names; what
+  // KWin scripts print, in its log.
+  const kwinEnv = { ...base, KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1', QT_LOGGING_RULES: 'kwin_scripting.debug=true' };
+  const args = ['--virtual', '--width', String(width), '--height', String(height), '--xwayland', '--no-lockscreen', '--no-global-shortcuts'];
+  const compositor = spawnAs(user, kwin, args, kwinEnv, place);
+  helpers.push(compositor);
+  const log = collect(compositor);
+  let display = null;
+  await waitFor(
+    () => {
+      if (ended(compositor)) return true;
+      if (!existsSync(join(runtime, 'wayland-0'))) return false;
+      display = displayLockedBy(compositor.pid);
+      return display !== null;
+    },
+    { timeout: 60000, what: 'KWin to offer Wayland and an X display' },
+  ).catch(() => {});
+  if (ended(compositor) || !display) throw new SessionUnavailable(`KWin did not start: ${log.text.trim().slice(-2000)}`);
 
-  const helpers = [];
-  const stop = async () => {
-    for (const child of helpers.reverse()) await stopChild(child);
-    await place.stop();
-    rmSync(dir, { recursive: true, force: true });
+  const env = { ...base, ...user, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: display };
+  // KWin lets the session's user in; the tests' own X tools run as this
+  // process's user, let in by the session's.
+  const asUser = (program, programArgs) => {
+    const command = asOrdinaryCommand(program, programArgs);
+    return run(command.program, command.args, { ...env, ...user }, true);
   };
-  try {
-    const busDaemon = spawnAs(user, 'dbus-daemon', ['--session', '--nofork', `--address=${bus}`], base, place);
-    helpers.push(busDaemon);
-    await waitFor(() => existsSync(join(runtime, 'bus')) || ended(busDaemon), { what: 'the session bus' });
-    if (ended(busDaemon)) throw new SessionUnavailable('the session bus did not start');
+  await waitFor(() => asUser('xdpyinfo', []) !== null, { timeout: 60000, what: 'XWayland answering' });
+  if (process.getuid() === 0 && asUser('xhost', ['+si:localuser:root']) === null) throw new Error('xhost could not let root in');
+  const pointer = startPointer(user, env, pointerProgram);
+  helpers.push(pointer.child);
+  await pointer.ready;
+  await pointer.home();
 
-    // Fake input for the pointer tool, which no desktop file names; what
-    // KWin scripts print, in its log.
-    const kwinEnv = { ...base, KWIN_WAYLAND_NO_PERMISSION_CHECKS: '1', QT_LOGGING_RULES: 'kwin_scripting.debug=true' };
-    const args = ['--virtual', '--width', String(width), '--height', String(height), '--xwayland', '--no-lockscreen', '--no-global-shortcuts'];
-    const compositor = spawnAs(user, kwin, args, kwinEnv, place);
-    helpers.push(compositor);
-    const log = collect(compositor);
-    let display = null;
-    await waitFor(
-      () => {
-        if (ended(compositor)) return true;
-        if (!existsSync(join(runtime, 'wayland-0'))) return false;
-        display = displayLockedBy(compositor.pid);
-        return display !== null;
-      },
-      { timeout: 60000, what: 'KWin to offer Wayland and an X display' },
-    ).catch(() => {});
-    if (ended(compositor) || !display) throw new SessionUnavailable(`KWin did not start: ${log.text.trim().slice(-2000)}`);
+  const versionCommand = place.command(kwin, ['--version']);
+  const version = run(versionCommand.program, versionCommand.args, place.env(kwinEnv), true)?.match(/(\d+\.\d+\.\d+)/)?.[1] ?? 'unknown';
 
-    const env = { ...base, ...user, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: display };
-    // KWin lets the session's user in; the tests' own X tools run as this
-    // process's user, let in by the session's.
-    const asUser = (program, programArgs) => {
-      const command = asOrdinaryCommand(program, programArgs);
-      return run(command.program, command.args, { ...env, ...user }, true);
-    };
-    await waitFor(() => asUser('xdpyinfo', []) !== null, { timeout: 60000, what: 'XWayland answering' });
-    if (process.getuid() === 0 && asUser('xhost', ['+si:localuser:root']) === null) throw new Error('xhost could not let root in');
-    const pointer = startPointer(user, env, pointerProgram);
-    helpers.push(pointer.child);
-    await pointer.ready;
-    await pointer.home();
-
-    const versionCommand = place.command(kwin, ['--version']);
-    const version = run(versionCommand.program, versionCommand.args, place.env(kwinEnv), true)?.match(/(\d+\.\d+\.\d+)/)?.[1] ?? 'unknown';
-
-    // KWin's own list of its windows: caption, resource class and
-    // skipSwitcher, skipTaskbar and skipPager of each, as its scripts see
-    // them.
-    let listed = 0;
-    const windowList = async () => {
-      listed += 1;
-      const mark = `vrek-window-list-${listed}`;
-      writeFileSync(
-        script,
-        `const all = workspace.windowList ? workspace.windowList() : workspace.clientList();
+  // KWin's own list of its windows: caption, resource class and
+  // skipSwitcher, skipTaskbar and skipPager of each, as its scripts see
+  // them.
+  let listed = 0;
+  const windowList = async () => {
+    listed += 1;
+    const mark = `vrek-window-list-${listed}`;
+    writeFileSync(
+      script,
+      `const all = workspace.windowList ? workspace.windowList() : workspace.clientList();
 print("${mark} " + JSON.stringify(all.map((w) => ({ caption: w.caption, resourceClass: String(w.resourceClass), skipSwitcher: w.skipSwitcher, skipTaskbar: w.skipTaskbar, skipPager: w.skipPager }))));
 `,
-        { mode: 0o644 },
-      );
-      const call = (path, method, ...callArgs) => asUser('gdbus', ['call', '--session', '-d', 'org.kde.KWin', '-o', path, '-m', method, ...callArgs]);
-      const loaded = call('/Scripting', 'org.kde.kwin.Scripting.loadScript', script, mark);
-      const id = loaded?.match(/\((-?\d+),?\)/)?.[1];
-      if (id === undefined || Number(id) < 0) throw new Error(`KWin did not load the window-list script: ${loaded}`);
-      // KWin 6 names a script's object under /Scripting, KWin 5 by its number alone.
-      const ran = [`/Scripting/Script${id}`, `/${id}`].some((path) => call(path, 'org.kde.kwin.Script.run') !== null);
-      if (!ran) throw new Error('KWin did not run the window-list script');
-      const line = await waitFor(() => log.text.split('\n').find((text) => text.includes(`${mark} `)), { timeout: 30000, what: 'the window list in KWin\'s log' });
-      call('/Scripting', 'org.kde.kwin.Scripting.unloadScript', mark);
-      return JSON.parse(line.slice(line.indexOf(`${mark} `) + mark.length + 1));
-    };
+      { mode: 0o644 },
+    );
+    const call = (path, method, ...callArgs) => asUser('gdbus', ['call', '--session', '-d', 'org.kde.KWin', '-o', path, '-m', method, ...callArgs]);
+    const loaded = call('/Scripting', 'org.kde.kwin.Scripting.loadScript', script, mark);
+    const id = loaded?.match(/\((-?\d+),?\)/)?.[1];
+    if (id === undefined || Number(id) < 0) throw new Error(`KWin did not load the window-list script: ${loaded}`);
+    // KWin 6 names a script's object under /Scripting, KWin 5 by its number alone.
+    const ran = [`/Scripting/Script${id}`, `/${id}`].some((path) => call(path, 'org.kde.kwin.Script.run') !== null);
+    if (!ran) throw new Error('KWin did not run the window-list script');
+    const line = await waitFor(() => log.text.split('\n').find((text) => text.includes(`${mark} `)), { timeout: 30000, what: 'the window list in KWin\'s log' });
+    call('/Scripting', 'org.kde.kwin.Scripting.unloadScript', mark);
+    return JSON.parse(line.slice(line.indexOf(`${mark} `) + mark.length + 1));
+  };
 
-    return { display, env, width, height, pointer, kwinLog: log, version, startClickLog: clickLogStarter({ user, env, width, helpers }), windowList, stop };
-  } catch (error) {
-    for (const child of helpers.reverse()) await stopChild(child);
-    rmSync(dir, { recursive: true, force: true });
-    throw error;
-  }
+  return { display, env, width, height, pointer, kwinLog: log, version, startClickLog: clickLogStarter({ user, env, width, helpers }), windowList, stop };
 }

@@ -5,15 +5,12 @@
 // moved through its remote-desktop interface; and maximized windows that log
 // the clicks they receive, run natively on Wayland or on X11. The pointer
 // and those windows are this machine's programs, whichever mutter runs.
-import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { sessionPlace } from './debian-root.mjs';
-import { NOBODY, run, waitFor } from './lib.mjs';
-import { LEFT, clickLogStarter, collect, ended, ensureXSocketDirectory, spawnAs, startLinePointer, stopChild } from './session-parts.mjs';
+import { run, waitFor } from './lib.mjs';
+import { clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
-export { LEFT, RIGHT } from './session-parts.mjs';
 // Relative motion goes in steps of at most this many pixels, as a hand
 // moves a mouse.
 const STEP = 8;
@@ -21,11 +18,9 @@ const STEP = 8;
 // mutter's pointer, moved in relative steps: each call is answered before
 // the next goes.
 function startPointer(user, env) {
-  const { child, ready, send } = startLinePointer(user, env, 'mutter-pointer');
-  const pointer = {
-    child,
-    ready,
-    at: null,
+  const pointer = startLinePointer(user, env, 'mutter-pointer');
+  const { send } = pointer;
+  return Object.assign(pointer, {
     // Moves to (x, y) in small relative steps; the compositor keeps the
     // pointer on the screen, so only points on it are reached exactly.
     async moveTo(x, y) {
@@ -42,12 +37,7 @@ function startPointer(user, env) {
       await send(`move ${-100000} ${-100000}`);
       pointer.at = { x: 0, y: 0 };
     },
-    press: (button = LEFT) => send(`button ${button} 1`),
-    release: (button = LEFT) => send(`button ${button} 0`),
-    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
-    doubleClick: () => send(`click ${LEFT} 2`),
-  };
-  return pointer;
+  });
 }
 
 // Starts the session: this machine's mutter, or with `release` (as
@@ -55,86 +45,41 @@ function startPointer(user, env) {
 // Resolves to a display handle as startDisplay's (the X display is
 // XWayland's) with the session's pointer, the environment a program of the
 // session gets, mutter's version, and startClickLog.
-export async function startMutterSession({ width = 1920, height = 1080, release } = {}) {
-  const place = await sessionPlace(release);
-  try {
-    return await startIn(place, width, height);
-  } catch (error) {
-    await place.stop();
-    throw error;
-  }
+export function startMutterSession({ width = 1920, height = 1080, release } = {}) {
+  // GSettings kept in memory, as nothing of a desktop's own is installed.
+  const ground = { release, programs: ['mutter', 'Xwayland', 'dbus-daemon'], prefix: 'vrek-mutter-', user: { GSETTINGS_BACKEND: 'memory' } };
+  return startSession(ground, (session) => startMutter(session, width, height));
 }
 
-async function startIn(place, width, height) {
-  for (const program of ['mutter', 'Xwayland', 'dbus-daemon']) {
-    if (!place.has(program)) throw new SessionUnavailable(`${program} is not installed on ${place.name}`);
-  }
-  ensureXSocketDirectory();
-  // Under /tmp, which a root's programs see at the same path.
-  const dir = mkdtempSync(join('/tmp', 'vrek-mutter-'));
-  const runtime = join(dir, 'runtime');
-  const home = join(dir, 'home');
-  mkdirSync(runtime, { mode: 0o700 });
-  mkdirSync(home);
-  if (process.getuid() === 0) execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, dir]);
-  const bus = `unix:path=${join(runtime, 'bus')}`;
-  // What every program of the session sees; GSettings kept in memory, as
-  // nothing of a desktop's own is installed.
-  const user = {
-    HOME: home,
-    XDG_RUNTIME_DIR: runtime,
-    DBUS_SESSION_BUS_ADDRESS: bus,
-    GSETTINGS_BACKEND: 'memory',
-    XDG_SESSION_TYPE: 'wayland',
-  };
-  const base = { ...process.env };
-  for (const key of ['DISPLAY', 'WAYLAND_DISPLAY', 'XAUTHORITY', 'GDK_BACKEND', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) delete base[key];
+async function startMutter({ place, runtime, user, base, helpers, stop }, width, height) {
+  const mutter = spawnAs(user, 'mutter', ['--headless', '--wayland', '--virtual-monitor', `${width}x${height}`], base, place);
+  helpers.push(mutter);
+  const log = collect(mutter);
+  // The Wayland socket, XWayland's cookie, and the display it names.
+  let display = null;
+  let authFile = null;
+  await waitFor(
+    () => {
+      if (ended(mutter)) return true;
+      if (!existsSync(join(runtime, 'wayland-0'))) return false;
+      const cookie = readdirSync(runtime).find((name) => name.startsWith('.mutter-Xwaylandauth.'));
+      display = log.text.match(/Using public X11 display (:\d+)/)?.[1] ?? null;
+      authFile = cookie ? join(runtime, cookie) : null;
+      return display !== null && authFile !== null;
+    },
+    { timeout: 60000, what: 'mutter to offer Wayland and XWayland' },
+  ).catch(() => {});
+  if (ended(mutter) || !display) throw new SessionUnavailable(`mutter did not start: ${log.text.trim().slice(-2000)}`);
 
-  const helpers = [];
-  const stop = async () => {
-    for (const child of helpers.reverse()) await stopChild(child);
-    await place.stop();
-    rmSync(dir, { recursive: true, force: true });
-  };
-  try {
-    const busDaemon = spawnAs(user, 'dbus-daemon', ['--session', '--nofork', `--address=${bus}`], base, place);
-    helpers.push(busDaemon);
-    await waitFor(() => existsSync(join(runtime, 'bus')) || ended(busDaemon), { what: 'the session bus' });
-    if (ended(busDaemon)) throw new SessionUnavailable('the session bus did not start');
+  const env = { ...base, ...user, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: display, XAUTHORITY: authFile };
+  await waitFor(() => run('xdpyinfo', [], env, true) !== null, { timeout: 60000, what: 'XWayland answering' });
+  const pointer = startPointer(user, env);
+  helpers.push(pointer.child);
+  await pointer.ready;
+  await pointer.home();
 
-    const mutter = spawnAs(user, 'mutter', ['--headless', '--wayland', '--virtual-monitor', `${width}x${height}`], base, place);
-    helpers.push(mutter);
-    const log = collect(mutter);
-    // The Wayland socket, XWayland's cookie, and the display it names.
-    let display = null;
-    let authFile = null;
-    await waitFor(
-      () => {
-        if (ended(mutter)) return true;
-        if (!existsSync(join(runtime, 'wayland-0'))) return false;
-        const cookie = readdirSync(runtime).find((name) => name.startsWith('.mutter-Xwaylandauth.'));
-        display = log.text.match(/Using public X11 display (:\d+)/)?.[1] ?? null;
-        authFile = cookie ? join(runtime, cookie) : null;
-        return display !== null && authFile !== null;
-      },
-      { timeout: 60000, what: 'mutter to offer Wayland and XWayland' },
-    ).catch(() => {});
-    if (ended(mutter) || !display) throw new SessionUnavailable(`mutter did not start: ${log.text.trim().slice(-2000)}`);
+  const startClickLog = clickLogStarter({ user, env, width, helpers });
 
-    const env = { ...base, ...user, WAYLAND_DISPLAY: 'wayland-0', DISPLAY: display, XAUTHORITY: authFile };
-    await waitFor(() => run('xdpyinfo', [], env, true) !== null, { timeout: 60000, what: 'XWayland answering' });
-    const pointer = startPointer(user, env);
-    helpers.push(pointer.child);
-    await pointer.ready;
-    await pointer.home();
-
-    const startClickLog = clickLogStarter({ user, env, width, helpers });
-
-    const version = log.text.match(/using mutter ([\d.]+)/)?.[1] ?? 'unknown';
-    return { display, env, width, height, pointer, mutterLog: log, version, startClickLog, stop };
-  } catch (error) {
-    for (const child of helpers.reverse()) await stopChild(child);
-    rmSync(dir, { recursive: true, force: true });
-    throw error;
-  }
+  const version = log.text.match(/using mutter ([\d.]+)/)?.[1] ?? 'unknown';
+  return { display, env, width, height, pointer, mutterLog: log, version, startClickLog, stop };
 }

@@ -1,14 +1,15 @@
 // What the Wayland sessions of the system tests share, whichever compositor
-// runs: their programs run as the session's user, stopped together; a
-// line-per-command pointer tool; and maximized windows beneath her that log
-// the clicks they receive, run natively on Wayland or on X11.
-import { spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, statSync } from 'node:fs';
+// runs: their start-up up to the compositor; their programs run as the
+// session's user, stopped together; a line-per-command pointer tool; and
+// maximized windows beneath her that log the clicks they receive, run
+// natively on Wayland or on X11.
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { onHost } from './debian-root.mjs';
-import { BUILD, track, waitFor } from './lib.mjs';
+import { onHost, sessionPlace } from './debian-root.mjs';
+import { BUILD, NOBODY, track, waitFor } from './lib.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
 // evdev button codes, as the pointer tools take them.
@@ -62,10 +63,70 @@ export function ensureXSocketDirectory() {
   }
 }
 
+// Starts a session in the place of `release` (debian-root.mjs's
+// sessionPlace) up to its compositor: `programs` checked there; a session
+// directory under /tmp (`prefix` its name's start), which a root's programs
+// see at the same path, with the runtime and home folders in it, given to
+// the session's user (nobody under root) once `prepare(dir, place)` has put
+// in it what the compositor needs; and the session bus. `startCompositor`
+// gets { place, dir, runtime, user, base, helpers, stop }: `user` what every
+// program of the session sees (`user` given here added), `base` this
+// process's environment without its own displays, `helpers` the children
+// `stop` ends, last first. It resolves to the session's handle; whatever
+// fails on the way ends what was started.
+export async function startSession({ release, programs, prefix, user: userOwn = {}, prepare = () => {} }, startCompositor) {
+  const place = await sessionPlace(release);
+  try {
+    return await startSessionIn(place, { programs, prefix, userOwn, prepare }, startCompositor);
+  } catch (error) {
+    await place.stop();
+    throw error;
+  }
+}
+
+async function startSessionIn(place, { programs, prefix, userOwn, prepare }, startCompositor) {
+  for (const program of programs) {
+    if (!place.has(program)) throw new SessionUnavailable(`${program} is not installed on ${place.name}`);
+  }
+  ensureXSocketDirectory();
+  const dir = mkdtempSync(join('/tmp', prefix));
+  const helpers = [];
+  try {
+    const runtime = join(dir, 'runtime');
+    const home = join(dir, 'home');
+    mkdirSync(runtime, { mode: 0o700 });
+    mkdirSync(home);
+    prepare(dir, place);
+    if (process.getuid() === 0) execFileSync('chown', ['-R', `${NOBODY}:${NOBODY}`, dir]);
+    const bus = `unix:path=${join(runtime, 'bus')}`;
+    const user = { HOME: home, XDG_RUNTIME_DIR: runtime, DBUS_SESSION_BUS_ADDRESS: bus, ...userOwn, XDG_SESSION_TYPE: 'wayland' };
+    const base = { ...process.env };
+    for (const key of ['DISPLAY', 'WAYLAND_DISPLAY', 'XAUTHORITY', 'GDK_BACKEND', 'XDG_CACHE_HOME', 'XDG_CONFIG_HOME']) delete base[key];
+    const stop = async () => {
+      for (const child of helpers.reverse()) await stopChild(child);
+      await place.stop();
+      rmSync(dir, { recursive: true, force: true });
+    };
+
+    const busDaemon = spawnAs(user, 'dbus-daemon', ['--session', '--nofork', `--address=${bus}`], base, place);
+    helpers.push(busDaemon);
+    await waitFor(() => existsSync(join(runtime, 'bus')) || ended(busDaemon), { what: 'the session bus' });
+    if (ended(busDaemon)) throw new SessionUnavailable('the session bus did not start');
+
+    return await startCompositor({ place, dir, runtime, user, base, helpers, stop });
+  } catch (error) {
+    for (const child of helpers.reverse()) await stopChild(child);
+    rmSync(dir, { recursive: true, force: true });
+    throw error;
+  }
+}
+
 // A pointer tool (of the build unless `program` names a copy) that prints
 // "ready", then answers each command line with "ok" once the compositor has
-// taken it: { child, ready, send }, send rejecting when the answer is not
-// "ok".
+// taken it: a pointer { child, ready, send, at, press, release, click,
+// doubleClick }, send rejecting when the answer is not "ok". Every tool
+// takes the same button commands; the session adds the motion its tool
+// takes, moveTo and home, and keeps `at`.
 export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
   const child = spawnAs(user, program, [], env);
   let stderr = '';
@@ -91,7 +152,16 @@ export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
     });
     if (answer !== 'ok') throw new Error(`pointer: ${command}: ${answer}`);
   };
-  return { child, ready: isReady, send };
+  return {
+    child,
+    ready: isReady,
+    send,
+    at: null,
+    press: (button = LEFT) => send(`button ${button} 1`),
+    release: (button = LEFT) => send(`button ${button} 0`),
+    click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
+    doubleClick: () => send(`click ${LEFT} 2`),
+  };
 }
 
 // The session's startClickLog: starts a maximized window beneath her that

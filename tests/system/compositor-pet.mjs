@@ -1,14 +1,14 @@
-// Her in a Wayland session of GNOME's compositor, for the tests of each
-// mutter: started as a user of the session starts her, and a hand's clicks
-// on her sprite and on her transparent headroom, over a maximized window
-// that logs the clicks it gets.
+// Her in a Wayland session of a compositor (mutter's or KWin's), for the
+// tests of each: started as a user of the session starts her, and a hand's
+// clicks on her sprite and on her transparent headroom, over a maximized
+// window that logs the clicks it gets.
 import { setTimeout as sleep } from 'node:timers/promises';
-import { RIGHT } from './mutter-session.mjs';
 import { PET_TITLE, asOrdinaryUser, findWindows, run, waitFor, windowInfo } from './lib.mjs';
+import { RIGHT } from './session-parts.mjs';
 
 // The default layout on a 1920 × 1080 monitor: a 110 × 146 character at the
 // bottom of a 216 × 326 window, 24 px from the screen's bottom-right corner.
-export const SPRITE = { width: 110, height: 146 };
+const SPRITE = { width: 110, height: 146 };
 export const WINDOW = { width: 216, height: 326 };
 export const CORNER = { x: 1920 - WINDOW.width - 24, y: 1080 - WINDOW.height - 24 };
 
@@ -18,14 +18,14 @@ function spriteCentre(g) {
 
 // A point of her transparent headroom, well away from her sprite and from
 // where her menu opens.
-export function headroom(g, n = 0) {
+function headroom(g, n = 0) {
   return { x: g.x + 12 + (n % 5) * 8, y: g.y + 12 + (n % 4) * 8 };
 }
 
 // What the tests of one session file do with her; `kit` is the file's
-// fixture (usePetFixture with startMutterSession), `rounds` how many of
+// fixture (usePetFixture with the session's start), `rounds` how many of
 // each click.
-export function mutterPet(kit, { rounds }) {
+export function compositorPet(kit, { rounds }) {
   const pointer = () => kit.display.pointer;
 
   // A pet as the session's user starts her: GDK_BACKEND unset, the
@@ -81,14 +81,16 @@ export function mutterPet(kit, { rounds }) {
     }
   }
 
-  // Moves the pointer onto her sprite and waits for her hit test to see it
-  // there: what a hand does before it clicks.
-  async function onSprite(id) {
-    const at = spriteCentre(windowInfo(kit.display, id));
+  // Moves the pointer onto her sprite, in her window at `g`, and waits for
+  // her hit test to see it there: what a hand does before it clicks.
+  async function onSpriteAt(g) {
+    const at = spriteCentre(g);
     await pointer().moveTo(at.x, at.y);
     await kit.host.pointerAt(at.x, at.y, { solid: true, timeout: 30000 });
     return at;
   }
+
+  const onSprite = (id) => onSpriteAt(windowInfo(kit.display, id));
 
   function pointerOnX() {
     const out = run('xdotool', ['getmouselocation', '--shell'], kit.display.env);
@@ -194,5 +196,29 @@ export function mutterPet(kit, { rounds }) {
     return beneath.presses.length - before;
   }
 
-  return { launch, stacking, touchSprite, clickHeadroom, clickHeadroomFrom };
+  // Clicks on her headroom, the pointer coming there each time from `from`
+  // ('outside' her window's box, or her 'sprite'), each click given once
+  // her hit test lets input through at the point, as a hand is slower than
+  // it (over a Wayland window XWayland may not see the pointer there, and
+  // the click is given all the same). Counts the clicks that reached the
+  // window beneath before the pointer moved again: a click held back until
+  // the next motion is one a hand would have seen fail.
+  async function clickHeadroomAtOnce(id, beneath, from) {
+    const g = windowInfo(kit.display, id);
+    let atOnce = 0;
+    for (let n = 0; n < rounds; n += 1) {
+      if (from === 'sprite') await onSpriteAt(g);
+      else await pointer().moveTo(g.x - 16, g.y + 40);
+      const at = headroom(g, n);
+      await pointer().moveTo(at.x, at.y);
+      await kit.host.pointerAt(at.x, at.y, { solid: false, timeout: 2000 }).catch(() => {});
+      await sleep(300);
+      const before = beneath.presses.length;
+      await pointer().click();
+      if (await waitFor(() => beneath.presses.length > before, { timeout: 3000 }).catch(() => false)) atOnce += 1;
+    }
+    return atOnce;
+  }
+
+  return { launch, stacking, touchSprite, clickHeadroom, clickHeadroomFrom, clickHeadroomAtOnce };
 }
