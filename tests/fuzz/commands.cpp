@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "app/commands.h"
 #include "app/manifest.h"
 #include "app/names.h"
 #include "app/settings_store.h"
@@ -19,14 +20,6 @@
 namespace {
 
 using fuzz_support::require;
-
-constexpr std::string_view kCommands[] = {
-    "show_pet",      "get_init",     "get_settings",    "set_settings",  "preview_size",
-    "size_limits",   "list_plugins", "get_lines",       "open_url",      "system_idle_ms",
-    "set_working",   "is_working",   "set_hit",         "get_hit_debug", "pet_trace",
-    "open_settings", "open_test",    "reset_position",  "quit_pet",      "request_vrek_shutdown",
-    "pet_test",      "set_trace",    "set_shown_areas",
-};
 
 // The rendezvous directory the commands read: one host descriptor, lines.
 struct Rendezvous {
@@ -60,8 +53,10 @@ class Session {
         fw::CallRoute::invoke_handler)
       return;
     const auto outcome = h_.call(message->cmd, message->args, caller_);
-    const bool known =
-        std::find(std::begin(kCommands), std::end(kCommands), message->cmd) != std::end(kCommands);
+    static const auto commands = app::dispatched_commands();
+    const bool known = std::any_of(commands.begin(), commands.end(), [&](const auto& command) {
+      return command.name == message->cmd;
+    });
     require(outcome.handled == known, "the handler takes exactly the listed commands");
     require(outcome.answers == (known ? 1 : 0), "a taken call is answered once");
     if (!known) return;

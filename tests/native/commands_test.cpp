@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/commands.h"
 #include "app/hit_test.h"
 #include "app/settings_store.h"
 #include "codecs/records.h"
@@ -12,17 +13,11 @@ using testing_support::Harness;
 using testing_support::TempDir;
 using util::Json;
 
-const char* const kCommands[] = {
-    "show_pet",      "get_init",     "get_settings",    "set_settings",  "preview_size",
-    "size_limits",   "list_plugins", "get_lines",       "open_url",      "system_idle_ms",
-    "set_working",   "is_working",   "set_hit",         "get_hit_debug", "pet_trace",
-    "open_settings", "open_test",    "reset_position",  "quit_pet",      "request_vrek_shutdown",
-    "pet_test",      "set_trace",    "set_shown_areas",
-};
-
-TEST(Dispatch, TheTwentyThreeNamesAndNothingElse) {
+// Which names are dispatched is held against the contract in contract_test.cpp.
+TEST(Dispatch, EveryDispatchedNameIsTakenAndAnsweredOnceAndNothingElse) {
   Harness h;
-  for (const char* name : kCommands) {
+  for (const app::DispatchedCommand& command : app::dispatched_commands()) {
+    const std::string name(command.name);
     Harness fresh;
     fresh.app.add_window("pet");
     const auto outcome = fresh.call(name, Json::object(), fresh.app.window("pet"));

@@ -37,5 +37,4 @@ test('the pages invoke exactly the commands the contract writes', () => {
   const written = Object.keys(contract.commands);
   assert.deepEqual(pages.dynamic, [], 'every invoke names its command literally');
   assert.deepEqual([...pages.names].sort(), [...written].sort());
-  assert.equal(written.length, 23);
 });
