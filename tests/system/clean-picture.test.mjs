@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { usePetFixture } from './fixture.mjs';
-import { grabRegion, screenshot, waitFor, windowInfo } from './lib.mjs';
+import { grabRegion, screenshot, spriteBox, waitFor, windowInfo } from './lib.mjs';
 
 // The default corner on a 1920 × 1080 monitor with the default settings.
 const WINDOW = { x: 1680, y: 730, width: 216, height: 326 };
@@ -51,12 +51,7 @@ test('nothing of earlier pictures or bubbles stays outside her sprite', async (t
   const shot = grab(WINDOW);
   screenshot(kit.display, 'clean-picture');
 
-  const sprite = {
-    left: Math.floor(layout.spriteLeft),
-    top: Math.floor(layout.spriteTop),
-    right: Math.ceil(layout.spriteLeft + layout.spriteW),
-    bottom: Math.ceil(layout.spriteTop + layout.spriteH),
-  };
+  const sprite = spriteBox(layout);
   let differing = 0;
   let first = null;
   for (let y = 0; y < WINDOW.height; y += 1) {

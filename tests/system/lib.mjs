@@ -234,6 +234,18 @@ export function grabRegion(display, { x, y, width, height }) {
   });
 }
 
+// Her sprite's box in window pixels, from her page's layout (the debug host's
+// answer): the pixels her sprite may cover, left and top included, right and
+// bottom excluded.
+export function spriteBox(layout) {
+  return {
+    left: Math.floor(layout.spriteLeft),
+    top: Math.floor(layout.spriteTop),
+    right: Math.ceil(layout.spriteLeft + layout.spriteW),
+    bottom: Math.ceil(layout.spriteTop + layout.spriteH),
+  };
+}
+
 // Every pixel the same colour: a window nothing has been painted in yet.
 function uniform(picture) {
   for (let i = 3; i < picture.length; i += 3) {

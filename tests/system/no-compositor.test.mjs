@@ -15,6 +15,7 @@ import {
   paintDesktop,
   run,
   screenshot,
+  spriteBox,
   startClickWitness,
   track,
   waitFor,
@@ -64,15 +65,6 @@ function drawnPixels(shot, width, { left, top, right, bottom }) {
 // Her window once her sprite is drawn in it.
 function spriteDrawn(win, sprite, what) {
   return waitFor(() => drawnPixels(grabRegion(kit.display, win), win.width, sprite) > 0, { timeout: 20000, what });
-}
-
-function spriteBox(layout) {
-  return {
-    left: Math.floor(layout.spriteLeft),
-    top: Math.floor(layout.spriteTop),
-    right: Math.ceil(layout.spriteLeft + layout.spriteW),
-    bottom: Math.ceil(layout.spriteTop + layout.spriteH),
-  };
 }
 
 // What of her window lies outside her sprite box: her headroom and the

@@ -8,7 +8,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { grabRegion, paintDesktop, screenshot, stillPicture, windowInfo } from './lib.mjs';
+import { grabRegion, paintDesktop, screenshot, spriteBox, stillPicture, windowInfo } from './lib.mjs';
 
 const DESKTOP = [24, 28, 34];
 const TOLERANCE = 3; // levels per channel
@@ -21,17 +21,6 @@ before(async () => {
   await kit.ready;
   await paintDesktop(kit.display, DESKTOP);
 });
-
-// Her box in window pixels, from her page's own layout: the pixels her
-// sprite may cover, left and top included, right and bottom excluded.
-function spriteBox(layout) {
-  return {
-    left: Math.floor(layout.spriteLeft),
-    top: Math.floor(layout.spriteTop),
-    right: Math.ceil(layout.spriteLeft + layout.spriteW),
-    bottom: Math.ceil(layout.spriteTop + layout.spriteH),
-  };
-}
 
 // The pixels of the band BAND px wide round box that lie in the window and
 // differ from the desktop: how many, and the first of them.

@@ -4,13 +4,10 @@
 //   kwin-pointer
 //
 // Binds org_kde_kwin_fake_input, asks for it and prints "ready". Then reads
-// commands from standard input, one a line, and answers each with "ok" once
-// KWin has handled the request, or "error <text>":
+// the commands of pointer-commands.h and answers each with "ok" once KWin has
+// handled the request, or "error <text>"; its motion is
 //
 //   moveto X Y        absolute motion to (X, Y) in compositor pixels
-//   button CODE 1|0   press or release an evdev button (272 left, 273 right)
-//   click CODE N      N clicks of the button 80 ms apart, as a hand gives a
-//                     double click
 //
 // Motion is absolute: on KWin an X11 window loses a click that follows at
 // once a large relative motion. KWin 5 offers the protocol only to a program
@@ -18,21 +15,17 @@
 // tool says so and ends.
 #include <wayland-client.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "fake-input-client-protocol.h"
+#include "pointer-commands.h"
 
 namespace {
 
 // pointer_motion_absolute came with version 3.
 constexpr uint32_t kNeededVersion = 3;
-constexpr auto kClickGap = std::chrono::milliseconds(80);
 
 struct Globals {
   org_kde_kwin_fake_input* fake_input = nullptr;
@@ -57,43 +50,6 @@ constexpr wl_registry_listener kRegistryListener = {on_global, on_global_remove}
 std::string settle(wl_display* display) {
   if (wl_display_roundtrip(display) < 0) return "error the Wayland connection broke";
   return "ok";
-}
-
-std::string run_command(wl_display* display, org_kde_kwin_fake_input* input,
-                        const std::string& line) {
-  std::istringstream words(line);
-  std::string verb;
-  words >> verb;
-  if (verb == "moveto") {
-    double x = 0;
-    double y = 0;
-    if (words >> x >> y) {
-      org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
-                                                      wl_fixed_from_double(y));
-      return settle(display);
-    }
-  } else if (verb == "button") {
-    uint32_t code = 0;
-    int pressed = 0;
-    if (words >> code >> pressed) {
-      org_kde_kwin_fake_input_button(input, code, pressed != 0 ? 1 : 0);
-      return settle(display);
-    }
-  } else if (verb == "click") {
-    uint32_t code = 0;
-    int count = 0;
-    if (words >> code >> count && count > 0) {
-      for (int n = 0; n < count; ++n) {
-        if (n > 0) std::this_thread::sleep_for(kClickGap);
-        org_kde_kwin_fake_input_button(input, code, 1);
-        org_kde_kwin_fake_input_button(input, code, 0);
-        const std::string answer = settle(display);
-        if (answer != "ok") return answer;
-      }
-      return "ok";
-    }
-  }
-  return "error not a command: " + line;
 }
 
 }  // namespace
@@ -123,15 +79,27 @@ int main() {
     std::fprintf(stderr, "kwin-pointer: the compositor ended the connection\n");
     return 1;
   }
-  std::printf("ready\n");
-  std::fflush(stdout);
-
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (line.empty()) continue;
-    std::printf("%s\n", run_command(display, globals.fake_input, line).c_str());
-    std::fflush(stdout);
-  }
+  org_kde_kwin_fake_input* input = globals.fake_input;
+  serve_pointer_commands({
+      .motion_verb = "moveto",
+      .motion =
+          [&](double x, double y) {
+            org_kde_kwin_fake_input_pointer_motion_absolute(input, wl_fixed_from_double(x),
+                                                            wl_fixed_from_double(y));
+            return settle(display);
+          },
+      .button =
+          [&](uint32_t code, bool pressed) {
+            org_kde_kwin_fake_input_button(input, code, pressed ? 1 : 0);
+            return settle(display);
+          },
+      .click =
+          [&](uint32_t code) {
+            org_kde_kwin_fake_input_button(input, code, 1);
+            org_kde_kwin_fake_input_button(input, code, 0);
+            return settle(display);
+          },
+  });
   org_kde_kwin_fake_input_destroy(globals.fake_input);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);

@@ -4,21 +4,10 @@
 // stays on the part of the window that the monitor shows and inside the
 // window, and the tail points at her.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, setAnswer, startServer } from './lib.mjs';
+import { describe, test } from 'node:test';
+import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, openPetPage, petAnswers, screenshot, serverAndBrowser, setAnswer } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serverAndBrowser();
 
 const monitorWidth = 1920;
 const monitor = {
@@ -59,7 +48,7 @@ function windowX(side, hang, width) {
 
 async function openPet({ scale, x }) {
   const { viewport, init } = windowFor(scale);
-  const page = await openPage(browser.context, server.url, {
+  const page = await openPetPage(shared, {
     viewport,
     initScripts: [fakeHost],
     answers: petAnswers({

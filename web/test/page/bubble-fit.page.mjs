@@ -3,22 +3,10 @@
 // and a user's outsized line are shortened until the bubble starts inside the
 // window, and bidirectional controls in a host text leave her words in order.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
+import { describe, test } from 'node:test';
+import { contractLayout as layout, defaultInit, defaultSettings, emit, fakeHost, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
+const shared = serverAndBrowser();
 
 // The window as the native side lays it out for a bubble scale on a
 // 1920 × 1080 monitor with the default character size.
@@ -33,7 +21,7 @@ function windowFor(scale) {
 
 async function openPet({ scale, settings = {}, lines = null }) {
   const { viewport, init } = windowFor(scale);
-  const page = await openPage(browser.context, server.url, {
+  const page = await openPetPage(shared, {
     viewport,
     initScripts: [fakeHost],
     answers: petAnswers({

@@ -200,6 +200,12 @@ export async function openPage(
   return page;
 }
 
+// Opens the pet page in the browser of serverAndBrowser (see openPage for the
+// options).
+export function openPetPage({ server, browser }, options = {}) {
+  return openPage(browser.context, server.url, { ...options, path: '/' });
+}
+
 // The settings window's inner size.
 export const settingsViewport = { width: 440, height: 900 };
 

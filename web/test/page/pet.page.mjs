@@ -2,17 +2,8 @@
 // swaps without a blank frame, the context menu and its failure bubbles, and
 // the five bubble styles.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import {
-  bridgeCalls,
-  defaultSettings,
-  emit,
-  launchBrowser,
-  openPage,
-  petAnswers,
-  screenshot,
-  startServer,
-} from './lib.mjs';
+import { describe, test } from 'node:test';
+import { bridgeCalls, defaultSettings, emit, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';
 
 // Runs in the page: records every source the image gets and counts animation
 // frames on which no picture is on screen once the first one has appeared.
@@ -50,21 +41,10 @@ function pictureMonitor() {
   });
 }
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serverAndBrowser();
 
 async function openPet(overrides = {}) {
-  const page = await openPage(browser.context, server.url, {
+  const page = await openPetPage(shared, {
     answers: petAnswers(overrides),
     initScripts: [pictureMonitor],
   });
@@ -119,7 +99,7 @@ function mediaSourceMonitor() {
 }
 
 test('her sounds load after she is shown, without waiting for a press', async () => {
-  const page = await openPage(browser.context, server.url, { answers: petAnswers(), initScripts: [mediaSourceMonitor] });
+  const page = await openPetPage(shared, { answers: petAnswers(), initScripts: [mediaSourceMonitor] });
   await page.waitForFunction(() => window.__mediaSources.filter((s) => s.tag === 'AUDIO').length === 2);
   const sources = await page.evaluate(() => window.__mediaSources);
   assert.deepEqual(
@@ -363,7 +343,7 @@ describe('a press on her sprite', () => {
     test(name, async () => {
       // Where the window follows the pointer to in a drag.
       const answers = petAnswers({ 'plugin:window|cursor_position': { value: { x: 900, y: 500 } } });
-      const page = await openPage(browser.context, server.url, { answers, initScripts });
+      const page = await openPetPage(shared, { answers, initScripts });
       await page.waitForFunction(() => window.__bridge.callsOf('set_hit').at(-1)?.rects.length > 0);
       await prepare?.(page);
       await page.waitForFunction(shown, null, { timeout: 10000 });

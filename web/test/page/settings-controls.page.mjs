@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openSettingsPage, serverAndBrowser, settingsCardsShown, settingsViewport } from './lib.mjs';
+import { storedSettings as stored } from '../stored-settings.mjs';
 
 const shared = serverAndBrowser({ viewport: settingsViewport });
 
@@ -106,16 +107,6 @@ async function started(ui) {
 const value = (v) => ({ value: v });
 const refusal = (error) => ({ error });
 
-const stored = {
-  bubble_style: 'note',
-  bubble_ms: 5200,
-  sound: false,
-  pet_scale: 1.8,
-  bubble_scale: 1.37,
-  lines: false,
-  balance_alert: false,
-  balance_threshold: 12.5,
-};
 const pageSettings = (ui) =>
   ui.page.evaluate(() => window.__bridge.callsOf('set_settings').at(-1)?.settings);
 

@@ -1,21 +1,10 @@
 // The test panel in Chromium, against the shared fake bridge; trace entries
 // arrive as native events.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { bridgeCalls, defaultSettings, emit, launchBrowser, openPage, petAnswers, screenshot, startServer } from './lib.mjs';
+import { test } from 'node:test';
+import { bridgeCalls, defaultSettings, emit, openPage, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer();
-  browser = await launchBrowser({ viewport: { width: 460, height: 680 } });
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = serverAndBrowser({ viewport: { width: 460, height: 680 } });
 
 // Runs in a page after the fake bridge: hands the listed commands also to
 // window.__relay, which plays the native side between two pages.
@@ -36,11 +25,11 @@ async function openPanel(t, { motionList } = {}) {
     motionList === null
       ? r.fulfill({ status: 404, body: 'gone' })
       : r.fulfill({ contentType: 'application/json', body: JSON.stringify(motionList) });
-  if (motionList !== undefined) await browser.context.route('**/index.json', route);
-  const page = await openPage(browser.context, server.url, { path: '/test.html', answers: {} });
+  if (motionList !== undefined) await shared.browser.context.route('**/index.json', route);
+  const page = await openPage(shared.browser.context, shared.server.url, { path: '/test.html', answers: {} });
   t.after(async () => {
     await page.close();
-    if (motionList !== undefined) await browser.context.unroute('**/index.json', route);
+    if (motionList !== undefined) await shared.browser.context.unroute('**/index.json', route);
     assert.deepEqual(page.pageErrors, [], 'no script errors');
   });
   await page.waitForFunction(() => document.getElementById('actions').childNodes.length > 0);
@@ -295,11 +284,11 @@ test('end to end: the panel drives the pet page and shows what it traced', async
     const [event, key, target] = events[cmd];
     return target() ? emit(target(), event, args[key]) : undefined;
   };
-  await browser.context.exposeBinding('__relay', relay);
-  pet = await openPage(browser.context, server.url, { answers: petAnswers({ get_settings: { value: { ...defaultSettings, sound: false, balance_alert: false } } }), initScripts: [relayCommands] });
+  await shared.browser.context.exposeBinding('__relay', relay);
+  pet = await openPetPage(shared, { answers: petAnswers({ get_settings: { value: { ...defaultSettings, sound: false, balance_alert: false } } }), initScripts: [relayCommands] });
   t.after(() => pet.close());
   await pet.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'list_plugins'));
-  panel = await openPage(browser.context, server.url, { path: '/test.html', answers: {}, initScripts: [relayCommands] });
+  panel = await openPage(shared.browser.context, shared.server.url, { path: '/test.html', answers: {}, initScripts: [relayCommands] });
   t.after(() => panel.close());
   await panel.waitForFunction(() => window.__bridge.calls.some((c) => c.cmd === 'set_trace'));
 

@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { createSettingsPage } from '../../src/settings/settings-page.js';
+import { storedSettings as stored } from '../stored-settings.mjs';
 
 // Just enough of the DOM for the settings page, with range inputs that clamp
 // and step their value the way browsers do.
@@ -108,17 +109,6 @@ async function openPage(answers) {
   await page.initSettingsPage();
   return { ...doc, page, bridge };
 }
-
-const stored = {
-  bubble_style: 'note',
-  bubble_ms: 5200,
-  sound: false,
-  pet_scale: 1.8,
-  bubble_scale: 1.37,
-  lines: false,
-  balance_alert: false,
-  balance_threshold: 12.5,
-};
 
 // What the controls show, as the user reads them.
 function shownControls(els) {

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, mock, test } from 'node:test';
 import { edgeHoldStill, normalStill, runFrames, searchingStill } from '../../src/pet/assets.js';
+import { createPageState } from '../../src/pet/page-state.js';
 import {
   bridge,
   buildStage,
@@ -33,15 +34,9 @@ const { render, computeShownState } = display;
 const img = els.get('pet-img');
 const layers = [els.get('pet-video'), els.get('pet-video-b')];
 
+// Every stage flag back to how a new page starts with it.
 function resetFlags() {
-  Object.assign(stageFlags, {
-    dragging: false,
-    working: false,
-    longIdle: false,
-    edge: null,
-    announcement: null,
-    alertPlaying: false,
-  });
+  Object.assign(stageFlags, createPageState().flags);
 }
 
 // Lets the clip with the armed end handler play to its end.

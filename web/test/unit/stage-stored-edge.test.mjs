@@ -3,8 +3,7 @@
 // the one the next start docks her at.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { wirePetPage } from '../../src/pet/wire-page.js';
-import { FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { FakeClock, wireFakePage } from './host-support/harness.mjs';
 import * as page from './host-support/fake-page.mjs';
 
 const edgeKey = 'mochito-edge-v1';
@@ -20,21 +19,7 @@ function wireOver(kept) {
     set: (key, value) => kept.set(key, String(value)),
     remove: (key) => kept.delete(key),
   };
-  return wirePetPage({
-    state: page.state,
-    invoke: page.invoke,
-    win: globalThis,
-    elements: page.elements,
-    petWindow: page.petWindow,
-    storage,
-    makeSocket: (url) => new FakeSocket(url),
-    player: page,
-    bubble: page,
-    lines: page,
-    sounds: page,
-    trace: { setForwarding: page.setForwarding, recordTrace: page.recordTrace, snapshot: page.snapshotTrace, clear: page.clearTrace },
-    faults: { report() {}, unlessRefusal() {}, ignoreRefusal: () => () => {} },
-  });
+  return wireFakePage(page, { storage, faults: { report() {}, unlessRefusal() {}, ignoreRefusal: () => () => {} } });
 }
 
 const commands = [

@@ -1,7 +1,7 @@
 // Test harness of the host link and narration: fake clock and fake sockets,
 // and the host link made over the fakes the test hands in.
 import { createHostLink } from '../../../src/pet/host/connections.js';
-import { routeHostMessages } from '../../../src/pet/wire-page.js';
+import { routeHostMessages, wirePetPage } from '../../../src/pet/wire-page.js';
 
 // A host link over the fake page, with narration's and the debug channel's
 // fakes registered, by the page's own routing, as the receivers of the host's
@@ -25,6 +25,26 @@ export function makeHostLink({ page, narration }) {
     debug: narration,
   });
   return link;
+}
+
+// The pet page as the page script wires it, over the fake page's leaves and
+// fake sockets; `own` holds the leaves a test brings of its own.
+export function wireFakePage(page, own = {}) {
+  return wirePetPage({
+    state: page.state,
+    invoke: page.invoke,
+    win: globalThis,
+    elements: page.elements,
+    petWindow: page.petWindow,
+    storage: page.storage,
+    makeSocket: (url) => new FakeSocket(url),
+    player: page,
+    bubble: page,
+    lines: page,
+    sounds: page,
+    trace: { setForwarding: page.setForwarding, recordTrace: page.recordTrace, snapshot: page.snapshotTrace, clear: page.clearTrace },
+    ...own,
+  });
 }
 
 export const flush = () => new Promise((resolve) => setImmediate(resolve));

@@ -1,27 +1,13 @@
 // The pet page as the page script wires it, over the fake page's leaves: a
 // fake clock, fake sockets, and the real display, host link, narration and
 // debug channel.
-import { wirePetPage } from '../../../src/pet/wire-page.js';
-import { FakeClock, FakeSocket } from './harness.mjs';
+import { FakeClock, FakeSocket, wireFakePage } from './harness.mjs';
 import * as page from './fake-page.mjs';
 
 export const clock = new FakeClock().install();
 export { page, FakeSocket };
 
-export const { display, link, balance, announce, working, debug } = wirePetPage({
-  state: page.state,
-  invoke: page.invoke,
-  win: globalThis,
-  elements: page.elements,
-  petWindow: page.petWindow,
-  storage: page.storage,
-  makeSocket: (url) => new FakeSocket(url),
-  player: page,
-  bubble: page,
-  lines: page,
-  sounds: page,
-  trace: { setForwarding: page.setForwarding, recordTrace: page.recordTrace, snapshot: page.snapshotTrace, clear: page.clearTrace },
-});
+export const { display, link, balance, announce, working, debug } = wireFakePage(page);
 
 // An open host connection, opened as the link opens one: the link makes the
 // socket and the host accepts it. The hello the link sends on it is forgotten.
