@@ -1,5 +1,6 @@
 // Every word the pet page shows itself: in her bubble, and in the trace
-// entries the test panel lists. Her spoken lines are the lines file's; a
+// entries the test panel lists. Her spoken lines are the lines file's, the
+// progress results the panel also reads are ../shared/trace-results.js's; a
 // host's words reach these functions as parts the bubble marks as outside.
 export const noHostText = '桌宠未连接 VREK';
 export const noHostBubbleMs = 3000;
