@@ -1,6 +1,7 @@
 // The settings page's record, its five bubble styles and the pure mapping
 // between record values and the page's controls.
 import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
+import { bubbleStyleNames, scaleLimitHintText, secondsText } from './texts.js';
 
 export { DEFAULT_SETTINGS };
 
@@ -9,14 +10,12 @@ export function defaultSettings() {
 }
 
 export const bubbleStyles = Object.freeze([
-  { id: 'classic', name: '经典' },
-  { id: 'dark', name: '暗色' },
-  { id: 'glass', name: '玻璃' },
-  { id: 'note', name: '便签' },
-  { id: 'pixel', name: '像素' },
+  { id: 'classic', name: bubbleStyleNames.classic },
+  { id: 'dark', name: bubbleStyleNames.dark },
+  { id: 'glass', name: bubbleStyleNames.glass },
+  { id: 'note', name: bubbleStyleNames.note },
+  { id: 'pixel', name: bubbleStyleNames.pixel },
 ]);
-
-export const SCALE_HINT_BASE = '拖动时桌宠实时跟着变，松手才保存。';
 
 // A scale of the record as the value of a percent slider with the given
 // bounds: the scale in force, bounded as the pet window's layout bounds it.
@@ -37,7 +36,7 @@ export function percentLabel(sliderValue) {
 }
 
 export function bubbleMsLabel(ms) {
-  return `${(ms / 1000).toFixed(1)} 秒`;
+  return secondsText((ms / 1000).toFixed(1));
 }
 
 // Slider bounds and hint from the answer of size_limits; null when the answer
@@ -51,10 +50,7 @@ export function sizeSliderBounds(answer) {
     min: Math.round(min * 100),
     petMax,
     bubbleMax: Math.round(maxBubble * 100),
-    hint:
-      maxPet < 1.99
-        ? `${SCALE_HINT_BASE}这块屏幕上桌宠最大 ${petMax}%——再大就超出动作素材的原生分辨率，画面会发虚。`
-        : null,
+    hint: maxPet < 1.99 ? scaleLimitHintText(petMax) : null,
   };
 }
 

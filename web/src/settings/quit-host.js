@@ -2,10 +2,9 @@
 // button (its text depends on whether the host is working), the second one
 // within 5000 ms sends the request; losing focus disarms it.
 import { createFaultReport } from '../shared/fault-report.js';
+import { confirmQuitText, confirmQuitWhileWorkingText, quitFailedText, quitRequestedText } from './texts.js';
 
 export const DISARM_MS = 5000;
-export const ARMED_TEXT_IDLE = '再点一次确认退出';
-export const ARMED_TEXT_WORKING = '有任务在跑，确认退出？';
 
 /**
  * @typedef {object} QuitHostParts
@@ -56,7 +55,7 @@ export function createQuitHost({
       working = false;
     }
     if (mine !== generation) return;
-    view.setText(working ? ARMED_TEXT_WORKING : ARMED_TEXT_IDLE);
+    view.setText(working ? confirmQuitWhileWorkingText : confirmQuitText);
     view.setArmedLook(true);
     timer = timers.setTimeout(disarm, DISARM_MS);
   }
@@ -65,9 +64,9 @@ export function createQuitHost({
     disarm();
     try {
       await invoke('request_vrek_shutdown');
-      showStatus('已请求退出 VREK');
+      showStatus(quitRequestedText);
     } catch (err) {
-      showStatus(`退出失败：${err}`);
+      showStatus(quitFailedText(err));
     }
   }
 

@@ -16,8 +16,13 @@ import {
 import { createFaultReport } from '../shared/fault-report.js';
 import { createQuitHost } from './quit-host.js';
 import { createStatusLine } from './status-line.js';
-
-const SAMPLE_TEXT = '任务完成';
+import {
+  bubbleSampleText,
+  positionResetText,
+  saveFailedText,
+  savedText,
+  settingsNotReadText,
+} from './texts.js';
 
 const sliderValue = (slider, scale) => String(scaleToSlider(scale, Number(slider.min), Number(slider.max)));
 
@@ -148,10 +153,10 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
       () => {
         inForce = settings;
         statusLine.drop();
-        showStatus('已保存');
+        showStatus(savedText);
       },
       (err) => {
-        statusLine.hold(`保存失败：${err}`);
+        statusLine.hold(saveFailedText(err));
         if (sent === revision) showInForce(settings);
       },
     );
@@ -181,7 +186,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
       const sample = doc.createElement('div');
       sample.className = 'bubble';
       sample.setAttribute('data-style', style.id);
-      sample.textContent = SAMPLE_TEXT;
+      sample.textContent = bubbleSampleText;
       const name = doc.createElement('div');
       name.className = 'name';
       name.textContent = style.name;
@@ -251,7 +256,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
     resetPos.addEventListener('click', () => {
       invoke('reset_position')
         .catch(faults.ignoreRefusal('position not reset'))
-        .then(() => showStatus('桌宠已回到主屏右下角'));
+        .then(() => showStatus(positionResetText));
     });
     quit.addEventListener('click', () => {
       invoke('quit_pet').catch(faults.ignoreRefusal('pet not quit'));
@@ -272,7 +277,7 @@ export function createSettingsPage({ invoke, doc, win, timers = globalThis, faul
       inForce = { ...answer };
       revision += 1;
     } else {
-      showStatus('读取设置失败，显示的是默认值');
+      showStatus(settingsNotReadText);
     }
     try {
       applySizeLimits(await invoke('size_limits'));

@@ -1,15 +1,7 @@
 // The motion grid: one button per entry of the motion list, grouped by pool.
-
-export const poolTitles = Object.freeze({
-  working: '工作中',
-  idle: '随机待机',
-  'long-idle': '长时间无操作',
-  edge: '屏幕边缘',
-  announce: '播报',
-});
+import { holdsLastFrameNoteText, loopNoteText, poolTitles } from './texts.js';
 
 export const MOTION_LIST_URL = '/动作/index.json';
-export const MOTION_LIST_ERROR = '读不到动作库（/动作/index.json）';
 
 export function poolTitle(pool) {
   return Object.hasOwn(poolTitles, pool) ? poolTitles[pool] : String(pool);
@@ -30,8 +22,8 @@ export function groupByPool(entries) {
 export function motionAnnotation(entry) {
   const notes = [];
   if (entry.next) notes.push(`→ ${entry.next}`);
-  if (entry.role === 'loop') notes.push('循环');
-  if (entry.hold === true) notes.push('定格末帧');
+  if (entry.role === 'loop') notes.push(loopNoteText);
+  if (entry.hold === true) notes.push(holdsLastFrameNoteText);
   return notes.join(' · ');
 }
 

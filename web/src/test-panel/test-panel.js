@@ -1,17 +1,13 @@
 // The test panel: fixed test buttons, the motion grid, the manual progress
 // bubble and the live trace log. Every command goes to the pet via pet_test.
-import {
-  MOTION_LIST_ERROR,
-  buildMotionGrid,
-  loadMotionList,
-  playPayload,
-} from './motion-grid.js';
+import { buildMotionGrid, loadMotionList, playPayload } from './motion-grid.js';
 import { createFaultReport } from '../shared/fault-report.js';
 import { appendLogLine } from './trace-log.js';
+import { manualToolText, motionListUnreadText } from './texts.js';
 
 export function progressPayload(fieldText, placeholder) {
   const text = String(fieldText ?? '').trim();
-  return { cmd: 'progress', kind: 'tool', tool: '（手动）', text: text === '' ? placeholder : text };
+  return { cmd: 'progress', kind: 'tool', tool: manualToolText, text: text === '' ? placeholder : text };
 }
 
 /**
@@ -72,7 +68,7 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = create
     )
     .catch((err) => {
       faults.unlessRefusal('motion list not loaded', err);
-      actions.textContent = MOTION_LIST_ERROR;
+      actions.textContent = motionListUnreadText;
     });
   return { grid, sendTestCommand };
 }

@@ -1,7 +1,7 @@
 // Host link: one WebSocket to every endpoint the host announces, reconnects
 // with back-off, reads the host's messages and hands each to the part
 // registered for its type, and closes the pet when no host is left.
-import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
+import { messageTooDeepText, messageTooLargeText, noHostBubbleMs, noHostText, sentText } from '../texts.js';
 import { capText, jsonNestsDeeperThan, textOr } from '../../shared/values.js';
 import { createFaultReport } from '../../shared/fault-report.js';
 
@@ -363,11 +363,11 @@ export function createHostLink({
   function onSocketMessage(record, event) {
     if (typeof event.data !== 'string') return;
     if (utf8Larger(event.data, MAX_MESSAGE_BYTES)) {
-      trace.recordTrace('message', '', '', '消息超过 1 MiB，丢弃');
+      trace.recordTrace('message', '', '', messageTooLargeText);
       return;
     }
     if (jsonNestsDeeperThan(event.data, MAX_MESSAGE_NESTING)) {
-      trace.recordTrace('message', '', '', '消息嵌套超过 32 层，丢弃');
+      trace.recordTrace('message', '', '', messageTooDeepText);
       return;
     }
     let value;

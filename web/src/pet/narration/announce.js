@@ -2,6 +2,13 @@
 // the worst outcome among them and lasts bubble_ms after the latest.
 import { dizzyStill, lineStill, normalStill, sitStill } from '../assets.js';
 import { fromOutside } from './bubble-text.js';
+import {
+  taskCanceledText,
+  taskErrorText,
+  taskTitleText,
+  tasksDoneText,
+  untitledTaskText,
+} from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
 export const doneClipSeconds = 5.17;
@@ -47,19 +54,18 @@ export function hasTitleFor(current, outcome) {
 
 // A bubble text: the host's label and title are texts from outside.
 export function taskName(label, title) {
-  const name = title ? ['「', fromOutside(title), '」'] : ['任务'];
+  const name = title ? taskTitleText(fromOutside(title)) : [untitledTaskText];
   return label ? ['[', fromOutside(label), '] ', ...name] : name;
 }
 
 function composeReport(current, outcome) {
   const n = current.successes;
-  const others = n > 0 ? '（另有 ' + n + ' 个完成）' : '';
-  if (outcome === 'error') return [...taskName(current.errorLabel, current.errorTitle), '出错了' + others];
+  if (outcome === 'error') return [...taskName(current.errorLabel, current.errorTitle), taskErrorText(n)];
   if (outcome === 'canceled') {
-    return [...taskName(current.canceledLabel, current.canceledTitle), '已终止' + others];
+    return [...taskName(current.canceledLabel, current.canceledTitle), taskCanceledText(n)];
   }
   const name = taskName(current.successLabel, current.successTitle);
-  return [...name, n > 1 ? '等 ' + n + ' 个任务完成' : '完成'];
+  return [...name, tasksDoneText(n)];
 }
 
 /**

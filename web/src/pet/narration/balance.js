@@ -2,7 +2,25 @@
 // the per-connection watch that raises at most two alerts per fall, and the
 // alert's presentation.
 import { dizzyStill, lineStill } from '../assets.js';
-import { noHostBubbleMs, noHostText, sentText } from '../texts.js';
+import {
+  alertAlreadyPlayingText,
+  alertBubbleOnlyText,
+  alertInFullText,
+  alertNotRaisedText,
+  alertQueuedText,
+  balanceAlertTraceText,
+  balanceQueryFailedText,
+  balanceQueryFailedTraceText,
+  balanceQueryTraceText,
+  balanceText,
+  noHostBubbleMs,
+  noHostText,
+  queryAfterTaskText,
+  queryAtStartupText,
+  queryByPollText,
+  sentText,
+  silencedText,
+} from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 import { textOr } from '../../shared/values.js';
 import { fromOutside, plainText } from './bubble-text.js';
@@ -102,13 +120,13 @@ export function createBalance({
     const auto = message.auto === true;
     if (message.type === 'balance-error') {
       const reason = textOr(message.reason);
-      if (auto) trace.recordTrace('balance', '查询失败', reason, '已静默');
-      else bubble.showBubble(['余额查询失败：', fromOutside(reason)], ANSWER_BUBBLE_MS);
+      if (auto) trace.recordTrace('balance', balanceQueryFailedTraceText, reason, silencedText);
+      else bubble.showBubble(balanceQueryFailedText(fromOutside(reason)), ANSWER_BUBBLE_MS);
       return;
     }
     const amount = amountNumber(message.amount);
     if (!auto) {
-      const text = ['余额 ', currencyWords(message.currency), fromOutside(textOr(message.amount))];
+      const text = balanceText(currencyWords(message.currency), fromOutside(textOr(message.amount)));
       bubble.showBubble(text, ANSWER_BUBBLE_MS);
       return;
     }
@@ -121,15 +139,15 @@ export function createBalance({
     const { state: watch, alert } = stepBalanceState(stored, amount, threshold);
     balanceStates.set(key, { armed: watch.armed, secondArmed: watch.secondArmed });
     const amountText = String(amount);
-    trace.recordTrace('balance', label, amountText, alert ?? '未触发');
+    trace.recordTrace('balance', label, amountText, alert ?? alertNotRaisedText);
     if (!alert) return;
 
     if (playingAlert || queuedAlert) {
-      trace.recordTrace('balance', label, amountText, '已有提醒在播，丢弃');
+      trace.recordTrace('balance', label, amountText, alertAlreadyPlayingText);
       return;
     }
     /** @type {BubbleText[]} */
-    const info = ['余额 ', currencyWords(message.currency), amountText];
+    const info = balanceText(currencyWords(message.currency), amountText);
     if (link.openConnectionCount() > 1 && label) info.push(' · ', fromOutside(label));
     const line = lines.pickLine('low-balance');
     // text and sub as they read (trace, debug channel); shown: as the bubble
@@ -140,7 +158,7 @@ export function createBalance({
 
     if (state.flags.announcement !== null) {
       queuedAlert = composed;
-      trace.recordTrace('balance', label, composed.text, '排队等播报');
+      trace.recordTrace('balance', label, composed.text, alertQueuedText);
       return;
     }
     presentAlert(composed);
@@ -154,11 +172,11 @@ export function createBalance({
     if (state.flags.working || state.flags.edge || state.flags.dragging) {
       sounds.playSound('low');
       bubble.showBubble(alert.shown.text, alertDuration(), alert.shown.sub);
-      trace.recordTrace('balance', '提醒', alert.text, '仅气泡（工作中/贴边/拖拽）');
+      trace.recordTrace('balance', balanceAlertTraceText, alert.text, alertBubbleOnlyText);
       return;
     }
     setPlayingAlert(alert);
-    trace.recordTrace('balance', '提醒', alert.text, '全套播报');
+    trace.recordTrace('balance', balanceAlertTraceText, alert.text, alertInFullText);
     stage.render();
   }
 
@@ -211,17 +229,17 @@ export function createBalance({
     if (!state.settings.balance_alert) return false;
     const sent = link.sendToOpenConnections({ type: 'balance', auto: true });
     if (sent > 0) lastAutoQueryAt = now();
-    trace.recordTrace('balance', '查询', reason, sentText(sent));
+    trace.recordTrace('balance', balanceQueryTraceText, reason, sentText(sent));
     return sent > 0;
   }
 
   function queryBalanceAfterTask() {
-    if (now() - lastAutoQueryAt >= TASK_QUERY_GAP_MS) queryBalanceAuto('任务结束');
+    if (now() - lastAutoQueryAt >= TASK_QUERY_GAP_MS) queryBalanceAuto(queryAfterTaskText);
   }
 
   function startupBalanceQuery(attempt) {
     timers.setTimeout(() => {
-      if (!queryBalanceAuto('启动打底') && attempt < STARTUP_EXTRA_ATTEMPTS) {
+      if (!queryBalanceAuto(queryAtStartupText) && attempt < STARTUP_EXTRA_ATTEMPTS) {
         startupBalanceQuery(attempt + 1);
       }
     }, STARTUP_QUERY_MS);
@@ -229,7 +247,7 @@ export function createBalance({
 
   function balancePoll() {
     timers.setTimeout(() => {
-      queryBalanceAuto('兜底轮询');
+      queryBalanceAuto(queryByPollText);
       balancePoll();
     }, POLL_MS);
   }

@@ -3,6 +3,7 @@
 // pressed or the menu is open the whole window takes it.
 import { createFaultReport } from '../../shared/fault-report.js';
 import { hitAreaKey, menuPosition } from './geometry.js';
+import { settingsNotOpenedText, testPanelNotOpenedText, vrekPageNotOpenedText } from '../texts.js';
 
 // invoke: the bridge; elements: petImg, menuEl and the three menu items;
 // win: innerWidth, innerHeight, addEventListener; bubble: showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
@@ -109,10 +110,10 @@ export function createMenu({ invoke, elements, win, bubble, host, shownAreas = n
     menuCommand(
       menuVrek,
       () => (host.webUrl() ? invoke('open_url', { url: host.webUrl() }) : null),
-      '打不开 VREK 网页',
+      vrekPageNotOpenedText,
     );
-    menuCommand(menuSettings, () => invoke('open_settings'), '打不开设置窗口');
-    menuCommand(menuTest, () => invoke('open_test'), '打不开测试面板');
+    menuCommand(menuSettings, () => invoke('open_settings'), settingsNotOpenedText);
+    menuCommand(menuTest, () => invoke('open_test'), testPanelNotOpenedText);
     win.addEventListener('click', closeMenu);
     win.addEventListener('blur', closeMenu);
   }

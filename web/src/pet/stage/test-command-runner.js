@@ -3,6 +3,7 @@
 import { createFaultReport } from '../../shared/fault-report.js';
 import { isEmptyValue, textOr } from '../../shared/values.js';
 import { normalStill } from '../assets.js';
+import { testTaskLabelText, testTaskTitleText } from '../texts.js';
 
 export const defaultStill = normalStill;
 
@@ -85,7 +86,12 @@ export function createTestCommandRunner(ops) {
       ops.handleProgress(asText(c.text, ''), c.kind, c.tool);
     },
     complete(c) {
-      ops.announceTask(asText(c.title, '测试任务'), asText(c.outcome, 'success'), '测试', asNumber(c.streak));
+      ops.announceTask(
+        asText(c.title, testTaskTitleText),
+        asText(c.outcome, 'success'),
+        testTaskLabelText,
+        asNumber(c.streak),
+      );
     },
     speak(c) {
       ops.sayLine(asText(c.pool, 'done'));
