@@ -9,6 +9,7 @@ import { extname, join, normalize, resolve, sep } from 'node:path';
 import { after, before } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { bubbleStyles } from '../../src/settings/page-settings.js';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
 import { VERSION } from '../project-version.mjs';
 
@@ -220,10 +221,10 @@ export async function openSettingsPage(t, { server, browser }, options = {}) {
   return page;
 }
 
-// Until the settings page shows its style cards, which it draws once it has
-// the stored record.
+// Until the settings page shows its style cards, one a style, which it draws
+// once it has the stored record.
 export function settingsCardsShown(page) {
-  return page.waitForFunction(() => document.querySelectorAll('#styles .card').length === 5);
+  return page.waitForFunction((count) => document.querySelectorAll('#styles .card').length === count, bubbleStyles.length);
 }
 
 // Delivers a native event as the native side does.
