@@ -1,6 +1,7 @@
 // A service on a loopback port that a descriptor names answers her WebSocket
 // handshake as a plain web server would, with a cookie. Her web views keep no
 // cookies: none of her later handshakes, to that port or to another, carry it.
+// side by side: its own display, data home and servers on ports the system picks; it waits 60 s for the handshakes.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';

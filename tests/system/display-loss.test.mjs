@@ -1,5 +1,6 @@
 // Her X server going away under her: she ends with status 1 and says so in
 // one line on standard error, whichever of her connections notices first.
+// side by side: its own display and data home; it waits 30 s for her exit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeDataHome, petWindow, startDisplay, startPet } from './lib.mjs';

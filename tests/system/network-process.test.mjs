@@ -1,6 +1,7 @@
 // The engine's network process holds the media she has played; when it ends,
 // she makes them again and plays every clip as before, without a blank frame,
 // and links to the host again. The picture is read off the screen.
+// side by side: its own display, data home and caches; its waits for clips and links are 10 s and longer, and it counts pictures 700 ms apart and blank frames, which a loaded machine does not change.
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { test } from 'node:test';

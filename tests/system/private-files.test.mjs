@@ -3,6 +3,7 @@
 // (a FIFO, a link) neither blocks her nor turns her writes to another file.
 // The program runs as an ordinary user (nobody under root), whom file modes
 // bind.
+// side by side: its own display and data homes, its own home and runtime folder for the ordinary user; it waits on saves and exits with generous limits only.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';

@@ -6,6 +6,7 @@
 // serves get the call object. Her calls and events make no
 // script context in her main process, and a page that goes away with calls
 // in flight leaves her as she was.
+// side by side: its own display and data homes; its waits on exits, windows and calls are 20 s and longer.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn, spawnSync } from 'node:child_process';
