@@ -47,12 +47,18 @@ TEST(WebExtension, WithoutAWholeOriginNoPageIsServed) {
     EXPECT_FALSE(serves_page("vrek://localhost/index.html", origin)) << origin;
 }
 
-// Takes the floating parameters and answers what the other side reads of them.
-std::optional<std::string> read_back(GVariant* parameters) {
+// Takes the floating parameters and answers what `read` makes of them, as
+// the other side of the message would.
+template <typename Read>
+auto read_sunk(GVariant* parameters, Read read) {
   g_variant_ref_sink(parameters);
-  auto text = fw::call_text_of(parameters);
+  auto value = read(parameters);
   g_variant_unref(parameters);
-  return text;
+  return value;
+}
+
+std::optional<std::string> read_back(GVariant* parameters) {
+  return read_sunk(parameters, fw::call_text_of);
 }
 
 TEST(CallMessage, CarriesTheCallsTextUnchanged) {
@@ -96,12 +102,8 @@ TEST(CallMessage, AMessageWithoutACallsTextIsAnsweredAsAnUnreadableCall) {
   EXPECT_FALSE(fw::call_text_of(nullptr));
 }
 
-// Takes the floating parameters and answers the event the extension reads of them.
 std::optional<fw::EventText> event_back(GVariant* parameters) {
-  g_variant_ref_sink(parameters);
-  auto event = fw::event_text_of(parameters);
-  g_variant_unref(parameters);
-  return event;
+  return read_sunk(parameters, fw::event_text_of);
 }
 
 TEST(EventMessage, CarriesTheEventsNameAndPayload) {
