@@ -28,10 +28,13 @@ foreach(destination IN LISTS VREK_INSTALL_DIRS)
   endif()
   cmake_path(NORMAL_PATH dir)
   string(REGEX REPLACE "/+$" "" dir "${dir}")
-  # Up from the destination to the first directory that exists.
+  # Up from the destination to the first directory that exists. The root is
+  # never noted: under a DESTDIR the install makes, "/" does not exist either,
+  # and it is its own parent.
   while(dir AND NOT IS_DIRECTORY "$ENV{DESTDIR}${dir}")
     list(APPEND created "${dir}")
     cmake_path(GET dir PARENT_PATH dir)
+    string(REGEX REPLACE "/+$" "" dir "${dir}")
   endwhile()
 endforeach()
 

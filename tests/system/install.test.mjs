@@ -175,3 +175,21 @@ test('make uninstall removes every installed file and the directories the instal
     'opt/vrek-mochito/share/icons',
   ]);
 });
+
+test('an install into a DESTDIR that does not exist yet ends, and its uninstall removes every folder it made', () => {
+  const fresh = join(destdir, 'made-by-the-install', 'stage');
+  // A hang here was a walk up from the prefix that never stopped at the root.
+  const installed = spawnSync('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
+    cwd: ROOT,
+    env: { ...process.env, DESTDIR: fresh },
+    encoding: 'utf8',
+    timeout: 600_000,
+  });
+  assert.equal(installed.status, 0, `${installed.error ?? ''}${installed.stdout}${installed.stderr}`);
+  assert.ok(statSync(join(fresh, PREFIX, 'bin/vrek-mochito')).isFile());
+
+  const removed = runTool('make', ['-s', 'uninstall', `INSTALL_MANIFEST=${MANIFEST}`, `DESTDIR=${fresh}`]);
+  assert.equal(removed.status, 0, removed.output);
+  assert.deepEqual(entriesUnder(fresh, { directories: true }), []);
+  assert.deepEqual(filesUnder(fresh), []);
+});
