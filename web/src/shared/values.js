@@ -23,6 +23,63 @@ export function capText(text, max) {
   return end >= text.length ? text : text.slice(0, end) + '…';
 }
 
+// A JSON value as text (textOr), cut as capText cuts it, but built from no
+// more of the value than the kept text needs: arrays are joined with commas
+// as String() joins them, whatever their size, and an object reads
+// "[object Object]".
+export function cappedText(value, max, fallback = '') {
+  if (value === undefined || value === null) return fallback;
+  if (typeof value === 'string') return capText(value, max);
+  // Enough code units to hold `max` characters and show that more follow.
+  const limit = 2 * max + 2;
+  let head = '';
+  const add = (text) => {
+    head += text.slice(0, limit + 1 - head.length);
+    return head.length > limit;
+  };
+  // Whether the head is full.
+  const walk = (item) => {
+    if (!Array.isArray(item)) {
+      if (item === undefined || item === null) return false;
+      return add(typeof item === 'object' ? '[object Object]' : String(item));
+    }
+    for (let i = 0; i < item.length; i += 1) {
+      if ((i > 0 && add(',')) || walk(item[i])) return true;
+    }
+    return false;
+  };
+  walk(value);
+  return capText(head, max);
+}
+
+// Whether the JSON value holds at most `budget` units: one for each value in
+// it, and one for each character of its texts and keys. Looks no further
+// than the budget.
+function sizeAtMost(value, budget) {
+  let left = budget;
+  const walk = (item) => {
+    left -= 1 + (typeof item === 'string' ? item.length : 0);
+    if (left < 0) return false;
+    if (item === null || typeof item !== 'object') return true;
+    if (Array.isArray(item)) return item.every(walk);
+    for (const key in item) {
+      left -= key.length;
+      if (left < 0 || !walk(item[key])) return false;
+    }
+    return true;
+  };
+  return walk(value);
+}
+
+// A JSON value that is passed on as it is, bounded: a text is cut as capText
+// cuts it, an array or object larger than `max` units (sizeAtMost) becomes
+// its cut text (cappedText), and anything else stays as it is.
+export function cappedValue(value, max) {
+  if (typeof value === 'string') return capText(value, max);
+  if (value === null || typeof value !== 'object' || sizeAtMost(value, max)) return value;
+  return cappedText(value, max);
+}
+
 // Whether the JSON text nests arrays and objects deeper than `limit` levels.
 // A scan of the text, so a deep message is refused before the parser builds
 // every level of it.

@@ -165,6 +165,59 @@ test('host texts are bounded to 200 characters at a character boundary, ending i
   assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(100), 'a text at the bound stays whole');
 });
 
+test('host values of any other type are bounded too before they become text; small ones convert as before', () => {
+  // About 400 KB as JSON, well under the message bound.
+  const huge = Array.from({ length: 200000 }, (_, i) => i % 10);
+  const hugeText = String(huge).slice(0, 200) + '…';
+  const hugeObject = Object.fromEntries(Array.from({ length: 20000 }, (_, i) => [`k${i}`, i]));
+  const bounded = (value) => typeof value === 'string' && [...value].length <= 201;
+  const before = page.state.host.webUrl;
+
+  // No huge value is turned into text whole: String() of an array joins it.
+  const join = Array.prototype.join;
+  let longestJoined = 0;
+  Array.prototype.join = function (...args) {
+    longestJoined = Math.max(longestJoined, this.length);
+    return join.apply(this, args);
+  };
+  try {
+    // One huge value a message, to stay under the message bound.
+    host.deliver({ type: 'task-complete', title: huge, label: hugeObject });
+    host.deliver({ type: 'task-complete', outcome: huge, label: 'L' });
+    host.deliver({ type: 'progress', text: huge, tool: hugeObject });
+    host.deliver({ type: 'progress', kind: huge });
+    for (const [type, key] of [['balance', 'amount'], ['balance', 'currency'], ['balance-error', 'reason']]) {
+      for (const value of [huge, hugeObject]) host.deliver({ type, [key]: value });
+    }
+    host.deliver({ type: 'web-url', url: ['http://x', ...huge] });
+  } finally {
+    Array.prototype.join = join;
+  }
+  assert.ok(longestJoined < 1000, `an array of ${longestJoined} joined`);
+  assert.deepEqual(narration.receivedOf('announceTask'), [
+    [hugeText, 'success', '[object Object]', 0],
+    ['', hugeText, 'L', 0],
+  ]);
+  assert.deepEqual(narration.receivedOf('handleProgress'), [
+    [hugeText, undefined, '[object Object]'],
+    ['', hugeText, undefined],
+  ]);
+  const balanceValues = narration.receivedOf('handleBalance').map(([message]) => message.amount ?? message.currency ?? message.reason);
+  assert.equal(balanceValues.length, 6);
+  assert.ok(balanceValues.every(bounded), 'amount, currency and reason');
+  assert.equal(page.state.host.webUrl, before, 'a huge address is refused');
+
+  // Small values keep their conversions: read as text, or passed on as they are.
+  host.deliver({ type: 'task-complete', title: [1, 2], label: [3] });
+  assert.deepEqual(narration.receivedOf('announceTask').at(-1), ['1,2', 'success', '3', 0]);
+  host.deliver({ type: 'progress', text: [1, [2]], kind: [1], tool: { a: 1 } });
+  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['1,2', [1], { a: 1 }]);
+  host.deliver({ type: 'balance', amount: [5], currency: ['CNY'] });
+  assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0], { type: 'balance', amount: [5], currency: ['CNY'] });
+  host.deliver({ type: 'web-url', url: ['http://small'] });
+  assert.equal(page.state.host.webUrl, 'http://small');
+});
+
 test('a host message over 1 MiB is dropped before it is parsed, with a trace entry', () => {
   const before = narration.receivedOf('announceTask').length;
   host.deliver(JSON.stringify({ type: 'task-complete', title: 'x'.repeat(1024 * 1024) }));

@@ -127,6 +127,24 @@ test('while working, docked or dragged the alert is sound and bubble only', () =
   }
 });
 
+test("a host's array where a text is expected shows cut to 200 characters, small ones as their text", () => {
+  const host = addOpenConnection(A, 'A');
+  const huge = Array(200000).fill(7);
+  const cut = '7,'.repeat(100) + '…';
+  const cases = [
+    [{ type: 'balance', amount: huge, currency: 'CNY' }, `余额 ¥${cut}`],
+    [{ type: 'balance', amount: 1, currency: huge }, `余额 ${cut} 1`],
+    [{ type: 'balance-error', reason: huge }, `余额查询失败：${cut}`],
+    [{ type: 'balance', amount: [12.5], currency: 'CNY' }, '余额 ¥12.5'],
+  ];
+  for (const [message, text] of cases) {
+    host.deliver(message);
+    assert.deepEqual(page.lastBubble(), [text, 5000, undefined]);
+  }
+  host.deliver({ type: 'balance-error', reason: huge, auto: true });
+  assert.deepEqual(page.traces('balance'), [['查询失败', cut, '已静默']]);
+});
+
 test('the watch is keyed by socket URL, else by label', () => {
   handleBalance(auto(9), conn('A', 'ws://127.0.0.1:9001/'));
   handleBalance(auto(9), { ws: { url: '' }, label: 'lab' });

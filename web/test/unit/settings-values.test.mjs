@@ -108,3 +108,46 @@ test('capText cuts at a character boundary and ends with "…" only when it cut'
   ];
   for (const [text, max, expected] of cases) assert.equal(capText(text, max), expected, JSON.stringify(text));
 });
+
+test('cappedText and cappedValue bound a value of any type, reading no more of it than they keep', async () => {
+  const { capText, cappedText, cappedValue } = await import('../../src/shared/values.js');
+  // Small values read as String() reads them; missing ones are the fallback.
+  for (const value of [[1, 2], [[1, [2, null]], 'a', true], [], [{ a: 1 }, 3], { a: 1 }, 12.5, false]) {
+    assert.equal(cappedText(value, 200), String(value), JSON.stringify(value));
+  }
+  assert.deepEqual([cappedText(null, 200, 'f'), cappedText(undefined, 200)], ['f', '']);
+  assert.equal(cappedText({ toString: 1 }, 200), '[object Object]', 'an object whose String() would throw');
+  // Longer ones are cut as their whole text would be.
+  const longer = [
+    Array.from({ length: 1000 }, (_, i) => i),
+    Array(300).fill('😀'),
+    Array(500).fill([]),
+    [['x'.repeat(300)], 1],
+    ['😀'.repeat(199) + 'ab'],
+  ];
+  for (const value of longer) assert.equal(cappedText(value, 200), capText(String(value), 200));
+
+  // A huge array: only the start of it is read.
+  let reads = 0;
+  const huge = new Proxy(
+    Array.from({ length: 200000 }, (_, i) => i % 10),
+    {
+      get(target, key, receiver) {
+        if (typeof key === 'string' && /^\d+$/.test(key)) reads += 1;
+        return Reflect.get(target, key, receiver);
+      },
+    },
+  );
+  assert.equal(cappedText(huge, 200), capText(Array.from({ length: 101 }, (_, i) => i % 10).join(','), 200));
+  assert.ok(reads < 1000, `${reads} elements read`);
+  reads = 0;
+  assert.equal(cappedValue(huge, 200), cappedText(huge, 200), 'a huge array passed on becomes its cut text');
+  assert.ok(reads < 1000, `${reads} elements read`);
+
+  // cappedValue: small values stay as they are, texts are cut, big objects become their text.
+  const small = [[1, 2], { a: { b: 'c' } }, 'x'.repeat(200), 5, true, null, undefined];
+  for (const value of small) assert.equal(cappedValue(value, 200), value, JSON.stringify(value));
+  assert.equal(cappedValue('x'.repeat(201), 200), 'x'.repeat(200) + '…');
+  assert.equal(cappedValue({ [`k${'x'.repeat(300)}`]: 1 }, 200), '[object Object]');
+  assert.equal(cappedValue(Object.fromEntries(Array.from({ length: 50000 }, (_, i) => [i, i])), 200), '[object Object]');
+});

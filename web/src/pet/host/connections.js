@@ -2,7 +2,7 @@
 // with back-off, reads the host's messages and hands each to the part
 // registered for its type, and closes the pet when no host is left.
 import { messageTooDeepText, messageTooLargeText, noHostBubbleMs, noHostText, sentText } from '../texts.js';
-import { capText, jsonNestsDeeperThan, textOr } from '../../shared/values.js';
+import { cappedText, cappedValue, capText, jsonNestsDeeperThan } from '../../shared/values.js';
 import { createFaultReport } from '../../shared/fault-report.js';
 
 const TICK_MS = 1500;
@@ -18,17 +18,23 @@ const MAX_MESSAGE_BYTES = 1024 * 1024;
 // Host messages are flat; a deeper one is dropped before the parser builds
 // every level of it.
 const MAX_MESSAGE_NESTING = 32;
-// Host texts are kept to this many characters: a bound on what the page
-// holds and lays out, far above any real title or reason. What a bubble shows
-// of them is fitted to its room when it is shown.
+// Host values are kept to this many characters, whatever their type: a bound
+// on what the page holds, turns into text and lays out, far above any real
+// title or reason. What a bubble shows of them is fitted to its room when it
+// is shown.
 export const hostTextMaxChars = 200;
 
-// The text cut to the bound, for host values that are text; others as they are.
-function capped(value) {
-  return typeof value === 'string' ? capText(value, hostTextMaxChars) : value;
+// A host value read as text (missing or null: the fallback), bounded.
+function hostText(value, fallback = '') {
+  return cappedText(value, hostTextMaxChars, fallback);
 }
 
-// A copy of the message with these text fields cut to the bound.
+// A host value passed on as it is, bounded.
+function capped(value) {
+  return cappedValue(value, hostTextMaxChars);
+}
+
+// A copy of the message with these fields bounded.
 function cappedFields(message, keys) {
   const copy = { ...message };
   for (const key of keys) if (key in copy) copy[key] = capped(copy[key]);
@@ -82,9 +88,9 @@ export const hostMessageReaders = Object.freeze({
   'task-complete': (message, connection, link) =>
     link.deliver(
       'task-complete',
-      capText(textOr(message.title, ''), hostTextMaxChars),
-      message.outcome ?? 'success',
-      capText(textOr(message.label, connection.label), hostTextMaxChars),
+      hostText(message.title),
+      capped(message.outcome ?? 'success'),
+      hostText(message.label, connection.label),
       streakNumber(message.streak),
     ),
   working: (message, connection, link) => {
@@ -92,11 +98,12 @@ export const hostMessageReaders = Object.freeze({
     link.deliver('working', link.anyConnectionWorking());
   },
   progress: (message, connection, link) =>
-    link.deliver('progress', capText(textOr(message.text, ''), hostTextMaxChars), message.kind, capped(message.tool)),
+    link.deliver('progress', hostText(message.text), capped(message.kind), capped(message.tool)),
   balance: readBalance,
   'balance-error': readBalance,
   'web-url': (message, connection, link) => {
-    const url = textOr(message.url, '');
+    // Cut to the longest accepted address: a cut one, with its "…", is refused.
+    const url = cappedText(message.url, WEB_URL_MAX_LENGTH);
     if (!isAcceptedWebUrl(url)) return;
     link.state.host.webUrl = url;
     link.guarded(() => link.deliver('web-url', url));
