@@ -3,10 +3,6 @@
 #include "app/lines_file.h"
 #include "app/url_check.h"
 #include "codecs/records.h"
-#include "os/files.h"
-#include "util/utf8.h"
-
-#include <cstdio>
 
 namespace app {
 
@@ -23,18 +19,9 @@ Answer list_plugins(Call& c) {
 Answer get_lines(Call& c) {
   const std::filesystem::path* dir = c.cells.rendezvous_dir.get();
   if (dir == nullptr) return util::Json(nullptr);
-  const std::filesystem::path file = *dir / "lines.json";
-  // Ignored: the page then uses the built-in lines.
-  const auto ignore = [&file](const std::string& why) {
-    std::fprintf(stderr, "%s ignored: %s; the built-in lines are used\n", file.c_str(),
-                 why.c_str());
-    return util::Json(nullptr);
-  };
-  os::BoundedText read = os::read_bounded_file(file, kMaxLinesFileBytes);
-  if (read.too_large) return ignore("it is larger than 4 MiB");
-  if (!read.text) return util::Json(nullptr);
-  if (auto refusal = lines_file_refusal(*read.text)) return ignore(*refusal);
-  return util::Json(std::move(*read.text));
+  std::optional<std::string> text = read_lines_file(*dir / "lines.json");
+  if (!text) return util::Json(nullptr);
+  return util::Json(std::move(*text));
 }
 
 Answer open_url(Call& c) {

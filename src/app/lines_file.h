@@ -1,18 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace app {
 
 // Larger than any real lines file; a larger one is ignored unread.
 inline constexpr size_t kMaxLinesFileBytes = 4 * 1024 * 1024;
 
-// Why the user's lines file cannot stand in for the built-in lines, or
-// nothing when it can: it must be an object whose line pools are arrays.
-// A well-formed file replaces the built-in lines as a whole.
-std::optional<std::string> lines_file_refusal(std::string_view text);
+// The text of the user's lines file exactly as stored, for the page to judge;
+// nothing when it is missing or unreadable, and nothing, with one message,
+// when it is not UTF-8 text or is over the size bound.
+std::optional<std::string> read_lines_file(const std::filesystem::path& file);
 
 }  // namespace app

@@ -91,9 +91,9 @@ TEST(ListPlugins, ReadsOnlyJsonFilesInListingOrder) {
   EXPECT_EQ(answer, Json(expected));
 }
 
-TEST(GetLines, AWellFormedFileAsReadAnythingElseIgnoredWithOneMessage) {
+TEST(GetLines, TheTextAsStoredForThePageToJudge) {
   Harness h;
-  EXPECT_EQ(h.call("get_lines").value, Json(nullptr));
+  EXPECT_EQ(h.call("get_lines").value, Json(nullptr)) << "no rendezvous directory";
   TempDir dir;
   h.cells.rendezvous_dir.set(dir.path());
   EXPECT_EQ(h.call("get_lines").value, Json(nullptr)) << "no file";
@@ -102,14 +102,14 @@ TEST(GetLines, AWellFormedFileAsReadAnythingElseIgnoredWithOneMessage) {
   const std::vector<std::tuple<std::string, bool, std::string>> cases = {
       {"", true, ""},
       {R"({"done":[{"t":"好","face":"开心"}],"_说明":["x"]})", true, ""},
+      {"\xEF\xBB\xBF{\"done\":[]}\n", true, ""},
+      {" {x", true, ""},
+      {"[1]", true, ""},
+      {"[]", true, ""},
       {"{}", true, ""},
+      {R"({"done":"x"})", true, ""},
       {"null", true, ""},
-      {"false", true, ""},
-      {"true", false, "its top level is not an object of line pools"},
-      {"[]", false, "its top level is not an object of line pools"},
-      {R"({"done": 5})", false, "its pool \"done\" is not a list of lines"},
       {"{\"done\":\"\xff\"}", false, "it is not UTF-8 text"},
-      {"\xEF\xBB\xBF {\"done\":[]}\n", false, "it is not valid JSON"},
       {big, false, "it is larger than 4 MiB"},
   };
   for (const auto& [text, answered, message] : cases) {
@@ -126,6 +126,9 @@ TEST(GetLines, AWellFormedFileAsReadAnythingElseIgnoredWithOneMessage) {
       EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
     }
   }
+  std::filesystem::remove(dir / "lines.json");
+  std::filesystem::create_directory(dir / "lines.json");
+  EXPECT_EQ(h.call("get_lines").value, Json(nullptr)) << "unreadable";
 }
 
 TEST(OpenUrl, ChecksInOrder) {

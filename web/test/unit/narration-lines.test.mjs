@@ -18,17 +18,54 @@ beforeEach(() => {
 });
 afterEach(() => setRandomSource());
 
+// text: what get_lines answers; an Error: its refusal.
 async function loadWithUserFile(text) {
-  bridge.on('get_lines', () => text);
+  bridge.on('get_lines', () => {
+    if (text instanceof Error) throw text.message;
+    return text;
+  });
   await lines.loadLines();
 }
 
 describe('loadLines', () => {
-  test('without a user file the built-in pools load', async () => {
-    for (const userText of [null, '', 'null', '{broken', '\ufeff{"done":[{"t":"x","face":"y"}]}']) {
-      await loadWithUserFile(userText);
-      assert.equal(lines.linePools.get('done').length, 24, String(userText));
-      assert.equal(lines.linePools.get('low-balance').length, 10);
+  test('each lines file: the built-in pools, or the user file alone as it parses', async () => {
+    const line = { t: '错', face: '晕' };
+    const builtInPools = 'built-in';
+    // What get_lines answers, and the pools that follow from it.
+    const cases = [
+      [null, builtInPools],
+      ['', builtInPools],
+      [new Error('会合目录未就绪'), builtInPools],
+      ['null', builtInPools],
+      ['false', builtInPools],
+      ['0', builtInPools],
+      ['""', builtInPools],
+      // Not JSON: a byte-order mark is not skipped, so a file led by one is not JSON either.
+      ['{x', builtInPools],
+      ['\ufeff{"done":[{"t":"x","face":"y"}]}', builtInPools],
+      // Valid JSON replaces the built-in lines whole, whatever it holds.
+      ['[]', {}],
+      ['[1]', {}],
+      ['5', {}],
+      ['true', {}],
+      ['{}', {}],
+      ['{"_说明":["只有说明"]}', {}],
+      ['{"done":"x"}', {}],
+      [JSON.stringify({ done: 'x', error: [line], streak: {} }), { error: [line] }],
+    ];
+    for (const [answer, expected] of cases) {
+      const what = String(answer instanceof Error ? 'a refusal' : answer);
+      await loadWithUserFile(answer);
+      if (expected === builtInPools) {
+        assert.deepEqual(
+          [...lines.linePools].map(([pool, entries]) => [pool, entries.length]),
+          [['done', 24], ['error', 12], ['canceled', 8], ['start', 12], ['long', 8], ['streak', 8], ['low-balance', 10]],
+          what,
+        );
+      } else {
+        assert.deepEqual(Object.fromEntries(lines.linePools), expected, what);
+        assert.equal(lines.pickLine('done'), null, what);
+      }
     }
   });
 
