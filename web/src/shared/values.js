@@ -37,7 +37,7 @@ export function cappedText(value, max, fallback = '') {
     head += text.slice(0, limit + 1 - head.length);
     return head.length > limit;
   };
-  // Whether the head is full.
+  // Adds the item's text to the head; answers whether the head is full.
   const walk = (item) => {
     if (!Array.isArray(item)) {
       if (item === undefined || item === null) return false;
