@@ -59,8 +59,7 @@ util::Result<fw::Context> build_context(const fw::AssetTable& assets,
   context.permissions = window_permissions();
   context.assets = &assets;
   context.script_digests.assign(script_digests.begin(), script_digests.end());
-  const auto& icon = default_icon_rgba();
-  context.default_icon = {32, 32, std::vector<uint8_t>(icon.begin(), icon.end())};
+  context.default_icon = {default_icon_png()};
   return context;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,9 @@ struct PackageInfo {
   std::string package_name;
 };
 
+// An image as the bytes of its PNG file, which the backend decodes.
 struct Icon {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> rgba;  // not premultiplied, rows top to bottom
+  std::span<const uint8_t> png;
 };
 
 // Everything the framework is configured with; built once, then read-only.

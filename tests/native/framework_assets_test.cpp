@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "app/embedded_assets.h"
-#include "assetgen/sha256.h"
+#include "assetgen/script_digest.h"
 #include "framework/assets.h"
 
 namespace {
@@ -105,20 +105,21 @@ TEST(ScriptDigests, MatchTheServedScriptsInFileNameOrder) {
   }
 }
 
-TEST(Sha256, KnownVectors) {
-  const auto hex = [](std::string_view text) {
-    const auto d =
-        assetgen::sha256(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    std::string out;
-    char buf[3];
-    for (uint8_t b : d) std::snprintf(buf, sizeof buf, "%02x", b), out += buf;
-    return out;
+// The digest's form on the standard SHA-256 vectors: quoted, prefixed and in
+// base64 of the raw digest, as a policy takes it.
+TEST(ScriptDigest, QuotesThePrefixedBase64OfTheSha256) {
+  const std::pair<std::string, std::string> vectors[] = {
+      {"", "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='"},
+      {"abc", "'sha256-ungWv48Bz+pBQUDeXa4iI7ADYaOWF3qctBD/YfIAFa0='"},
+      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+       "'sha256-JI1qYdIGOLjlwCaTDD5gOaM85Flk/yFn9uzt1BnbBsE='"},
+      {std::string(1000, 'a'), "'sha256-Qe3s5C1j6Nm/UVqbppMuHCDLyfWl0TRkWttdsblzfqM='"},
   };
-  EXPECT_EQ(hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-  EXPECT_EQ(hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-  EXPECT_EQ(hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
-            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
-  EXPECT_EQ(hex(std::string(1000, 'a')).size(), 64u);
+  for (const auto& [text, digest] : vectors)
+    EXPECT_EQ(assetgen::script_digest(
+                  std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())),
+              digest)
+        << text.size() << " bytes";
 }
 
 }  // namespace

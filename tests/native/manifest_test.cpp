@@ -8,11 +8,11 @@
 #include <set>
 #include <string>
 
-#include "app/default_icon.h"
 #include "app/embedded_assets.h"
 #include "app/manifest.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "framework/gtk/icon_pixbuf.h"
 #include "test_support.h"
 
 namespace {
@@ -54,19 +54,34 @@ TEST(SemVer, ParsesTheVersionAndRejectsMalformedTexts) {
     EXPECT_FALSE(fw::SemVer::parse(bad).ok()) << bad;
 }
 
+// What the program sets as every window's icon: the embedded PNG as the
+// backend decodes it.
 TEST(DefaultIcon, EqualsTheDecodedFirstImageOfTheIconFile) {
   const auto ico = std::filesystem::path(VREK_SOURCE_DIR) / "icons" / "icon.ico";
   ASSERT_TRUE(std::filesystem::exists(ico)) << ico;
-  // ImageMagick decodes independently of the build's own decoder.
+  // ImageMagick decodes independently of the program's own decoder.
   const std::string command = "convert '" + ico.string() + "[0]' -depth 8 rgba:- 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::vector<uint8_t> expected(8192);
   expected.resize(fread(expected.data(), 1, expected.size(), pipe));
   pclose(pipe);
-  const auto& icon = app::default_icon_rgba();
-  ASSERT_EQ(expected.size(), icon.size());
-  EXPECT_TRUE(std::equal(icon.begin(), icon.end(), expected.begin()));
+  ASSERT_EQ(expected.size(), 4096u);
+
+  auto context = app::build_context(app::embedded_assets(), app::embedded_script_digests());
+  ASSERT_TRUE(context.ok()) << context.error();
+  const auto pixbuf = fw::gtk::decode_png(context->default_icon.png);
+  ASSERT_TRUE(pixbuf);
+  GdkPixbuf* icon = pixbuf.get();
+  ASSERT_EQ(gdk_pixbuf_get_width(icon), 32);
+  ASSERT_EQ(gdk_pixbuf_get_height(icon), 32);
+  ASSERT_EQ(gdk_pixbuf_get_n_channels(icon), 4);
+  ASSERT_EQ(gdk_pixbuf_get_bits_per_sample(icon), 8);
+  const uint8_t* pixels = gdk_pixbuf_read_pixels(icon);
+  for (int row = 0; row < 32; ++row)
+    EXPECT_TRUE(std::equal(expected.begin() + row * 128, expected.begin() + (row + 1) * 128,
+                           pixels + row * gdk_pixbuf_get_rowstride(icon)))
+        << "row " << row;
 }
 
 TEST(WindowPermissions, AdmitsExactlyTheGrantedWindows) {

@@ -14,7 +14,9 @@ import { usePetFixture } from './fixture.mjs';
 import { BUILD, IDENTIFIER, ROOT, VERSION, findWindows, grabRegion, run, stillPicture, waitFor, windowInfo } from './lib.mjs';
 
 const PREFIX = '/opt/vrek-mochito';
-const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256];
+// The theme's folders and the size of the icon in each: one a size, and the
+// double-density 128 (256 px shown at 128 logical pixels).
+const THEME_ICONS = [...[16, 24, 32, 48, 64, 128, 256].map((n) => [`${n}x${n}`, n]), ['128x128@2', 256]];
 const WINDOW_TITLES = { pet: 'vrek-Mochito', settings: 'vrek-mochito 设置', test: 'vrek-mochito 测试面板' };
 // A component of its own name keeps the user's install_manifest.txt (that of
 // a real `make install`) as it is; every install rule is in this component.
@@ -66,7 +68,7 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
       'bin/vrek-mochito',
       'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so',
       `share/applications/${IDENTIFIER}.desktop`,
-      ...ICON_SIZES.map((n) => `share/icons/hicolor/${n}x${n}/apps/${IDENTIFIER}.png`),
+      ...THEME_ICONS.map(([dir]) => `share/icons/hicolor/${dir}/apps/${IDENTIFIER}.png`),
       `share/metainfo/${IDENTIFIER}.metainfo.xml`,
     ]
       .map((file) => join(PREFIX.slice(1), file))
@@ -113,10 +115,10 @@ test('the desktop entry starts the installed program by its path, with the prefi
 
 test('each theme icon is a PNG of its directory size with an alpha channel', () => {
   const icons = join(root, 'share/icons/hicolor');
-  const found = ICON_SIZES.map((n) => run('identify', ['-format', '%m %wx%h %A', join(icons, `${n}x${n}/apps/${IDENTIFIER}.png`)]));
+  const found = THEME_ICONS.map(([dir]) => `${dir} ${run('identify', ['-format', '%m %wx%h %A', join(icons, `${dir}/apps/${IDENTIFIER}.png`)])}`);
   assert.deepEqual(
     found,
-    ICON_SIZES.map((n) => `PNG ${n}x${n} True`),
+    THEME_ICONS.map(([dir, n]) => `${dir} PNG ${n}x${n} True`),
   );
 });
 

@@ -3,13 +3,30 @@
 // side by side: its own display and data homes; it waits on exits and windows with generous limits only.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { BUILD, findWindows, makeDataHome, run, startPet, waitFor, windowInfo } from './lib.mjs';
+import { BUILD, ROOT, findWindows, makeDataHome, run, startPet, waitFor, windowInfo } from './lib.mjs';
 
 const kit = usePetFixture({ host: false });
 
-test('the pet window is created hidden and shown by its own page', async () => {
+// The window's icon as the window manager reads it: width, height, then one
+// ARGB value a pixel.
+function windowIcon(id) {
+  const out = run('xprop', ['-id', id, '-notype', '32c', '_NET_WM_ICON'], kit.display.env);
+  return out.replace(/^[^=]*=/, '').split(',').map(Number);
+}
+
+// The first image of the icon file, decoded by ImageMagick, in that form.
+function iconFileImage() {
+  const rgba = execFileSync('convert', [join(ROOT, 'icons/icon.ico[0]'), '-depth', '8', 'rgba:-']);
+  const argb = [];
+  for (let i = 0; i < rgba.length; i += 4)
+    argb.push(((rgba[i + 3] << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]) >>> 0);
+  return [32, 32, ...argb];
+}
+
+test('the pet window is created hidden, shown by its own page, with the icon file’s first image as its icon', async () => {
   const data = makeDataHome();
   const pet = startPet(kit.display, { dataHome: data.dir, args: ['--ignored', 'argument'] });
   try {
@@ -23,6 +40,7 @@ test('the pet window is created hidden and shown by its own page', async () => {
     });
     const [visible] = findWindows(kit.display, 'vrek-Mochito', { onlyVisible: true });
     assert.equal(windowInfo(kit.display, visible).mapState, 'IsViewable');
+    assert.deepEqual(windowIcon(visible), iconFileImage());
     assert.equal(pet.exitCode, undefined, pet.stderr);
 
     // Closing the last window ends the process with code 0.

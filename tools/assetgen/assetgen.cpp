@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "assetgen/sha256.h"
+#include "assetgen/script_digest.h"
 #include "framework/assets.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 
 namespace fw::gtk {
 
-// Makes `icon` every window's icon; an icon whose pixels do not fill its
-// size is left out.
+// Makes `icon` every window's icon; an icon that does not decode is left
+// out.
 void set_default_icon(const Icon& icon);
 
 }  // namespace fw::gtk
