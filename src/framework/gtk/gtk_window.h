@@ -78,6 +78,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Status post_ui(F job);
   int scale() const;
   void resize(int width, int height);
+  void hold_size(int width, int height);
   void handle_destroy();
   void content_process_lost(const std::string& reason);
 
@@ -91,6 +92,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::string label_;
   std::string page_url_;
   bool ends_app_when_lost_ = false;
+  bool fixed_size_ = false;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};
