@@ -65,12 +65,16 @@ export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
   const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
 
+  // The one clock of every elapsed time of the page: a wall clock set back or
+  // forward must move no pacing, spacing, retry or self-close. Wall-clock
+  // time stays in the times the trace shows.
+  const now = () => win.performance.now();
   const display = createDisplay({ state, player, invoke, faults });
   const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
-  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace, faults });
-  const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
-  const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
-  const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
+  const link = createHostLink({ state, invoke, now, makeSocket, petWindow, display, bubble, trace, faults });
+  const balance = createBalance({ state, now, stage, bubble, lines, sounds, trace, link });
+  const announce = createAnnounce({ state, now, stage, bubble, lines, sounds, balance });
+  const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
   const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
   const viewport = createViewport({ win, bubble, hitArea: menu });

@@ -72,7 +72,7 @@ function composeReport(current, outcome) {
  * @typedef {object} AnnounceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} now
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -81,7 +81,7 @@ function composeReport(current, outcome) {
  */
 
 // state: the page state (settings; writes flags.announcement); timers:
-// setTimeout; now(): a monotonic clock in ms; stage: render(force),
+// setTimeout; now(): the page's monotonic clock in ms; stage: render(force),
 // playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
 // lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
 // presentAlert(), queryBalanceAfterTask().
@@ -89,7 +89,7 @@ function composeReport(current, outcome) {
 export function createAnnounce({
   state,
   timers = globalThis,
-  now = () => globalThis.performance.now(),
+  now,
   stage,
   bubble,
   lines,

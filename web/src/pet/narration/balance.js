@@ -72,7 +72,7 @@ function currencyWords(currency) {
  * @typedef {object} BalanceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} now
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -82,15 +82,16 @@ function currencyWords(currency) {
  */
 
 // state: the page state (settings, flags; writes flags.alertPlaying);
-// timers: setTimeout; now(): the clock; stage: render(), playMotion(),
-// showStill(); bubble: showBubble(); lines: pickLine(), lineText(); sounds:
-// playSound(); trace: recordTrace(); link: firstOpenConnection(),
-// openConnectionCount(), sendMessage(), sendToOpenConnections().
+// timers: setTimeout; now(): the page's monotonic clock in ms; stage:
+// render(), playMotion(), showStill(); bubble: showBubble(); lines:
+// pickLine(), lineText(); sounds: playSound(); trace: recordTrace(); link:
+// firstOpenConnection(), openConnectionCount(), sendMessage(),
+// sendToOpenConnections().
 /** @param {BalanceParts} parts */
 export function createBalance({
   state,
   timers = globalThis,
-  now = () => Date.now(),
+  now,
   stage,
   bubble,
   lines,
@@ -103,7 +104,8 @@ export function createBalance({
   let playingAlert = null;
   let queuedAlert = null;
   let alertGeneration = 0;
-  let lastAutoQueryAt = 0;
+  // The page's clock starts near 0: the first completion is never held back.
+  let lastAutoQueryAt = -Infinity;
   let timersArmed = false;
 
   // The display reads whether an alert plays from the page state.
