@@ -53,11 +53,13 @@ bool holds_flock_on(int process, const struct stat& file) {
     const dirent* entry = ::readdir(listing);
     if (entry == nullptr) break;
     if (!is_pid_name(entry->d_name)) continue;
+    // Only a descriptor with a flock is looked at further: a stat reaches
+    // the file, which on a mount that does not answer could hang.
+    if (!fdinfo_shows_flock(read_small_file(infos, entry->d_name))) continue;
     struct stat open_file {};
     // The descriptor's link leads to the open file itself, whatever its name.
     if (::fstatat(fds, entry->d_name, &open_file, 0) != 0) continue;
-    if (open_file.st_dev != file.st_dev || open_file.st_ino != file.st_ino) continue;
-    holds = fdinfo_shows_flock(read_small_file(infos, entry->d_name));
+    holds = open_file.st_dev == file.st_dev && open_file.st_ino == file.st_ino;
   }
   ::closedir(listing);
   if (infos >= 0) ::close(infos);
