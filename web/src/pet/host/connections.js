@@ -13,11 +13,6 @@ const WEB_URL_MAX_LENGTH = 2048;
 const SOCKET_OPEN = 1;
 // A handshake that has not completed by then counts as a failed attempt.
 const CONNECT_TIMEOUT_MS = 10000;
-// Attempts in flight at once. The engine refuses sockets beyond a quota of
-// its own, and a crowd of endpoints all tried at every tick would lose some
-// live hosts to that quota for good; the endpoints that are due wait their
-// turn instead.
-export const MAX_CONNECTING = 32;
 // A host message larger than this is dropped before it is parsed.
 const MAX_MESSAGE_BYTES = 1024 * 1024;
 // Host messages are flat; a deeper one is dropped before the parser builds
@@ -59,6 +54,12 @@ class HostConnection {
   }
 }
 
+
+// Attempts in flight at once. The engine refuses sockets beyond a quota of
+// its own, and a crowd of endpoints all tried at every tick would lose some
+// live hosts to that quota for good; the endpoints that are due wait their
+// turn instead.
+export const MAX_CONNECTING = 32;
 
 // The endpoints that are due, in the order they get the free attempts: the
 // one whose last attempt is oldest first (never tried before all), in list

@@ -105,8 +105,9 @@ export function createAnnounce({
   // announcement's own.
   let renderingLine;
 
-  // Drops the current announcement at once (test command "reset"); its pending
-  // end timer still fires later and then only renders.
+  // Drops the current announcement at once (test command "reset"), with what
+  // was merged and not yet shown; its pending end timer still fires later and
+  // then only renders.
   function clearAnnouncement() {
     announcement = null;
     unshown = null;
