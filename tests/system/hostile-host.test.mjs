@@ -169,7 +169,11 @@ test('outsized, malformed and flooding host messages leave her alive and answeri
 
 test('a flood of task completions is shown as one announcement that counts every one of them', async () => {
   const { host, pet } = kit;
-  await setSettings({ bubble_scale: 1.2, bubble_ms: 60000 });
+  // A scale of its own, so that the long bubble time is known to be in force.
+  await setSettings({ bubble_scale: 1.3, bubble_ms: 60000 });
+  // No announcement of an earlier test left to merge into.
+  host.send({ type: 'debug-test', payload: { cmd: 'reset' } });
+  await host.layoutWhen((l) => l.shown === 'idle', 'the stage at rest');
   let atRest = 0;
   for (let i = 0; i < 5; i += 1) atRest = Math.max(atRest, await answerMs());
   const socket = host.socket;
@@ -183,8 +187,8 @@ test('a flood of task completions is shown as one announcement that counts every
   }
   const ms = await answerMs();
   console.log(`answered in ${ms} ms right after ${count} completions, at most ${atRest} ms at rest`);
-  const layout = await host.layoutWhen((l) => l.bubbleText.sub.includes(`等 ${count} 个`), 'every completion counted', { timeout: 60000 });
-  assert.equal(layout.bubbleText.sub, `「任务 ${count - 1}」等 ${count} 个任务完成`);
+  const report = `「任务 ${count - 1}」等 ${count} 个任务完成`;
+  const layout = await host.layoutWhen((l) => l.bubbleShown && l.bubbleText.sub === report, 'every completion counted', { timeout: 60000 });
   assert.equal(layout.shown, 'announce:success');
   assert.equal(pet.exitCode, undefined, 'she is alive');
   assert.equal(host.socket, socket, 'the same connection');
