@@ -21,6 +21,7 @@ type Display = ReturnType<typeof import('../src/pet/stage/display.js').createDis
 type HostLink = ReturnType<typeof import('../src/pet/host/connections.js').createHostLink>;
 type Balance = ReturnType<typeof import('../src/pet/narration/balance.js').createBalance>;
 type Announce = ReturnType<typeof import('../src/pet/narration/announce.js').createAnnounce>;
+type CompletionPacing = ReturnType<typeof import('../src/pet/narration/completion-pacing.js').createCompletionPacing>;
 type Working = ReturnType<typeof import('../src/pet/narration/working.js').createWorking>;
 type ShownAreas = ReturnType<typeof import('../src/pet/stage/shown-areas.js').createShownAreas>;
 type Menu = ReturnType<typeof import('../src/pet/stage/menu.js').createMenu>;

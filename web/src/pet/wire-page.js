@@ -9,6 +9,7 @@ import { createDebugChannel, debugRequestTypes } from './host/debug.js';
 import { createHostLink } from './host/connections.js';
 import { createAnnounce } from './narration/announce.js';
 import { createBalance } from './narration/balance.js';
+import { createCompletionPacing } from './narration/completion-pacing.js';
 import { createWorking } from './narration/working.js';
 import { createDisplay } from './stage/display.js';
 import { createDrag } from './stage/drag.js';
@@ -21,13 +22,15 @@ import { createViewport } from './stage/viewport.js';
 
 // Registers with the host link the part that handles each type of the host's
 // messages; the host link's tests route their fakes through it as well.
+// Completions go through their pacing, which merges each into the
+// announcement and shows a burst of them once.
 /**
  * @param {HostLink} link
- * @param {{ announce: Announce, working: Working, balance: Balance, menu: Menu, placement: Placement,
- *   debug: DebugChannel }} handlers
+ * @param {{ completions: CompletionPacing, working: Working, balance: Balance, menu: Menu,
+ *   placement: Placement, debug: DebugChannel }} handlers
  */
-export function routeHostMessages(link, { announce, working, balance, menu, placement, debug }) {
-  link.onMessage('task-complete', announce.announceTask);
+export function routeHostMessages(link, { completions, working, balance, menu, placement, debug }) {
+  link.onMessage('task-complete', completions.taskCompleted);
   link.onMessage('working', working.setWorking);
   link.onMessage('progress', working.handleProgress);
   link.onMessage('balance', balance.handleBalance);
@@ -74,6 +77,7 @@ export function wirePetPage(leaves) {
   const link = createHostLink({ state, invoke, now, makeSocket, petWindow, display, bubble, trace, faults });
   const balance = createBalance({ state, now, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, now, stage, bubble, lines, sounds, balance });
+  const completions = createCompletionPacing({ announce, now, faults });
   const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
   const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
@@ -173,7 +177,7 @@ export function wirePetPage(leaves) {
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
 
-  routeHostMessages(link, { announce, working, balance, menu, placement, debug });
+  routeHostMessages(link, { completions, working, balance, menu, placement, debug });
 
   return { display, link, balance, announce, working, placement, drag, menu, viewport, runTestCommand, debug, start };
 }

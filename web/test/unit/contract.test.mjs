@@ -195,7 +195,7 @@ test('the host messages the pet reads and routes, and the debug requests', () =>
   const anyPart = new Proxy({}, { get: () => () => {} });
   routeHostMessages(
     { onMessage: (type) => routed.push(type) },
-    { announce: anyPart, working: anyPart, balance: anyPart, menu: anyPart, placement: anyPart, debug: anyPart },
+    { completions: anyPart, working: anyPart, balance: anyPart, menu: anyPart, placement: anyPart, debug: anyPart },
   );
   const handled = Object.keys(fromHost).filter((type) => type !== 'bye');
   assert.deepEqual(sorted(routed), sorted([...handled, ...Object.keys(contract.debug_requests)]));

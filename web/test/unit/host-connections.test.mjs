@@ -3,6 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { MAX_CONNECTING } from '../../src/pet/host/connections.js';
 import * as page from './host-support/fake-page.mjs';
 import * as narration from './host-support/fake-narration.mjs';
 import { VERSION } from '../project-version.mjs';
@@ -287,3 +288,55 @@ for (const step of [-3600000, 600000]) {
     assert.equal(closedAt(t0), 30000);
   });
 }
+
+test('with a crowd of endpoints at most 32 attempts are in flight, and each endpoint is tried in its turn', async () => {
+  // 60 endpoints that never answer, 20 refused and 20 live ones, mixed; two
+  // malformed ones take no turn.
+  const kinds = ['silent', 'silent', 'silent', 'refused', 'live'];
+  const crowd = Array.from({ length: 100 }, (_, i) => ({ url: `ws://127.0.0.1:${10000 + i}`, kind: kinds[(i * 3) % 5] }));
+  const kindOf = new Map(crowd.map(({ url, kind }) => [new URL(url).href, kind]));
+  let inFlight = 0;
+  let mostInFlight = 0;
+  const { t0 } = await startLink({
+    list: [plugin('ws://[bad'), ...crowd.map(({ url }) => plugin(url)), plugin('http://127.0.0.1:1/')],
+    policy: (socket) => {
+      inFlight += 1;
+      mostInFlight = Math.max(mostInFlight, inFlight);
+      const settle = (fn) => {
+        inFlight -= 1;
+        fn();
+      };
+      if (kindOf.get(socket.url) === 'live') settle(() => socket.accept());
+      else if (kindOf.get(socket.url) === 'refused') settle(() => socket.refuse());
+      else {
+        const close = socket.close.bind(socket);
+        socket.close = () => {
+          if (socket.readyState === 0) inFlight -= 1;
+          close();
+        };
+      }
+    },
+  });
+  assert.equal(FakeSocket.all.length, MAX_CONNECTING, 'the first tick fills the attempts in flight');
+  const live = crowd.filter(({ kind }) => kind === 'live').map(({ url }) => new URL(url).href);
+  const reachedAt = new Map();
+  for (let t = 0; t <= 120000 && reachedAt.size < live.length; t += 500) {
+    await clock.advanceTo(t0 + t);
+    for (const url of live) if (!reachedAt.has(url) && FakeSocket.latest(url)?.readyState === 1) reachedAt.set(url, t);
+  }
+  assert.equal(reachedAt.size, live.length, 'every live host is reached');
+  assert.equal(mostInFlight, MAX_CONNECTING, 'never more attempts in flight than the cap');
+  // Every endpoint was tried before any was tried a third time.
+  const tries = new Map();
+  for (const socket of FakeSocket.all) {
+    const count = (tries.get(socket.url) ?? 0) + 1;
+    if (count >= 3) break;
+    tries.set(socket.url, count);
+  }
+  for (const { url } of crowd) assert.ok(tries.has(new URL(url).href), `${url} had its turn`);
+  // Each endpoint's own back-off still holds: a silent one fails after its
+  // 10 s handshake and waits 1500 ms before it is tried again.
+  const silent = new URL(crowd.find(({ kind }) => kind === 'silent').url).href;
+  const [first, second] = FakeSocket.all.filter((a) => a.url === silent).map((a) => a.createdAt - t0);
+  assert.ok(second - first >= 11500, `tried at ${first} and ${second} ms`);
+});

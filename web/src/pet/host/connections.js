@@ -61,6 +61,21 @@ class HostConnection {
 }
 
 
+// Attempts in flight at once. The engine refuses sockets beyond a quota of
+// its own, and a crowd of endpoints all tried at every tick would lose some
+// live hosts to that quota for good; the endpoints that are due wait their
+// turn instead.
+export const MAX_CONNECTING = 32;
+
+// The endpoints that are due, in the order they get the free attempts: the
+// one whose last attempt is oldest first (never tried before all), in list
+// order among equals, so that each endpoint is tried in its turn however many
+// are listed.
+export function inTurn(due, lastAttempt) {
+  const turn = (url) => lastAttempt.get(url) ?? -1;
+  return [...due].sort(([a], [b]) => turn(a) - turn(b));
+}
+
 function isObject(value) {
   return typeof value === 'object' && value !== null && !Array.isArray(value);
 }
@@ -174,6 +189,9 @@ export function createHostLink({
   const connections = new Map();
   const nextConnectAt = new Map();
   const failureCounts = new Map();
+  // Endpoint URL → the number of its latest attempt, for the turns.
+  const lastAttempt = new Map();
+  let attempts = 0;
   // Message type → the handler registered for it.
   const handlers = new Map();
   let shuttingDown = false;
@@ -222,6 +240,12 @@ export function createHostLink({
   function openConnectionCount() {
     let count = 0;
     for (const record of connections.values()) if (record.open) count += 1;
+    return count;
+  }
+
+  function connectingCount() {
+    let count = 0;
+    for (const record of connections.values()) if (!record.open) count += 1;
     return count;
   }
 
@@ -300,6 +324,7 @@ export function createHostLink({
     }
 
     const now = clock();
+    const due = [];
     for (const [url, label] of endpoints) {
       const record = connections.get(url);
       if (record) {
@@ -307,7 +332,12 @@ export function createHostLink({
         continue;
       }
       if ((nextConnectAt.get(url) ?? -Infinity) > now) continue;
-      openConnection(url, label);
+      due.push([url, label]);
+    }
+    let room = MAX_CONNECTING - connectingCount();
+    for (const [url, label] of inTurn(due, lastAttempt)) {
+      if (room <= 0) break;
+      if (openConnection(url, label)) room -= 1;
     }
 
     if (openConnectionCount() > 0) {
@@ -326,6 +356,7 @@ export function createHostLink({
     tickTimer = timers.setTimeout(connectionTick, TICK_MS);
   }
 
+  // Whether a socket was made and recorded.
   function openConnection(url, label) {
     let ws;
     try {
@@ -333,10 +364,12 @@ export function createHostLink({
     } catch (err) {
       // Malformed URL: the next tick tries again, without back-off.
       faults.unlessRefusal('socket not made', err);
-      return;
+      return false;
     }
     const record = new HostConnection(ws, label);
     connections.set(url, record);
+    attempts += 1;
+    lastAttempt.set(url, attempts);
     // A host that never completes the handshake would keep its socket
     // waiting for ever, and a socket the engine refused to make never reports
     // a close at all: the attempt fails here, and the late close, if any,
@@ -356,6 +389,7 @@ export function createHostLink({
       onClose(url, record);
     };
     ws.onerror = () => closeQuietly(ws);
+    return true;
   }
 
   function onOpen(url, record) {

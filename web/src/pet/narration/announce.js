@@ -98,11 +98,19 @@ export function createAnnounce({
 }) {
   let announcement = null;
   let announcementGeneration = 0;
+  // Merged and not yet shown: the render it asks for (forced when a merged
+  // completion changed the outcome), and when its latest completion came.
+  let unshown = null;
+  // The line the picture is drawn with while a burst is shown; otherwise the
+  // announcement's own.
+  let renderingLine;
 
-  // Drops the current announcement at once (test command "reset"); its pending
-  // end timer still fires later and then only renders.
+  // Drops the current announcement at once (test command "reset"), with what
+  // was merged and not yet shown; its pending end timer still fires later and
+  // then only renders.
   function clearAnnouncement() {
     announcement = null;
+    unshown = null;
     publishOutcome();
   }
 
@@ -116,11 +124,15 @@ export function createAnnounce({
     return announcement ? announcementOutcome(announcement) : null;
   }
 
-  function announceTask(title, outcome, label, streak = 0) {
-    const ms = state.settings.bubble_ms;
+  // Merges one completion into the announcement, without showing it:
+  // presentAnnouncement shows what was merged. The sound and the line are
+  // decided here, completion by completion, as for completions shown one by
+  // one.
+  function mergeTask(title, outcome, label, streak = 0) {
     // The announcement lasts ms from now: the picture and the sound may take
     // a while to start, the first time above all.
-    const announcedAt = now();
+    const at = now();
+    const ms = state.settings.bubble_ms;
     const before = currentOutcome();
     if (!announcement) announcement = new Announcement();
     const current = announcement;
@@ -151,9 +163,37 @@ export function createAnnounce({
     }
 
     publishOutcome();
-    stage.render(before !== null && before !== after);
-    showAnnouncement(current, Math.max(0, ms - (now() - announcedAt)));
+    // An end timer armed before this completion no longer ends it.
+    announcementGeneration += 1;
+    const changed = before !== null && before !== after;
+    // The picture is the one that showing each completion would have left:
+    // drawn with the line of the latest completion that rendered, the first
+    // of the burst or one that changed the outcome.
+    const pictureLine = !unshown || changed ? current.line : unshown.pictureLine;
+    unshown = { force: (unshown?.force ?? false) || changed, pictureLine, at, ms };
+  }
+
+  // Shows what was merged since it last showed: one render, one bubble and
+  // one end timer for any number of completions.
+  function presentAnnouncement() {
+    if (!unshown) return;
+    const { force, pictureLine, at, ms } = unshown;
+    unshown = null;
+    // Dropped meanwhile (test command "reset").
+    if (!announcement) return;
+    renderingLine = pictureLine;
+    try {
+      stage.render(force);
+    } finally {
+      renderingLine = undefined;
+    }
+    showAnnouncement(announcement, Math.max(0, ms - (now() - at)));
     balance.queryBalanceAfterTask();
+  }
+
+  function announceTask(title, outcome, label, streak = 0) {
+    mergeTask(title, outcome, label, streak);
+    presentAnnouncement();
   }
 
   function showAnnouncement(current, ms) {
@@ -165,7 +205,6 @@ export function createAnnounce({
       const showReport = hasTitleFor(current, outcome) || current.successes > 1;
       bubble.showBubble(lines.lineText(current.line), ms, showReport ? report : undefined);
     }
-    announcementGeneration += 1;
     const generation = announcementGeneration;
     timers.setTimeout(() => endAnnouncement(generation), timerDelay(ms));
   }
@@ -182,7 +221,7 @@ export function createAnnounce({
   function renderAnnouncement() {
     if (!announcement) return;
     const outcome = announcementOutcome(announcement);
-    const line = announcement.line;
+    const line = renderingLine === undefined ? announcement.line : renderingLine;
     if (outcome === 'error') {
       stage.showStill(lineStill(line, dizzyStill));
     } else if (outcome === 'canceled') {
@@ -200,6 +239,8 @@ export function createAnnounce({
     currentOutcome,
     clearAnnouncement,
     announceTask,
+    mergeTask,
+    presentAnnouncement,
     renderAnnouncement,
   };
 }

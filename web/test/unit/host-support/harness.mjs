@@ -17,7 +17,7 @@ export function makeHostLink({ page, narration }) {
     trace: page,
   });
   routeHostMessages(link, {
-    announce: narration,
+    completions: { taskCompleted: narration.announceTask },
     working: narration,
     balance: narration,
     menu: { setHostWebUrlShown: page.showWebUrlItem },
