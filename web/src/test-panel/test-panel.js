@@ -27,9 +27,6 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = create
   const log = doc.getElementById('log');
   const progressText = doc.getElementById('progressText');
 
-  // A hint cut to one line keeps its whole text as its tooltip.
-  for (const hint of doc.querySelectorAll('.hint')) hint.title = hint.textContent;
-
   const sendTestCommand = (payload) => {
     invoke('pet_test', { payload }).catch(faults.ignoreRefusal('test command not passed on'));
   };
