@@ -22,6 +22,10 @@ const WINDOW_TITLES = { pet: 'vrek-Mochito', settings: 'vrek-mochito 设置', te
 // a real `make install`) as it is; every install rule is in this component.
 const COMPONENT = 'Unspecified';
 const MANIFEST = join(BUILD, `install_manifest_${COMPONENT}.txt`);
+// The folders each install of the component made, kept for its uninstall:
+// each staged install here starts from none, so that the folders one noted
+// under another DESTDIR are not taken for its own.
+const DIRS_RECORD = join(BUILD, `install_dirs_${COMPONENT}.txt`);
 // There before the install, as /usr/local/share is on most systems: the
 // uninstall leaves it.
 const EXISTING_DIR = 'share/icons';
@@ -50,6 +54,7 @@ before(async () => {
   destdir = mkdtempSync(join(tmpdir(), 'vrek-install-'));
   root = join(destdir, PREFIX);
   mkdirSync(join(root, EXISTING_DIR), { recursive: true });
+  rmSync(DIRS_RECORD, { force: true });
   const installed = runTool('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
     ...process.env,
     DESTDIR: destdir,
@@ -180,6 +185,7 @@ test('make uninstall removes every installed file and the directories the instal
 
 test('an install into a DESTDIR that does not exist yet ends, and its uninstall removes every folder it made', () => {
   const fresh = join(destdir, 'made-by-the-install', 'stage');
+  rmSync(DIRS_RECORD, { force: true });
   // A hang here was a walk up from the prefix that never stopped at the root.
   const installed = spawnSync('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
     cwd: ROOT,
