@@ -72,4 +72,5 @@ format:
 
 clean:
 	rm -rf $(BUILD_DIR) build-sanitize build-tsan build-deb build-packages dist
-	dh_clean 2>/dev/null || rm -rf debian/.debhelper debian/vrek-mochito debian/vrek-mochito-dbgsym debian/files debian/*.substvars debian/debhelper-build-stamp
+	rm -rf debian/.debhelper debian/vrek-mochito debian/vrek-mochito-dbgsym debian/tmp debian/files \
+	  debian/*.substvars debian/*.debhelper.log debian/debhelper-build-stamp
