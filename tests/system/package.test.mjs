@@ -7,7 +7,7 @@
 // host she says on standard error why she goes.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -27,9 +27,24 @@ function runTool(command, args, options = {}) {
   return { status: result.status, stdout: result.stdout ?? '', output: `${result.stdout}${result.stderr}` };
 }
 
+// The package build takes minutes: run beside the event loop, which keeps
+// the fixture's display and host going.
+function buildPackage(jobs) {
+  const child = spawn('tools/make-deb', [jobs], { cwd: ROOT, stdio: ['ignore', 'pipe', 'pipe'] });
+  let stdout = '';
+  let output = '';
+  child.stdout.on('data', (d) => {
+    stdout += d;
+    output += d;
+  });
+  child.stderr.on('data', (d) => (output += d));
+  return new Promise((resolveBuilt) => child.on('close', (status) => resolveBuilt({ status, stdout, output })));
+}
+
 before(async () => {
+  await kit.ready;
   const jobs = process.env.JOBS || String(Math.max(1, Math.floor(spawnSync('nproc', { encoding: 'utf8' }).stdout / 2)));
-  const built = runTool('tools/make-deb', [jobs]);
+  const built = await buildPackage(jobs);
   mkdirSync(ARTIFACTS, { recursive: true });
   writeFileSync(join(ARTIFACTS, 'make-deb.log'), built.output);
   assert.equal(built.status, 0, built.output.slice(-4000));
