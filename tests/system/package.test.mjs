@@ -63,7 +63,7 @@ after(() => {
 });
 
 test('lintian reports no error and no warning, and no missing hardening', () => {
-  const lintian = runTool('lintian', ['--pedantic', '--display-info', '--no-tag-display-limit', deb]);
+  const lintian = runTool('lintian', ['--pedantic', '--display-info', '--tag-display-limit', '0', deb]);
   writeFileSync(join(ARTIFACTS, 'lintian.txt'), lintian.output);
   assert.doesNotMatch(lintian.output, /^[EW]: /m, lintian.output);
   assert.doesNotMatch(lintian.output, /hardening-no-/, lintian.output);
