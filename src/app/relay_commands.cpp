@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "app/commands.h"
 #include "app/hit_test.h"
 #include "app/names.h"
@@ -89,6 +91,17 @@ Answer request_vrek_shutdown(Call& c) {
 
 Answer quit_pet(Call& c) {
   c.app.exit(0);
+  return kNull;
+}
+
+Answer note_no_host(Call&) {
+  // Started from a menu with no VREK running, she shows her searching
+  // picture and goes: this line is where a user can read why.
+  std::fputs(
+      "vrek-mochito: no VREK connected within 30 s of her start, so she closes; "
+      "she is VREK's companion and runs while a VREK runs\n",
+      stderr);
+  std::fflush(stderr);
   return kNull;
 }
 

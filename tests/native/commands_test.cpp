@@ -184,6 +184,18 @@ TEST(QuitPet, ExitsWithZero) {
   EXPECT_EQ(h.app.exit_code, 0);
 }
 
+TEST(NoteNoHost, SaysOnStandardErrorWhySheCloses) {
+  Harness h;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(h.call("note_no_host").value, Json(nullptr));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(
+      said,
+      "vrek-mochito: no VREK connected within 30 s of her start, so she closes; she is VREK's "
+      "companion and runs while a VREK runs\n");
+  EXPECT_FALSE(h.app.exit_code.has_value()) << "the page closes her window itself";
+}
+
 class SettingsCommands : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -74,6 +74,7 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
       'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so',
       `share/applications/${IDENTIFIER}.desktop`,
       ...THEME_ICONS.map(([dir]) => `share/icons/hicolor/${dir}/apps/${IDENTIFIER}.png`),
+      'share/man/man1/vrek-mochito.1',
       `share/metainfo/${IDENTIFIER}.metainfo.xml`,
     ]
       .map((file) => join(PREFIX.slice(1), file))
@@ -100,8 +101,9 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
   assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], VERSION);
 });
 
-test('her web-process extension and the folders the install made for it are writable by their owner alone', () => {
+test('her web-process extension, a module (not executable), and its folders are writable by their owner alone', () => {
   const extension = join(root, 'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so');
+  assert.equal(statSync(extension).mode & 0o777, 0o644);
   for (let path = extension; path !== root; path = dirname(path)) {
     const mode = statSync(path).mode & 0o777;
     assert.equal(mode & 0o022, 0, `${relative(root, path)} is mode ${mode.toString(8)}`);

@@ -73,7 +73,35 @@ test('without any host the pet closes at the first tick 30 s after the start', a
   assert.equal(page.callsOf('closeWindow').length, 0);
   await clock.advanceTo(t0 + 30000);
   assert.equal(closedAt(t0), 30000);
+  assert.equal(noHostNotes(), 1);
   assert.equal(clock.pending, 0, 'no tick is armed after the self-close');
+});
+
+// The native side writes the line on standard error; after a connection her
+// going has its reason in the host, and nothing is said.
+const noHostNotes = () => page.callsOf('invoke').filter(([cmd]) => cmd === 'note_no_host').length;
+
+test('a self-close with no host ever connected notes it once, before the close; after a connection it does not', async () => {
+  const order = () => page.calls.map(([name, cmd]) => (name === 'invoke' ? cmd : name)).filter((n) => n === 'note_no_host' || n === 'closeWindow');
+  let { t0 } = await startLink({ list: [plugin(A)], policy: (socket) => socket.refuse() });
+  await clock.advanceTo(t0 + 30000);
+  assert.equal(closedAt(t0), 30000, 'a listed host that never answers');
+  assert.deepEqual(order(), ['note_no_host', 'closeWindow']);
+
+  ({ t0 } = await startLink({ list: [plugin(A)], policy: accept }));
+  await clock.advanceTo(t0 + 3000);
+  FakeSocket.latest(A).drop();
+  FakeSocket.policy = (socket) => socket.refuse();
+  await clock.advanceTo(t0 + 33000);
+  assert.equal(closedAt(t0), 33000, 'closed 30 s after the last open tick');
+  assert.equal(noHostNotes(), 0);
+
+  ({ t0 } = await startLink({ list: [plugin(A)], policy: accept }));
+  await clock.advanceTo(t0 + 3000);
+  plugins = [];
+  await clock.advanceTo(t0 + 4500);
+  assert.equal(closedAt(t0), 4500, 'the host withdrew its endpoint');
+  assert.equal(noHostNotes(), 0);
 });
 
 test('a host that goes away while listed: back-off, then close 30 s after the last open tick', async () => {

@@ -349,6 +349,9 @@ export function createHostLink({
       }
       if (!disconnected) setDisconnected(true);
       if (now - lastOpenAt >= ALONE_LIMIT_MS) {
+        // Started with no VREK running, she would vanish without a word:
+        // the native side says why on standard error.
+        if (!hasEverConnected) invoke('note_no_host').catch(faults.ignoreRefusal('no-host note not written'));
         selfClose();
         return;
       }
