@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 
+#include "os/end_signals.h"
 #include "os/start_environment.h"
 #include "util/thread_entry.h"
 
@@ -9,6 +10,9 @@ namespace os {
 
 util::Status open_in_default_browser(std::string url) {
   return util::start_detached_thread("open-url", [address = std::move(url)] {
+    // The browser inherits this thread's signal mask: it must end on the
+    // signals that end any program of the user's.
+    release_end_signals();
     // The handler gets the user's environment, without what was set for
     // the web views' own processes.
     GAppLaunchContext* context = g_app_launch_context_new();

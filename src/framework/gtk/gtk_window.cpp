@@ -373,6 +373,12 @@ void GtkWindowImpl::load_page() {
   webkit_web_view_load_uri(view_, page_url_.c_str());
 }
 
+void GtkWindowImpl::end_web_process() {
+  app_.ui().expect_ui_thread("ending a window's web process");
+  if (destroyed_ || !view_) return;
+  webkit_web_view_terminate_web_process(view_);
+}
+
 void GtkWindowImpl::close_later() {
   app_.ui().post([self = shared_from_this()] {
     if (!self->destroyed_ && self->window_) gtk_widget_destroy(self->window_);
