@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "os/end_signals.h"
 #include "os/process_umask.h"
 #include "os/start_environment.h"
 #include "util/thread_entry.h"
@@ -45,6 +46,9 @@ bool launch_handler(const char* address, GAppLaunchContext* context, mode_t mask
 
 util::Status open_in_default_browser(std::string url) {
   return util::start_detached_thread("open-url", [address = std::move(url)] {
+    // The browser inherits this thread's signal mask: it must end on the
+    // signals that end any program of the user's.
+    release_end_signals();
     // The handler gets the user's environment, without what was set for
     // the web views' own processes.
     GAppLaunchContext* context = g_app_launch_context_new();

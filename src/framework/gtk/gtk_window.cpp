@@ -123,6 +123,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
   w->self_while_alive_ = w;
   w->ends_app_when_lost_ = config.ends_app_when_lost;
+  w->process_watch_->page_loading();
   webkit_web_view_load_uri(w->view_, w->page_url_.c_str());
   if (config.visible) gtk_widget_show(w->window_);
   return w;
@@ -390,7 +391,14 @@ void GtkWindowImpl::handle_destroy() {
 void GtkWindowImpl::load_page() {
   app_.ui().expect_ui_thread("loading a window's page");
   if (destroyed_ || !view_) return;
+  if (process_watch_) process_watch_->page_loading();
   webkit_web_view_load_uri(view_, page_url_.c_str());
+}
+
+void GtkWindowImpl::end_web_process() {
+  app_.ui().expect_ui_thread("ending a window's web process");
+  if (destroyed_ || !view_) return;
+  webkit_web_view_terminate_web_process(view_);
 }
 
 void GtkWindowImpl::close_later() {
@@ -412,10 +420,14 @@ void GtkWindowImpl::on_destroy_signal(GtkWidget*, gpointer self) {
 }
 
 void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (event == WEBKIT_LOAD_FINISHED) {
+    if (w->process_watch_) w->process_watch_->page_loaded();
+    return;
+  }
   // A new document starts without listeners, and with a clean record of
   // its process's answers.
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* w = static_cast<GtkWindowImpl*>(self);
   w->bridge_.clear_listeners();
   if (w->process_watch_) w->process_watch_->restart();
 }

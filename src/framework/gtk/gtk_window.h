@@ -69,6 +69,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   void load_page();
   // After the engine's signal under way has run its course.
   void close_later();
+  // Ends the page's web content process at once, as the application ends.
+  void end_web_process();
 
  private:
   GtkWindowImpl(GtkAppImpl& app, std::string label);
