@@ -3,6 +3,8 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { createSending } from '../../src/pet/host/sending.js';
+import { routeHostMessages } from '../../src/pet/wire-page.js';
 import * as page from './host-support/fake-page.mjs';
 import * as reached from './host-support/fake-parts.mjs';
 
@@ -104,6 +106,32 @@ test('web-url: only http and https addresses of at most 2048 code units are take
 test('reset-position reaches the placement\'s reset, which removes the stored position, then restores it', () => {
   host.deliver({ type: 'reset-position' });
   assert.deepEqual(reached.received, [['resetPosition']]);
+});
+
+test('a part or method a host message reaches that the wiring lacks fails the wiring, by its name', () => {
+  const link = { onMessage() {} };
+  const { placement, ...withoutPlacement } = reached.parts;
+  assert.ok(placement);
+  assert.throws(() => routeHostMessages(link, withoutPlacement), /'reset-position' reaches placement\.resetPosition/);
+  const oneShort = { ...reached.parts, working: { setWorking() {} } };
+  assert.throws(() => routeHostMessages(link, oneShort), /'progress' reaches working\.handleProgress/);
+});
+
+test('a message goes out with the fields written for its type alone; a type not written does not go out', () => {
+  const socket = new FakeSocket(A);
+  socket.accept();
+  const reports = [];
+  const faults = { report: (...args) => reports.push(args), unlessRefusal() {} };
+  const connections = new Map([[A, { ws: socket, open: true }]]);
+  const sending = createSending({ connections, bubble: page, trace: page, faults });
+  assert.equal(sending.sendMessage(connections.get(A), { type: 'hello', version: '1', extra: 2 }), true);
+  assert.equal(sending.sendToOpenConnections({ type: 'debug-info', layout: { a: 1 }, hit: null }), 1);
+  assert.equal(sending.sendMessage(connections.get(A), { type: 'unwritten', version: '1' }), false);
+  assert.deepEqual(socket.sent, ['{"type":"hello","version":"1"}', '{"type":"debug-info","layout":{"a":1},"hit":null}']);
+  assert.deepEqual(reports, [
+    ["fields not written for 'hello'", ['extra']],
+    ['not a message to a host', 'unwritten'],
+  ]);
 });
 
 test('garbage from a host is ignored and the connection keeps working', () => {
