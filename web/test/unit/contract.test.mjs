@@ -9,6 +9,7 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { createHostLink } from '../../src/pet/host/connections.js';
 import { hostMessages, toHostMessages } from '../../src/pet/host/messages.js';
+import { createPageState } from '../../src/pet/page-state.js';
 import { routeHostMessages, wirePetPage } from '../../src/pet/wire-page.js';
 import { bubbleStyles, scaleToSlider } from '../../src/settings/page-settings.js';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
@@ -144,7 +145,7 @@ test('the pages read only the written keys of the records', async () => {
     { get: (target, key) => (pluginKeys.push(key), target[key]) },
   );
   const link = createHostLink({
-    state: page.state,
+    state: createPageState(),
     invoke: async (cmd) => (cmd === 'list_plugins' ? [plugin] : null),
     timers: { setTimeout: () => 0, clearTimeout: () => {} },
     makeSocket: () => ({ close() {} }),
