@@ -18,7 +18,7 @@ const WEB_URL_MAX_LENGTH = 2048;
 // is shown.
 export const hostTextMaxChars = 200;
 
-export function isAcceptedWebUrl(url) {
+function isAcceptedWebUrl(url) {
   return (
     (url.startsWith('http://') || url.startsWith('https://')) &&
     url.length <= WEB_URL_MAX_LENGTH
