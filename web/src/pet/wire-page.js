@@ -5,8 +5,9 @@
 // write what they know into the page state and ask for a render, and the
 // later parts register with them (the display's painters, the host link's
 // message handlers) once both exist.
-import { createDebugChannel, debugRequestTypes } from './host/debug.js';
+import { createDebugChannel } from './host/debug.js';
 import { createHostLink } from './host/connections.js';
+import { hostMessages } from './host/messages.js';
 import { createAnnounce } from './narration/announce.js';
 import { createBalance } from './narration/balance.js';
 import { createCompletionPacing } from './narration/completion-pacing.js';
@@ -20,27 +21,24 @@ import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
 import { createViewport } from './stage/viewport.js';
 
-// Registers with the host link the part that handles each type of the host's
-// messages; the host link's tests route their fakes through it as well.
-// Completions go through their pacing, which merges each into the
-// announcement and shows a burst of them once.
+// Registers with the host link the part and method each host message
+// reaches (hostMessages writes which); the host link's tests route their
+// fakes through it as well. Completions go through their pacing, which
+// merges each into the announcement and shows a burst of them once. A part
+// or method the table names and `parts` lacks fails the wiring, by its name.
 /**
  * @param {HostLink} link
  * @param {{ completions: CompletionPacing, working: Working, balance: Balance, menu: Menu,
- *   placement: Placement, debug: DebugChannel }} handlers
+ *   placement: Placement, debug: DebugChannel }} parts
  */
-export function routeHostMessages(link, { completions, working, balance, menu, placement, debug }) {
-  link.onMessage('task-complete', completions.taskCompleted);
-  link.onMessage('working', working.setWorking);
-  link.onMessage('progress', working.handleProgress);
-  link.onMessage('balance', balance.handleBalance);
-  link.onMessage('balance-error', balance.handleBalance);
-  link.onMessage('web-url', menu.setHostWebUrlShown);
-  link.onMessage('reset-position', () => {
-    placement.forgetPosition();
-    placement.restorePosition();
-  });
-  for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
+export function routeHostMessages(link, parts) {
+  for (const [type, { reaches }] of Object.entries(hostMessages)) {
+    if (!reaches) continue;
+    const [part, method] = reaches;
+    const handler = parts[part]?.[method];
+    if (typeof handler !== 'function') throw new Error(`the host message '${type}' reaches ${part}.${method}, which the wiring lacks`);
+    link.onMessage(type, handler);
+  }
 }
 
 /**

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
 import { MAX_CONNECTING } from '../../src/pet/host/connections.js';
 import * as page from './host-support/fake-page.mjs';
-import * as narration from './host-support/fake-narration.mjs';
+import * as reached from './host-support/fake-parts.mjs';
 import { VERSION } from '../project-version.mjs';
 
 const clock = new FakeClock().install();
@@ -25,12 +25,12 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
   FakeSocket.reset();
   FakeSocket.policy = policy;
   page.clearCalls();
-  narration.received.length = 0;
+  reached.received.length = 0;
   plugins = list;
   page.commands.set('list_plugins', () => plugins);
   page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: VERSION });
   const t0 = clock.now;
-  current = makeHostLink({ page, narration });
+  current = makeHostLink({ page, parts: reached.parts });
   current.startConnectionTick();
   await clock.advance(0);
   return { link: current, t0 };
@@ -42,7 +42,7 @@ const closedAt = (t0) => page.callsOf('closeWindow').length && clock.now - t0;
 // The label a completion from this endpoint's host carries when it names none.
 function labelOf(url) {
   FakeSocket.latest(url).deliver({ type: 'task-complete' });
-  return narration.receivedOf('announceTask').at(-1)[2];
+  return reached.receivedOf('taskCompleted').at(-1)[2];
 }
 
 test('a host that is down is retried after 1500, 3000, 6000 and then every 12000 ms', async () => {
@@ -61,7 +61,7 @@ test('a host that is down is retried after 1500, 3000, 6000 and then every 12000
   assert.deepEqual(FakeSocket.latest(A).messages, [{ type: 'hello', version: VERSION }]);
   assert.equal(current.openConnectionCount(), 2, 'A is open beside B');
   // Each failed attempt handed the working aggregate on.
-  assert.equal(narration.receivedOf('setWorking').length, 8);
+  assert.equal(reached.receivedOf('setWorking').length, 8);
   assert.equal(page.callsOf('closeWindow').length, 0, 'the open endpoint B keeps the pet alive');
 });
 
@@ -180,9 +180,9 @@ test('a late close event of a dropped socket leaves the newer connection in plac
   await clock.advanceTo(t0 + 4500);
   const fresh = FakeSocket.latest(A);
   assert.notEqual(fresh, old);
-  const before = narration.receivedOf('setWorking').length;
+  const before = reached.receivedOf('setWorking').length;
   old.finishClose();
-  assert.equal(narration.receivedOf('setWorking').length, before + 1);
+  assert.equal(reached.receivedOf('setWorking').length, before + 1);
   assert.equal(current.requestHostShutdown(), 2);
   assert.deepEqual(fresh.messages.at(-1), { type: 'shutdown' }, 'the newer socket is still the one for A');
 });
@@ -213,9 +213,9 @@ test('working aggregate: the pet works while any connection reports working', as
   FakeSocket.latest(A).deliver({ type: 'working', active: true });
   FakeSocket.latest(B).deliver({ type: 'working', active: true });
   FakeSocket.latest(A).drop();
-  const afterClose = narration.receivedOf('setWorking').at(-1);
+  const afterClose = reached.receivedOf('setWorking').at(-1);
   FakeSocket.latest(B).deliver({ type: 'working', active: false });
-  assert.deepEqual(narration.receivedOf('setWorking'), [[true], [true], [true], [false]]);
+  assert.deepEqual(reached.receivedOf('setWorking'), [[true], [true], [true], [false]]);
   assert.deepEqual(afterClose, [true]);
 });
 

@@ -134,10 +134,7 @@ export function createStart({
   function subscribeLayoutEvents() {
     subscribe('settings-changed', replaceSettings);
     subscribe('layout-changed', (info) => placement.handleLayoutChanged(info));
-    subscribe('reset-position', () => {
-      placement.forgetPosition();
-      placement.restorePosition();
-    });
+    subscribe('reset-position', () => placement.resetPosition());
   }
 
   function subscribeControlEvents() {

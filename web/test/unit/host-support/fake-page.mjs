@@ -50,8 +50,7 @@ export function refreshIdleStill() {
   note('refreshIdleStill');
 }
 
-// Placement.
-export const positionKey = 'mochito-position-v2';
+// Her window and the page storage.
 export const petWindow = {
   close: () => {
     note('closeWindow');
@@ -60,16 +59,6 @@ export const petWindow = {
   outerPosition: () => Promise.resolve({ x: 10, y: 20 }),
   outerSize: () => Promise.resolve({ width: 300, height: 400 }),
 };
-export function forgetPosition() {
-  storageRemove(positionKey);
-}
-export function restorePosition() {
-  note('restorePosition');
-  return Promise.resolve();
-}
-export function showWebUrlItem() {
-  note('setHostWebUrlShown');
-}
 export function storageRemove(key) {
   note('storageRemove', key);
 }
