@@ -54,6 +54,7 @@ export function routeHostMessages(link, { announce, working, balance, menu, plac
  * @property {PetMediaSource} mediaSource
  * @property {Player} player
  * @property {Bubble} bubble
+ * @property {Silhouettes} [silhouettes]
  * @property {Lines} lines
  * @property {Sounds} sounds
  * @property {Trace} trace
@@ -63,7 +64,7 @@ export function routeHostMessages(link, { announce, working, balance, menu, plac
 /** @param {PetLeaves} leaves */
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
+  const { mediaSource, player, bubble, silhouettes, lines, sounds, trace, faults } = leaves;
 
   const display = createDisplay({ state, player, invoke, faults });
   const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
@@ -71,7 +72,7 @@ export function wirePetPage(leaves) {
   const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
   const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
   const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
-  const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
+  const shownAreas = createShownAreas({ invoke, elements, win, bubble, silhouettes, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
   const viewport = createViewport({ win, bubble, hitArea: menu });
   const placement = createPlacement({
@@ -132,6 +133,7 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
+    shownAreas,
     faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
@@ -168,6 +170,7 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
+  player.onPictureChange(() => shownAreas.reportShownAreas());
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 
