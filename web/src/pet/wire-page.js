@@ -170,7 +170,7 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
-  player.onPictureChange(() => shownAreas.reportShownAreas());
+  player.onPictureChange(() => shownAreas.reportAfterPaint());
 
   routeHostMessages(link, { announce, working, balance, menu, placement, debug });
 

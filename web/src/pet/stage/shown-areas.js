@@ -5,6 +5,8 @@
 // box while it is open.
 import { createFaultReport } from '../../shared/fault-report.js';
 
+const paintWaitMs = 250;
+
 /**
  * @typedef {object} ShownAreasParts
  * @property {Invoke} invoke
@@ -12,15 +14,27 @@ import { createFaultReport } from '../../shared/fault-report.js';
  * @property {Window} win
  * @property {Bubble} bubble
  * @property {Silhouettes | null} [silhouettes]
+ * @property {RequestFrame} [requestFrame]
+ * @property {Timers} [timers]
  * @property {FaultReport} [faults]
  */
 
 // invoke: the bridge; elements: petImg, videoLayers, menuEl; win:
 // getComputedStyle, devicePixelRatio; bubble: shownOutline(), shownBox();
-// silhouettes: stillRects(), outlineRects() (none: boxes only); faults: the
-// fault report.
+// silhouettes: stillRects(), outlineRects() (none: boxes only);
+// requestFrame(fn): an animation frame; timers: setTimeout, clearTimeout;
+// faults: the fault report.
 /** @param {ShownAreasParts} parts */
-export function createShownAreas({ invoke, elements, win, bubble, silhouettes = null, faults = createFaultReport() }) {
+export function createShownAreas({
+  invoke,
+  elements,
+  win,
+  bubble,
+  silhouettes = null,
+  requestFrame = (fn) => win.requestAnimationFrame(fn),
+  timers = globalThis,
+  faults = createFaultReport(),
+}) {
   const { petImg, videoLayers = [], menuEl } = elements;
   // The areas the native side has taken, and the ones sent last while their
   // answer is awaited.
@@ -105,5 +119,23 @@ export function createShownAreas({ invoke, elements, win, bubble, silhouettes = 
     );
   }
 
-  return { reportShownAreas };
+  // A new picture is reported once it has been painted, two frames on (or
+  // after a while when no frame comes), so that its shape never opens onto
+  // pixels not yet drawn, which would show black.
+  let paintWait = null;
+  function reportAfterPaint() {
+    if (paintWait) return;
+    const wait = {};
+    paintWait = wait;
+    const once = () => {
+      if (paintWait !== wait) return;
+      paintWait = null;
+      timers.clearTimeout(wait.timer);
+      reportShownAreas();
+    };
+    wait.timer = timers.setTimeout(once, paintWaitMs);
+    requestFrame(() => requestFrame(once));
+  }
+
+  return { reportShownAreas, reportAfterPaint };
 }
