@@ -122,7 +122,8 @@ function stillAlpha(name) {
 // The pixels of her sprite box (window coordinates) where her still is
 // surely clear: no opaque source pixel within two of the box's pixels. Split
 // into those beside her head (the upper third of her figure's rows) and
-// those between her feet (the lowest tenth, between her figure's sides).
+// those about her feet (the lowest fifth, between her figure's widest
+// sides: below her dress, beside and between her legs).
 function clearPoints(still, layout) {
   const sx = still.width / layout.spriteW;
   const sy = still.height / layout.spriteH;
@@ -148,6 +149,7 @@ function clearPoints(still, layout) {
   }
   const first = rows[0].y / sy;
   const last = rows.at(-1).y / sy;
+  const widest = { left: Math.min(...rows.map((r) => r.left)), right: Math.max(...rows.map((r) => r.right)) };
   const head = [];
   const feet = [];
   const left0 = Math.ceil(layout.spriteLeft);
@@ -157,8 +159,7 @@ function clearPoints(still, layout) {
       if (!clearNear(bx, by)) continue;
       const point = { x: left0 + bx, y: top0 + by };
       if (by >= first && by < first + (last - first) / 3) head.push(point);
-      const row = rows.find((r) => Math.abs(r.y / sy - by) < 1);
-      if (by > last - (last - first) / 10 && row && bx > row.left && bx < row.right) feet.push(point);
+      if (by > last - (last - first) / 5 && by <= last && bx > widest.left && bx < widest.right) feet.push(point);
     }
   }
   return { head, feet };
@@ -209,44 +210,61 @@ test('without a compositor only her sprite shows, clicks beside her pass and her
   assert.equal(notices(pet.stderr), 1, pet.stderr);
 });
 
-test('without a compositor the desktop shows through her still beside her head and between her feet', async (t) => {
+test('without a compositor the desktop shows through her still beside her head and about her feet', async (t) => {
   const { win, sprite, layout } = await launchPet(t);
   await onlySpriteShows(win, sprite, 'only her sprite');
   await spriteDrawn(win, sprite, 'her sprite to be drawn');
   assert.equal(layout.shown, 'idle');
   const { head, feet } = clearPoints(stillAlpha('平常'), layout);
-  assert.ok(head.length > 100 && feet.length > 3, `${head.length} points beside her head, ${feet.length} between her feet`);
+  assert.ok(head.length > 100 && feet.length > 100, `${head.length} points beside her head, ${feet.length} about her feet`);
   const shot = await waitFor(
     () => {
       const grab = grabRegion(kit.display, win);
       return unlikePoints(grab, win.width, [...head, ...feet]).length === 0 ? grab : null;
     },
-    { timeout: 20000, interval: 200, what: 'the desktop beside her head and between her feet' },
+    { timeout: 20000, interval: 200, what: 'the desktop beside her head and about her feet' },
   );
   screenshot(kit.display, 'no-compositor-silhouette');
   assert.ok(drawnPixels(shot, win.width, sprite) > 1000, 'her figure itself shows');
 });
 
-test('without a compositor nothing of her window is black before her first picture', async (t) => {
-  const { id } = await kit.start(t, { shown: false });
-  const shownId = await waitFor(() => findWindows(kit.display, PET_TITLE, { onlyVisible: true })[0] ?? id, {
+// Before her first picture is painted her window shows nothing but, for the
+// moment the engine takes to paint it, her still's silhouette: never her
+// sprite's box, her headroom or the bands beside her.
+test('without a compositor, before her first picture, nothing outside her silhouette is black', async (t) => {
+  const launching = kit.launch(t, { settle: false });
+  const shownId = await waitFor(() => findWindows(kit.display, PET_TITLE, { onlyVisible: true })[0], {
     timeout: 30000,
     interval: 20,
     what: 'her window to map',
   });
   const win = windowInfo(kit.display, shownId);
-  let grabs = 0;
+  // Grabbed from her window's map until her picture shows, judged once her
+  // layout is known.
+  const shots = [];
   await waitFor(
     () => {
       const shot = grabRegion(kit.display, win);
-      if (drawnPixels(shot, win.width, { left: 0, top: 0, right: win.width, bottom: win.height }) > 0) return true;
-      grabs += 1;
-      const unlike = unlikeDesktop(shot, win.width, { left: 0, top: 0, right: win.width, bottom: win.height });
-      assert.equal(unlike, 0, `grab ${grabs} before her first picture: ${unlike} pixels not the desktop's`);
-      return false;
+      shots.push(shot);
+      return drawnPixels(shot, win.width, { left: 0, top: 0, right: win.width, bottom: win.height }) > 1000;
     },
     { timeout: 30000, interval: 20, what: 'her first picture' },
   );
+  await launching;
+  const layout = await kit.host.layoutWhen((l) => l.spriteW > 0, 'her layout');
+  const sprite = spriteBox(layout);
+  const clearIn = (name) => {
+    const { head, feet } = clearPoints(stillAlpha(name), layout);
+    return [...head, ...feet];
+  };
+  const searching = new Set(clearIn('寻找').map((p) => `${p.x},${p.y}`));
+  const points = clearIn('平常').filter((p) => searching.has(`${p.x},${p.y}`));
+  assert.ok(points.length > 100, `${points.length} points`);
+  shots.forEach((shot, n) => {
+    const outside = outsideSprite(win, sprite).reduce((sum, part) => sum + unlikeDesktop(shot, win.width, part), 0);
+    const within = unlikePoints(shot, win.width, points).length;
+    assert.deepEqual({ outside, within }, { outside: 0, within: 0 }, `grab ${n + 1} of ${shots.length}`);
+  });
 });
 
 test('without a compositor her bubble shows while it shows, and her window is cut back to her sprite after it', async (t) => {
@@ -282,8 +300,14 @@ test('without a compositor her bubble shows while it shows, and her window is cu
 test('a compositor started under her takes the cut off, and stopping it brings the cut back', async (t) => {
   const { id, pet, win, sprite } = await launchPet(t);
   await onlySpriteShows(win, sprite, 'only her sprite before the compositor');
-  const cut = { x: sprite.left, y: sprite.top, width: sprite.right - sprite.left, height: sprite.bottom - sprite.top };
-  assert.deepEqual(shapeOf(id), cut);
+  await spriteDrawn(win, sprite, 'her sprite to be drawn');
+  // Cut to her silhouette: inside her sprite's box, and narrower than it.
+  const cut = await waitFor(() => shapeOf(id), { what: 'her window to be cut' });
+  assert.ok(
+    cut.x >= sprite.left && cut.y >= sprite.top && cut.x + cut.width <= sprite.right && cut.y + cut.height <= sprite.bottom,
+    JSON.stringify({ cut, sprite }),
+  );
+  assert.ok(cut.width < sprite.right - sprite.left, JSON.stringify({ cut, sprite }));
   // Said once none has run for a moment; not again when one comes and goes.
   await waitFor(() => notices(pet.stderr) > 0, { what: 'the notice that no compositing manager runs' });
 
