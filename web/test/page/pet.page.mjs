@@ -356,6 +356,14 @@ describe('bubble styles', () => {
         assert.ok(Math.abs(b + 0.0279) < 0.002, got.transform);
       }
       assert.ok(got.left >= -1 && got.right <= 217, `${got.left}..${got.right}`);
+      // Where nothing composites, her window shows the bubble's body and its
+      // tail below it, not the space beside the tail.
+      const box = await page.evaluate(() => document.getElementById('bubble').getBoundingClientRect().toJSON());
+      const shown = (await bridgeCalls(page, 'set_shown_areas')).at(-1).rects;
+      const middle = (box.left + box.right) / 2;
+      assert.ok(covers(shown, middle, (box.top + box.bottom) / 2), `${style}: its middle`);
+      assert.ok(covers(shown, middle, box.bottom + 2), `${style}: its tail`);
+      assert.ok(!covers(shown, middle - 14, box.bottom + 5), `${style}: beside its tail`);
       await page.close();
     });
   }
