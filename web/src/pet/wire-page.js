@@ -55,6 +55,7 @@ export function routeHostMessages(link, parts) {
  * @property {PetMediaSource} mediaSource
  * @property {Player} player
  * @property {Bubble} bubble
+ * @property {Silhouettes} [silhouettes]
  * @property {Lines} lines
  * @property {Sounds} sounds
  * @property {Trace} trace
@@ -64,7 +65,7 @@ export function routeHostMessages(link, parts) {
 /** @param {PetLeaves} leaves */
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
+  const { mediaSource, player, bubble, silhouettes, lines, sounds, trace, faults } = leaves;
 
   // The one clock of every elapsed time of the page: a wall clock set back or
   // forward must move no pacing, spacing, retry or self-close. Wall-clock
@@ -77,7 +78,7 @@ export function wirePetPage(leaves) {
   const announce = createAnnounce({ state, now, stage, bubble, lines, sounds, balance });
   const completions = createCompletionPacing({ announce, now, faults });
   const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
-  const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
+  const shownAreas = createShownAreas({ invoke, elements, win, bubble, silhouettes, faults });
   const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
   const viewport = createViewport({ win, bubble, hitArea: menu });
   const placement = createPlacement({
@@ -138,6 +139,7 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
+    shownAreas,
     faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
@@ -174,6 +176,7 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
+  player.onPictureChange(() => shownAreas.reportAfterPaint());
 
   routeHostMessages(link, { completions, working, balance, menu, placement, debug });
 

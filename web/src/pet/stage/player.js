@@ -125,6 +125,16 @@ export function createPlayer({
   let monitorStarted = false;
   let monitorWaiting = false; // a frame callback is requested
   const preloadImage = makeImage ? makeImage() : null;
+  // Told whenever the picture on screen changes.
+  const pictureListeners = [];
+
+  function tellPicture() {
+    for (const listener of pictureListeners) listener();
+  }
+
+  function onPictureChange(listener) {
+    pictureListeners.push(listener);
+  }
 
   function setDisplayMode(mode) {
     displayMode = mode;
@@ -244,6 +254,7 @@ export function createPlayer({
       petImg.style.opacity = '1';
       hideOtherVideos(null);
       visibleVideo = null;
+      tellPicture();
     });
   }
 
@@ -313,6 +324,7 @@ export function createPlayer({
       wakeBlankFrameMonitor();
       hideOtherVideos(layer);
       visibleVideo = layer;
+      tellPicture();
     });
   }
 
@@ -334,6 +346,7 @@ export function createPlayer({
     runTimer = timers.setInterval(() => {
       runFrameIndex = (runFrameIndex + 1) % runFrames.length;
       petImg.src = runFrames[runFrameIndex];
+      tellPicture();
     }, runFramePeriodMs);
   }
 
@@ -423,5 +436,6 @@ export function createPlayer({
     stopRunCycle,
     isBlankFrame,
     startBlankFrameMonitor,
+    onPictureChange,
   };
 }
