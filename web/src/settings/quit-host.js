@@ -4,7 +4,7 @@
 import { createFaultReport } from '../shared/fault-report.js';
 import { confirmQuitText, confirmQuitWhileWorkingText, quitFailedText, quitRequestedText } from './texts.js';
 
-export const DISARM_MS = 5000;
+const DISARM_MS = 5000;
 
 /**
  * @typedef {object} QuitHostParts

@@ -25,8 +25,8 @@ import { timerDelay } from '../../shared/timer-delay.js';
 import { textOr } from '../../shared/values.js';
 import { fromOutside, plainText } from './bubble-text.js';
 
-export const rearmFactor = 1.2;
-export const secondAlertFactor = 0.4;
+const rearmFactor = 1.2;
+const secondAlertFactor = 0.4;
 const ALERT_MIN_MS = 8000;
 const ANSWER_BUBBLE_MS = 5000;
 const STARTUP_QUERY_MS = 15000;
@@ -53,17 +53,13 @@ export function stepBalanceState(state, amount, threshold) {
 
 const DECIMAL = /^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$/;
 
-export function amountNumber(value) {
+function amountNumber(value) {
   if (typeof value === 'number') return value;
   if (typeof value === 'string' && DECIMAL.test(value)) return Number(value);
   return NaN;
 }
 
-export function currencySymbol(currency) {
-  return plainText(currencyWords(currency));
-}
-
-// currencySymbol as a bubble text: a currency other than CNY is the host's.
+// The currency as a bubble text: a currency other than CNY is the host's.
 function currencyWords(currency) {
   return currency === 'CNY' ? '¥' : [fromOutside(textOr(currency)), ' '];
 }

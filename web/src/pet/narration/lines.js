@@ -5,7 +5,7 @@ import { isEmptyValue } from '../../shared/values.js';
 import { linesPath } from '../assets.js';
 import { fromOutside } from './bubble-text.js';
 
-export const poolNames = ['done', 'error', 'canceled', 'start', 'long', 'streak', 'low-balance'];
+const poolNames = ['done', 'error', 'canceled', 'start', 'long', 'streak', 'low-balance'];
 
 function isLineEntry(value) {
   return (

@@ -5,7 +5,7 @@ import { isEmptyValue, textOr } from '../../shared/values.js';
 import { normalStill } from '../assets.js';
 import { testTaskLabelText, testTaskTitleText } from '../texts.js';
 
-export const defaultStill = normalStill;
+const defaultStill = normalStill;
 
 // Member conversions of a test command.
 export const asText = textOr;
@@ -20,7 +20,7 @@ export function asNumber(value) {
   return Number.isNaN(n) ? 0 : n;
 }
 
-export function asSide(value) {
+function asSide(value) {
   return value === 'left' || value === 'right' ? value : null;
 }
 

@@ -3,7 +3,7 @@
 // panel while it asks for them.
 import { createFaultReport } from '../../shared/fault-report.js';
 
-export const traceRingSize = 50;
+const traceRingSize = 50;
 
 /**
  * @typedef {object} TraceParts
