@@ -3,6 +3,7 @@
 // show. Her sprite's box, which every layer that shows her shares; her
 // bubble's while it shows; her menu's while it is open.
 import { createFaultReport } from '../../shared/fault-report.js';
+import { createReportIfChanged } from './report-if-changed.js';
 
 /**
  * @typedef {object} ShownAreasParts
@@ -13,15 +14,10 @@ import { createFaultReport } from '../../shared/fault-report.js';
  * @property {FaultReport} [faults]
  */
 
-// invoke: the bridge; elements: petImg, menuEl; win: getComputedStyle;
-// bubble: shownBox(); faults: the fault report.
 /** @param {ShownAreasParts} parts */
 export function createShownAreas({ invoke, elements, win, bubble, faults = createFaultReport() }) {
   const { petImg, menuEl } = elements;
-  // The areas the native side has taken, and the ones sent last while their
-  // answer is awaited.
-  let acceptedKey = '';
-  let sentKey = null;
+  const send = createReportIfChanged({ refusedText: 'shown areas refused', faults });
 
   function shownRects() {
     const rects = [];
@@ -43,24 +39,9 @@ export function createShownAreas({ invoke, elements, win, bubble, faults = creat
     return { x: box.left, y: box.top, w: box.width * grow, h: box.height * grow };
   }
 
-  // Sent only when the areas differ from those last sent (or, with no answer
-  // awaited, last taken); refused ones are sent again at the next report.
   function reportShownAreas() {
     const rects = shownRects();
-    const key = JSON.stringify(rects);
-    if (key === (sentKey ?? acceptedKey)) return;
-    sentKey = key;
-    invoke('set_shown_areas', { rects }).then(
-      () => {
-        if (sentKey !== key) return;
-        acceptedKey = key;
-        sentKey = null;
-      },
-      (err) => {
-        if (sentKey === key) sentKey = null;
-        faults.unlessRefusal('shown areas refused', err);
-      },
-    );
+    send(JSON.stringify(rects), () => invoke('set_shown_areas', { rects }));
   }
 
   return { reportShownAreas };
