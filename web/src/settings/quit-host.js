@@ -16,8 +16,6 @@ const DISARM_MS = 5000;
  * @property {FaultReport} [faults]
  */
 
-// view: { setText(text), setArmedLook(on) }; restingText: the markup's text;
-// faults: the fault report.
 /** @param {QuitHostParts} parts */
 export function createQuitHost({
   invoke,

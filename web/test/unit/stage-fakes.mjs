@@ -314,11 +314,11 @@ export function buildStage() {
   return { state, elements, mediaSource, player, display };
 }
 
-// The placement parts (menu and hit area, placement, drag) as main.js makes
-// them, over fake elements and the given window handle. invoke answers from
+// The placement parts (menu and hit area, placement, drag, viewport) wired to
+// one another as wirePetPage wires them, over fake elements, the given window
+// handle and recording fakes of the parts they call. invoke answers from
 // answers (a value, or an Error whose message it rejects with, as the bridge
-// does) and records every call; the
-// bubble, display and storage record what they are asked.
+// does).
 export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const state = createPageState();
   const calls = [];

@@ -69,7 +69,7 @@ function composeReport(current, row) {
  * @typedef {object} AnnounceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} now
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -77,11 +77,6 @@ function composeReport(current, row) {
  * @property {Balance} balance
  */
 
-// state: the page state (settings; writes flags.announcement); timers:
-// setTimeout; now(): the page's monotonic clock in ms; stage: render(force),
-// playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
-// lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
-// presentAlert(), queryBalanceAfterTask().
 /** @param {AnnounceParts} parts */
 export function createAnnounce({
   state,

@@ -68,7 +68,7 @@ function currencyWords(currency) {
  * @typedef {object} BalanceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} now
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -77,12 +77,6 @@ function currencyWords(currency) {
  * @property {HostLink} link
  */
 
-// state: the page state (settings, flags; writes flags.alertPlaying);
-// timers: setTimeout; now(): the page's monotonic clock in ms; stage:
-// render(), playMotion(), showStill(); bubble: showBubble(); lines:
-// pickLine(), lineText(); sounds: playSound(); trace: recordTrace(); link:
-// firstOpenConnection(), openConnectionCount(), sendMessage(),
-// sendToOpenConnections().
 /** @param {BalanceParts} parts */
 export function createBalance({
   state,

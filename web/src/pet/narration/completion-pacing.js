@@ -16,8 +16,6 @@ const PRESENT_GAP_MS = 250;
  * @property {FaultReport} [faults]
  */
 
-// announce: mergeTask(), presentAnnouncement(); timers: setTimeout; now(): a
-// monotonic clock in ms; faults: the fault report.
 /** @param {CompletionPacingParts} parts */
 export function createCompletionPacing({
   announce,

@@ -13,8 +13,6 @@ const traceRingSize = 50;
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (debugMode); invoke: the bridge; now(): the clock;
-// faults: the fault report.
 /** @param {TraceParts} parts */
 export function createTrace({ state, invoke, now = () => Date.now(), faults = createFaultReport() }) {
   const ring = [];
