@@ -42,6 +42,60 @@ export function routeHostMessages(link, parts) {
 }
 
 /**
+ * @typedef {object} PlacementWiringParts
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {PetWindow} petWindow
+ * @property {PetElements} elements
+ * @property {Window} win
+ * @property {PetStorage} storage
+ * @property {Bubble} bubble
+ * @property {Display} display
+ * @property {Player} player
+ * @property {Sounds} sounds
+ * @property {Balance} balance
+ * @property {{ webUrl(): string }} host
+ * @property {ShownAreas} [shownAreas]
+ * @property {FaultReport} [faults]
+ */
+
+// Her menu with the hit area it reports, her placement, her drag and the
+// viewport watch, wired to one another; the placement tests wire them so
+// over fakes.
+/** @param {PlacementWiringParts} parts */
+export function wirePlacement(parts) {
+  const { state, invoke, petWindow, elements, win, storage, bubble, display, player, sounds, balance, host } = parts;
+  const { shownAreas, faults } = parts;
+  const menu = createMenu({ invoke, elements, win, bubble, host, shownAreas, faults });
+  const viewport = createViewport({ win, bubble, hitArea: menu });
+  const placement = createPlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    storage,
+    bubble,
+    hitArea: menu,
+    render: display.render,
+    faults,
+  });
+  const drag = createDrag({
+    state,
+    petWindow,
+    elements,
+    win,
+    display,
+    player,
+    sounds,
+    balance,
+    placement,
+    hitArea: menu,
+    faults,
+  });
+  return { menu, viewport, placement, drag };
+}
+
+/**
  * @typedef {object} PetLeaves
  * @property {PageState} state
  * @property {Invoke} invoke
@@ -79,30 +133,20 @@ export function wirePetPage(leaves) {
   const completions = createCompletionPacing({ announce, now, faults });
   const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
   const shownAreas = createShownAreas({ invoke, elements, win, bubble, silhouettes, faults });
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
-  const viewport = createViewport({ win, bubble, hitArea: menu });
-  const placement = createPlacement({
+  const { menu, viewport, placement, drag } = wirePlacement({
     state,
     invoke,
     petWindow,
     elements,
+    win,
     storage,
     bubble,
-    hitArea: menu,
-    render: display.render,
-    faults,
-  });
-  const drag = createDrag({
-    state,
-    petWindow,
-    elements,
-    win,
     display,
     player,
     sounds,
     balance,
-    placement,
-    hitArea: menu,
+    host: { webUrl: () => state.host.webUrl },
+    shownAreas,
     faults,
   });
   const runTestCommand = createTestCommandRunner({

@@ -19,7 +19,6 @@ export function progressPayload(fieldText, placeholder) {
  * @property {FaultReport} [faults]
  */
 
-// faults: the fault report.
 /** @param {TestPanelParts} parts */
 export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = createFaultReport() }) {
   const actions = doc.getElementById('actions');

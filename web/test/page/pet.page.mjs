@@ -1,6 +1,6 @@
 // The pet page in Chromium with a fake bridge: first picture, still and clip
 // swaps without a blank frame, the context menu and its failure bubbles, and
-// the five bubble styles.
+// each bubble style.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { bridgeCalls, defaultSettings, emit, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';

@@ -70,17 +70,8 @@ test('motion buttons send play with loop for loop clips and the mirror box of th
   ]);
 });
 
-test('the eleven fixed buttons send their payloads; the progress button trims or falls back', async (t) => {
-  const { page, sent } = await openPanel(t);
-  const buttons = page.locator('button[data-cmd]');
-  assert.equal(await buttons.count(), 11);
-  for (let i = 0; i < 11; i += 1) await buttons.nth(i).click();
-  await page.locator('#sendProgress').click();
-  await page.locator('#progressText').fill('  读取 notes.md  ');
-  await page.locator('#sendProgress').click();
-  const placeholder = await page.locator('#progressText').getAttribute('placeholder');
-  assert.match(placeholder, /^🧑‍💻 正在修改 \S+$/);
-  assert.deepEqual(await sent(), [
+test('the fixed buttons send their payloads; the progress button trims or falls back', async (t) => {
+  const fixedPayloads = [
     '{"cmd":"working","active":true}',
     '{"cmd":"working","active":false}',
     '{"cmd":"complete","outcome":"success"}',
@@ -92,6 +83,18 @@ test('the eleven fixed buttons send their payloads; the progress button trims or
     '{"cmd":"edge","side":"right"}',
     '{"cmd":"edge","side":null}',
     '{"cmd":"reset"}',
+  ];
+  const { page, sent } = await openPanel(t);
+  const buttons = page.locator('button[data-cmd]');
+  assert.equal(await buttons.count(), fixedPayloads.length);
+  for (let i = 0; i < fixedPayloads.length; i += 1) await buttons.nth(i).click();
+  await page.locator('#sendProgress').click();
+  await page.locator('#progressText').fill('  读取 notes.md  ');
+  await page.locator('#sendProgress').click();
+  const placeholder = await page.locator('#progressText').getAttribute('placeholder');
+  assert.match(placeholder, /^🧑‍💻 正在修改 \S+$/);
+  assert.deepEqual(await sent(), [
+    ...fixedPayloads,
     JSON.stringify({ cmd: 'progress', kind: 'tool', tool: '（手动）', text: placeholder }),
     '{"cmd":"progress","kind":"tool","tool":"（手动）","text":"读取 notes.md"}',
   ]);

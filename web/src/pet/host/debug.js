@@ -20,7 +20,7 @@ function audioSource(sound, assetPath) {
   return lastSegment(source);
 }
 
-export function audioSnapshot(sound, assetPath) {
+function audioSnapshot(sound, assetPath) {
   if (!sound) return null;
   return {
     paused: sound.paused,

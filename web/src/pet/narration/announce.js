@@ -11,17 +11,33 @@ import {
 } from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
-export const doneClipSeconds = 5.17;
+const doneClipSeconds = 5.17;
 
-export class Announcement {
+// One row per outcome, worst first: the line pool it speaks from, its report
+// after the task's name (given how many tasks succeeded) and the still it
+// shows when her line has no face of its own (none: the "done" clip plays).
+const outcomeRows = [
+  {
+    outcome: 'error',
+    pool: (current) => (current.streak >= 2 ? 'streak' : 'error'),
+    report: taskErrorText,
+    still: dizzyStill,
+  },
+  { outcome: 'canceled', pool: () => 'canceled', report: taskCanceledText, still: sitStill },
+  { outcome: 'success', pool: () => 'done', report: tasksDoneText, still: null },
+];
+const successRow = outcomeRows[outcomeRows.length - 1];
+
+// Any other outcome a test command names counts as a success.
+function rowOf(outcome) {
+  return outcomeRows.find((row) => row.outcome === outcome) ?? successRow;
+}
+
+class Announcement {
   constructor() {
     this.successes = 0;
-    this.successTitle = '';
-    this.successLabel = '';
-    this.errorTitle = null;
-    this.errorLabel = '';
-    this.canceledTitle = null;
-    this.canceledLabel = '';
+    // The latest completion of each outcome merged: {title, label}.
+    this.latest = new Map();
     this.soundPlayed = false;
     this.streak = 0;
     this.line = null;
@@ -29,50 +45,31 @@ export class Announcement {
   }
 }
 
-export function announcementOutcome(current) {
-  if (current.errorTitle !== null) return 'error';
-  if (current.canceledTitle !== null) return 'canceled';
-  return 'success';
+// The worst outcome merged.
+function outcomeRow(current) {
+  return outcomeRows.find((row) => current.latest.has(row.outcome)) ?? successRow;
 }
 
-export function linePoolFor(current) {
-  const outcome = announcementOutcome(current);
-  if (outcome === 'error') return current.streak >= 2 ? 'streak' : 'error';
-  if (outcome === 'canceled') return 'canceled';
-  return 'done';
-}
-
-export function hasTitleFor(current, outcome) {
-  const title =
-    outcome === 'error'
-      ? current.errorTitle
-      : outcome === 'canceled'
-        ? current.canceledTitle
-        : current.successTitle;
-  return typeof title === 'string' && title !== '';
+function announcementOutcome(current) {
+  return outcomeRow(current).outcome;
 }
 
 // A bubble text: the host's label and title are texts from outside.
-export function taskName(label, title) {
+function taskName(label, title) {
   const name = title ? taskTitleText(fromOutside(title)) : [untitledTaskText];
   return label ? ['[', fromOutside(label), '] ', ...name] : name;
 }
 
-function composeReport(current, outcome) {
-  const n = current.successes;
-  if (outcome === 'error') return [...taskName(current.errorLabel, current.errorTitle), taskErrorText(n)];
-  if (outcome === 'canceled') {
-    return [...taskName(current.canceledLabel, current.canceledTitle), taskCanceledText(n)];
-  }
-  const name = taskName(current.successLabel, current.successTitle);
-  return [...name, tasksDoneText(n)];
+function composeReport(current, row) {
+  const { title = '', label = '' } = current.latest.get(row.outcome) ?? {};
+  return [...taskName(label, title), row.report(current.successes)];
 }
 
 /**
  * @typedef {object} AnnounceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} now
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -80,11 +77,6 @@ function composeReport(current, outcome) {
  * @property {Balance} balance
  */
 
-// state: the page state (settings; writes flags.announcement); timers:
-// setTimeout; now(): the page's monotonic clock in ms; stage: render(force),
-// playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
-// lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
-// presentAlert(), queryBalanceAfterTask().
 /** @param {AnnounceParts} parts */
 export function createAnnounce({
   state,
@@ -137,26 +129,18 @@ export function createAnnounce({
     if (!announcement) announcement = new Announcement();
     const current = announcement;
 
-    if (outcome === 'error') {
-      current.errorTitle = title;
-      current.errorLabel = label;
-      current.streak = Math.max(current.streak, streak);
-    } else if (outcome === 'canceled') {
-      current.canceledTitle = title;
-      current.canceledLabel = label;
-    } else {
-      current.successes += 1;
-      current.successTitle = title;
-      current.successLabel = label;
-    }
+    const merged = rowOf(outcome);
+    current.latest.set(merged.outcome, { title, label });
+    if (merged === successRow) current.successes += 1;
+    if (merged.outcome === 'error') current.streak = Math.max(current.streak, streak);
 
     const after = announcementOutcome(current);
-    if (!current.soundPlayed && after === 'success') {
+    if (!current.soundPlayed && after === successRow.outcome) {
       current.soundPlayed = true;
       sounds.playDoneSound();
     }
 
-    const pool = linePoolFor(current);
+    const pool = outcomeRow(current).pool(current);
     if (pool !== current.linePool) {
       current.linePool = pool;
       current.line = lines.pickLine(pool);
@@ -197,12 +181,12 @@ export function createAnnounce({
   }
 
   function showAnnouncement(current, ms) {
-    const outcome = announcementOutcome(current);
-    const report = composeReport(current, outcome);
+    const row = outcomeRow(current);
+    const report = composeReport(current, row);
     if (!current.line) {
       bubble.showBubble(report, ms);
     } else {
-      const showReport = hasTitleFor(current, outcome) || current.successes > 1;
+      const showReport = Boolean(current.latest.get(row.outcome)?.title) || current.successes > 1;
       bubble.showBubble(lines.lineText(current.line), ms, showReport ? report : undefined);
     }
     const generation = announcementGeneration;
@@ -220,12 +204,10 @@ export function createAnnounce({
 
   function renderAnnouncement() {
     if (!announcement) return;
-    const outcome = announcementOutcome(announcement);
+    const { still } = outcomeRow(announcement);
     const line = renderingLine === undefined ? announcement.line : renderingLine;
-    if (outcome === 'error') {
-      stage.showStill(lineStill(line, dizzyStill));
-    } else if (outcome === 'canceled') {
-      stage.showStill(lineStill(line, sitStill));
+    if (still) {
+      stage.showStill(lineStill(line, still));
     } else {
       const rate = Math.max(1, (doneClipSeconds * 1000) / Math.max(1, state.settings.bubble_ms));
       if (!stage.playMotion('done', { rate })) stage.showStill(normalStill);

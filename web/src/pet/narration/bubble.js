@@ -57,9 +57,6 @@ function polygonOf(clipPath, width, height) {
  * @property {Timers} [timers]
  */
 
-// state: the page state (settings, layout, flags); bubbleEl: the bubble;
-// doc: makes the bubble's lines; win: innerWidth, getComputedStyle; timers:
-// setTimeout, clearTimeout.
 /** @param {BubbleParts} parts */
 export function createBubble({ state, bubbleEl, doc, win, timers = globalThis }) {
   let bubbleHideTimer = null;

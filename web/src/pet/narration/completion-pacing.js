@@ -6,7 +6,7 @@
 // second then costs her a few showings a second, not one each.
 import { createFaultReport } from '../../shared/fault-report.js';
 
-export const PRESENT_GAP_MS = 250;
+const PRESENT_GAP_MS = 250;
 
 /**
  * @typedef {object} CompletionPacingParts
@@ -16,8 +16,6 @@ export const PRESENT_GAP_MS = 250;
  * @property {FaultReport} [faults]
  */
 
-// announce: mergeTask(), presentAnnouncement(); timers: setTimeout; now(): a
-// monotonic clock in ms; faults: the fault report.
 /** @param {CompletionPacingParts} parts */
 export function createCompletionPacing({
   announce,

@@ -27,8 +27,6 @@ import { doneSoundPath, lowSoundPath } from '../assets.js';
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (settings); mediaSource: mediaUrl(path);
-// makeAudio(): an audio element; faults: the fault report.
 /** @param {SoundsParts} parts */
 export function createSounds({ state, mediaSource, makeAudio, faults = createFaultReport() }) {
   let doneAudio = null;

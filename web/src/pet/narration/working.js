@@ -27,7 +27,7 @@ function progressLabel(kind, tool) {
  * @property {Invoke} invoke
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} now
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -35,10 +35,6 @@ function progressLabel(kind, tool) {
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (flags); invoke: the bridge; timers: setTimeout,
-// clearTimeout; now(): the page's monotonic clock in ms; stage: render();
-// bubble: showBubble(), hideBubble(); lines: pickLine(), lineText(); trace:
-// recordTrace(); faults: the fault report.
 /** @param {WorkingParts} parts */
 export function createWorking({
   invoke,

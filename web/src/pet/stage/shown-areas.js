@@ -4,6 +4,7 @@
 // before her first picture); her bubble's outline while it shows; her menu's
 // box while it is open.
 import { createFaultReport } from '../../shared/fault-report.js';
+import { createReportIfChanged } from './report-if-changed.js';
 
 const paintWaitMs = 250;
 
@@ -19,11 +20,6 @@ const paintWaitMs = 250;
  * @property {FaultReport} [faults]
  */
 
-// invoke: the bridge; elements: petImg, videoLayers, menuEl; win:
-// getComputedStyle, devicePixelRatio; bubble: shownOutline(), shownBox();
-// silhouettes: stillRects(), outlineRects() (none: boxes only);
-// requestFrame(fn): an animation frame; timers: setTimeout, clearTimeout;
-// faults: the fault report.
 /** @param {ShownAreasParts} parts */
 export function createShownAreas({
   invoke,
@@ -36,10 +32,7 @@ export function createShownAreas({
   faults = createFaultReport(),
 }) {
   const { petImg, videoLayers = [], menuEl } = elements;
-  // The areas the native side has taken, and the ones sent last while their
-  // answer is awaited.
-  let acceptedKey = '';
-  let sentKey = null;
+  const send = createReportIfChanged({ refusedText: 'shown areas refused', faults });
   // Her sprite's areas as last reported: kept while a new still decodes.
   let lastSprite = [];
   let awaitedImage = '';
@@ -99,24 +92,9 @@ export function createShownAreas({
     return { x: box.left, y: box.top, w: box.width * grow, h: box.height * grow };
   }
 
-  // Sent only when the areas differ from those last sent (or, with no answer
-  // awaited, last taken); refused ones are sent again at the next report.
   function reportShownAreas() {
     const rects = shownRects();
-    const key = JSON.stringify(rects);
-    if (key === (sentKey ?? acceptedKey)) return;
-    sentKey = key;
-    invoke('set_shown_areas', { rects }).then(
-      () => {
-        if (sentKey !== key) return;
-        acceptedKey = key;
-        sentKey = null;
-      },
-      (err) => {
-        if (sentKey === key) sentKey = null;
-        faults.unlessRefusal('shown areas refused', err);
-      },
-    );
+    send(JSON.stringify(rects), () => invoke('set_shown_areas', { rects }));
   }
 
   // A new picture is reported once it has been painted, two frames on (or

@@ -23,16 +23,10 @@ const FIRST_PICTURE_WAIT_MS = 1000;
  * @property {HostLink} link
  * @property {Sounds} sounds
  * @property {{ reportShownAreas(): void }} [shownAreas]
- * @property {Record<string, (payload: any) => void>} controlEvents
+ * @property {Record<string, (payload: any) => void>} controlEvents native event name to its handler
  * @property {FaultReport} [faults]
  */
 
-// state: the page state; invoke, listen: the bridge; elements: the page's
-// elements; makeImage(): an image element; requestFrame(fn): an animation
-// frame; timers: setTimeout; player, display, placement, bubble, lines, link:
-// the page's parts; sounds: prepareSounds(); shownAreas: reportShownAreas();
-// controlEvents: native event name → its handler, subscribed with the
-// control events; faults: the fault report.
 /** @param {StartParts} parts */
 export function createStart({
   state,

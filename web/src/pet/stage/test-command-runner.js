@@ -6,7 +6,7 @@ import { normalStill } from '../assets.js';
 import { hostMessageArgs } from '../host/messages.js';
 import { testTaskLabelText, testTaskTitleText } from '../texts.js';
 
-export const defaultStill = normalStill;
+const defaultStill = normalStill;
 
 // Member conversions of a test command.
 export const asText = textOr;
@@ -21,7 +21,7 @@ export function asNumber(value) {
   return Number.isNaN(n) ? 0 : n;
 }
 
-export function asSide(value) {
+function asSide(value) {
   return value === 'left' || value === 'right' ? value : null;
 }
 
