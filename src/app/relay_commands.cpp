@@ -39,7 +39,7 @@ Answer set_hit(Call& c) {
   // The shape goes first, so that it is in place when the poller acts on the
   // new declaration.
   if (auto pet = c.app.get_window(kPetWindow)) (void)pet->set_cursor_kept_areas(kept_areas(*rects));
-  c.cells.hit_config.set(HitConfig{std::move(*rects), *force});
+  c.cells.hit_config.set(HitConfig{.rects = std::move(*rects), .force = *force});
   return kNull;
 }
 

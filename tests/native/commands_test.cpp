@@ -87,7 +87,7 @@ TEST(SetHit, ReplacesTheDeclarationOnlyWhenAccepted) {
   }
   EXPECT_TRUE(h.call("set_hit", Json{{"force", true}}).error);
   EXPECT_FALSE(h.cells.hit_config.get()->force);
-  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (records::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (records::Rect{.x = 1, .y = 2, .w = 3, .h = 4}));
 
   auto empty = h.call("set_hit", Json{{"force", false}, {"rects", Json::array()}, {"x", 1}});
   EXPECT_EQ(empty.value, Json(nullptr));

@@ -10,19 +10,11 @@ import {
   settingsCardsShown,
   settingsViewport,
 } from './lib.mjs';
+import { writtenDefaults } from '../written-settings.mjs';
 
 const shared = serverAndBrowser({ viewport: settingsViewport });
 
-const stored = {
-  bubble_style: 'glass',
-  bubble_ms: 5200,
-  sound: true,
-  pet_scale: 1.8,
-  bubble_scale: 1.37,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-};
+const stored = { ...writtenDefaults, bubble_style: 'glass', bubble_ms: 5200, pet_scale: 1.8, bubble_scale: 1.37 };
 
 async function openSettings(t, answers = {}) {
   const page = await openSettingsPage(t, shared, {
