@@ -71,9 +71,15 @@ export const queryAfterTaskText = '任务结束';
 export const queryAtStartupText = '启动打底';
 export const queryByPollText = '兜底轮询';
 
-// Host messages the link drops before reading them.
-export const messageTooLargeText = '消息超过 1 MiB，丢弃';
-export const messageTooDeepText = '消息嵌套超过 32 层，丢弃';
+// Host messages the link drops before reading them, named by the limit they
+// went over.
+export function messageTooLargeText(maxBytes) {
+  return `消息超过 ${maxBytes / 2 ** 20} MiB，丢弃`;
+}
+
+export function messageTooDeepText(levels) {
+  return `消息嵌套超过 ${levels} 层，丢弃`;
+}
 
 // The menu's commands that did not open their window.
 export const vrekPageNotOpenedText = '打不开 VREK 网页';

@@ -1,7 +1,7 @@
 // The motion grid: one button per entry of the motion list, grouped by pool.
 import { holdsLastFrameNoteText, loopNoteText, poolTitles } from './texts.js';
 
-const MOTION_LIST_URL = '/动作/index.json';
+export const MOTION_LIST_URL = '/动作/index.json';
 
 export function poolTitle(pool) {
   return Object.hasOwn(poolTitles, pool) ? poolTitles[pool] : String(pool);

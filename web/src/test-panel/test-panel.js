@@ -1,6 +1,6 @@
 // The test panel: fixed test buttons, the motion grid, the manual progress
 // bubble and the live trace log. Every command goes to the pet via pet_test.
-import { buildMotionGrid, loadMotionList, playPayload } from './motion-grid.js';
+import { buildMotionGrid, loadMotionList, MOTION_LIST_URL, playPayload } from './motion-grid.js';
 import { createFaultReport } from '../shared/fault-report.js';
 import { appendLogLine } from './trace-log.js';
 import { manualToolText, motionListUnreadText } from './texts.js';
@@ -64,7 +64,7 @@ export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = create
     )
     .catch((err) => {
       faults.unlessRefusal('motion list not loaded', err);
-      actions.textContent = motionListUnreadText;
+      actions.textContent = motionListUnreadText(MOTION_LIST_URL);
     });
   return { grid, sendTestCommand };
 }

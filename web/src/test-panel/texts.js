@@ -7,7 +7,9 @@ export const poolTitles = Object.freeze({
   announce: '播报',
 });
 
-export const motionListUnreadText = '读不到动作库（/动作/index.json）';
+export function motionListUnreadText(listUrl) {
+  return `读不到动作库（${listUrl}）`;
+}
 
 // A clip's notes under its button.
 export const loopNoteText = '循环';

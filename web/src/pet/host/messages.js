@@ -167,11 +167,11 @@ function isObject(value) {
 export function parseHostMessage(data, trace, faults) {
   if (typeof data !== 'string') return null;
   if (utf8Larger(data, MAX_MESSAGE_BYTES)) {
-    trace.recordTrace('message', '', '', messageTooLargeText);
+    trace.recordTrace('message', '', '', messageTooLargeText(MAX_MESSAGE_BYTES));
     return null;
   }
   if (jsonNestsDeeperThan(data, MAX_MESSAGE_NESTING)) {
-    trace.recordTrace('message', '', '', messageTooDeepText);
+    trace.recordTrace('message', '', '', messageTooDeepText(MAX_MESSAGE_NESTING));
     return null;
   }
   let value;
