@@ -42,10 +42,12 @@ export function inTurn(due, lastAttempt) {
 
 /**
  * @typedef {object} HostLinkParts
- * @property {PageState} state
+ * @property {PageState} state its host record is the link's to write
  * @property {Invoke} invoke
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} [now] a monotonic clock in ms, read for every
+ *   elapsed time: a wall clock that is set back or forward must move no retry
+ *   or self-close
  * @property {MakeSocket} makeSocket
  * @property {PetWindow} petWindow
  * @property {Display} display
@@ -54,14 +56,6 @@ export function inTurn(due, lastAttempt) {
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (extraWsUrl, appVersion, debugMode; writes host);
-// invoke: the bridge; timers: setTimeout, clearTimeout; now(): a monotonic
-// clock in ms, read for every elapsed time (a wall clock that is set back or
-// forward must move no retry or self-close);
-// makeSocket(url): a WebSocket; petWindow: close(); display:
-// refreshIdleStill(); bubble: showBubble(); trace: recordTrace(); faults:
-// the fault report.
-//
 // A handler is registered with onMessage(type, handler) and called with what
 // the link read from a message of the type (hostMessages writes each
 // message's fields and what they are read as); 'working' is handed again
@@ -299,7 +293,7 @@ export function createHostLink({
     nextConnectAt.set(url, clock() + BACKOFF_BASE_MS * 2 ** (failures - 1));
   }
 
-  // The link's side of reading a message.
+  /** @type {import('./messages.js').HostReading} */
   const reading = {
     state,
     deliver,

@@ -50,13 +50,6 @@ function audioSnapshot(sound, assetPath) {
  * @property {FaultReport} [faults]
  */
 
-// state: the page state; invoke: the bridge; timers: setTimeout; win:
-// innerWidth, performance; elements: petImg, bubbleEl, menuEl; petWindow:
-// outerPosition(), outerSize(); display: shownState; player: snapshot(),
-// setBlankFrames(); sounds: doneAudio, lowAudio; balance: snapshot(),
-// handleBalance(), resetBalanceWatch(); trace: snapshot(), clear(); link:
-// sendToOpenConnections(), requestHostShutdown(); runTestCommand(command);
-// replaceSettings(settings); faults: the fault report.
 /** @param {DebugChannelParts} parts */
 export function createDebugChannel({
   state,

@@ -42,11 +42,20 @@ function streakNumber(value) {
   return Number.isNaN(number) ? 0 : number;
 }
 
+/**
+ * The link's side of reading a message.
+ * @typedef {object} HostReading
+ * @property {PageState} state
+ * @property {(type: string, ...args: unknown[]) => void} deliver hands the
+ *   arguments to the handler registered for the type
+ * @property {() => boolean} anyConnectionWorking
+ * @property {(connection: { ws: WebSocket }) => void} close
+ */
+
 // What a part is handed, made from the fields read: by default their values
 // in the table's order. A `hands` of a row answers the arguments, or null
 // for none to be handed; it is called with the values, the connection, the
-// link's side of the reading (the page state, anyConnectionWorking(),
-// close(connection)) and the type.
+// HostReading and the type.
 const inOrder = (values) => Object.values(values);
 
 // The message's record (its type and the fields it carries) and its
@@ -185,9 +194,9 @@ export function parseHostMessage(data, trace, faults) {
   return isObject(value) ? value : null;
 }
 
-// Reads a host message by its row and hands what it read to the handler
-// registered for its type through link.deliver(type, ...args); a type the
+// Reads a host message by its row and delivers what it read; a type the
 // table does not hold is dropped.
+/** @param {HostReading} link */
 export function readHostMessage(message, connection, link) {
   const { type } = message;
   if (typeof type !== 'string' || !Object.hasOwn(hostMessages, type)) return;

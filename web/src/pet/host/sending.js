@@ -8,13 +8,13 @@ const SOCKET_OPEN = 1;
 
 /**
  * @typedef {object} SendingParts
- * @property {Map<string, { ws: WebSocket, open: boolean }>} connections
+ * @property {Map<string, { ws: WebSocket, open: boolean }>} connections the
+ *   link's, by endpoint URL, read at each send
  * @property {Bubble} bubble
  * @property {Trace} trace
  * @property {FaultReport} faults
  */
 
-// connections: the link's endpoint URL → connection map, read at each send.
 /** @param {SendingParts} parts */
 export function createSending({ connections, bubble, trace, faults }) {
   // Sends one message on an open socket; false when it could not go out.
