@@ -3,6 +3,7 @@
 // each bubble style.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { shapeRectCap } from '../../src/pet/stage/shape-rects.js';
 import { bridgeCalls, defaultSettings, emit, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';
 
 // Runs in the page: records every source the image gets and counts animation
@@ -242,7 +243,7 @@ test('the shown areas follow her silhouette, her menu and her bubble', async () 
   const { box: sprite, alpha } = await stillAlpha(page);
   const width = Math.round(sprite.w);
   const silhouette = await lastShown();
-  assert.ok(silhouette.length > 3 && silhouette.length <= 160, `${silhouette.length} rectangles`);
+  assert.ok(silhouette.length > 3 && silhouette.length <= shapeRectCap, `${silhouette.length} rectangles`);
   for (const r of silhouette) assert.ok(inside(r, sprite), JSON.stringify({ r, sprite }));
   // Every clear pixel is left out and every opaque one is kept.
   let clear = 0;
@@ -277,7 +278,7 @@ test('the shown areas follow her silhouette, her menu and her bubble', async () 
   const bubble = withBubble.slice(silhouette.length);
   const drawn = await page.evaluate(() => document.getElementById('bubble').getBoundingClientRect().toJSON());
   const radius = await page.evaluate(() => Number.parseFloat(getComputedStyle(document.getElementById('bubble')).borderTopLeftRadius));
-  assert.ok(bubble.length > 2 && bubble.length <= 160, `${bubble.length} rectangles`);
+  assert.ok(bubble.length > 2 && bubble.length <= shapeRectCap, `${bubble.length} rectangles`);
   const reach = { x: drawn.left - 1, y: drawn.top - 1, w: drawn.width + 2, h: drawn.height + 20 };
   for (const r of bubble) assert.ok(inside(r, reach), JSON.stringify({ r, drawn }));
   const middle = (drawn.left + drawn.right) / 2;

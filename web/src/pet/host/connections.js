@@ -35,7 +35,7 @@ export const MAX_CONNECTING = 32;
 // one whose last attempt is oldest first (never tried before all), in list
 // order among equals, so that each endpoint is tried in its turn however many
 // are listed.
-export function inTurn(due, lastAttempt) {
+function inTurn(due, lastAttempt) {
   const turn = (url) => lastAttempt.get(url) ?? -1;
   return [...due].sort(([a], [b]) => turn(a) - turn(b));
 }

@@ -234,5 +234,5 @@ export function createDebugChannel({
     }
   }
 
-  return { handleDebugRequest, layoutDump, balanceSnapshot };
+  return { handleDebugRequest };
 }

@@ -5,7 +5,7 @@
 
 // A pixel at least this opaque shows; fainter ones (the edges' smoothing,
 // drawn over black where nothing composites) show the desktop instead.
-export const opaqueAlpha = 128;
+const opaqueAlpha = 128;
 // Most rectangles a shape is given: the X server walks them at every change.
 export const shapeRectCap = 160;
 
