@@ -59,7 +59,7 @@ void ClickThrough::mapped() {
   bool sent = false;
   {
     std::lock_guard lock(mutex_);
-    if (ignore_cursor_events_) sent = send_input_shape(true);
+    if (input_areas()) sent = send_input_shape(true);
   }
   if (sent) follow_shape_change();
 }
@@ -82,16 +82,24 @@ std::unique_ptr<PointerSource> ClickThrough::open_pointer_source() {
   return pointer;
 }
 
+std::optional<std::vector<os::x11::ShapeRect>> ClickThrough::input_areas() const {
+  // Where she keeps areas, they are all that takes input, also while the
+  // pointer is on them: the server finds the window under a pointer when it
+  // moves, not when the shape changes after, so a whole window kept while
+  // the pointer was on her would catch a click after it had left her (at
+  // once, or after a warp that reports no motion, at any later time).
+  // Without kept areas (none declared yet, or the page has her solid all
+  // over) the whole window takes input unless it ignores the pointer.
+  if (!ignore_cursor_events_ && kept_pixels_.empty()) return std::nullopt;
+  std::vector<os::x11::ShapeRect> areas;
+  areas.reserve(kept_pixels_.size());
+  for (const PixelRect& r : kept_pixels_) areas.push_back({r.x, r.y, r.width, r.height});
+  return areas;
+}
+
 bool ClickThrough::send_input_shape(bool again) {
   if (!input_shape_) return false;
-  std::optional<std::vector<os::x11::ShapeRect>> areas;
-  if (ignore_cursor_events_) {
-    // Only what must still reach her.
-    areas.emplace();
-    areas->reserve(kept_pixels_.size());
-    for (const PixelRect& r : kept_pixels_) areas->push_back({r.x, r.y, r.width, r.height});
-  }
-  return input_shape_->set(std::move(areas), again);
+  return input_shape_->set(input_areas(), again);
 }
 
 }  // namespace fw::gtk

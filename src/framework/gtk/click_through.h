@@ -16,7 +16,8 @@
 
 namespace os::x11 {
 class InputShape;
-}
+struct ShapeRect;
+}  // namespace os::x11
 
 namespace fw::gtk {
 
@@ -63,7 +64,9 @@ class ClickThrough {
   std::unique_ptr<PointerSource> open_pointer_source();
 
  private:
-  // With the lock held; true when something was sent.
+  // With the lock held: what takes input (nothing: the whole window), and
+  // sending it, true when something was sent.
+  std::optional<std::vector<os::x11::ShapeRect>> input_areas() const;
   bool send_input_shape(bool again);
 
   GtkWidget* window_;
