@@ -7,7 +7,8 @@
 # program, its desktop entry, icons and metainfo under PREFIX (staged under
 # DESTDIR when given); `make uninstall` removes what the last install wrote,
 # and the directories it created once they are empty. `make fuzz` runs the
-# fuzz harnesses for FUZZ_SECONDS each (60 unless set).
+# fuzz harnesses for FUZZ_SECONDS each (60 unless set). `make deb` builds the
+# Debian package (tools/make-deb) and prints its path on its last line.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
@@ -15,13 +16,14 @@ INSTALL_MANIFEST ?= $(BUILD_DIR)/install_manifest.txt
 # Package sets of tools/setup/install-deps; prerequisites see a target's own.
 DEP_SETS = build run
 run: DEP_SETS = build run $(if $(DISPLAY),,headless)
-test: DEP_SETS = build run headless test
+test: DEP_SETS = build run headless test package
 test: BUILD_TESTING = ON
 fuzz: DEP_SETS = build run test
+deb: DEP_SETS = build package
 # The directories the install created, noted beside its manifest.
 INSTALL_DIRS_RECORD = $(subst install_manifest,install_dirs,$(INSTALL_MANIFEST))
 
-.PHONY: all deps web native build run test install uninstall fuzz clean format
+.PHONY: all deps web native build run test install uninstall fuzz deb clean format
 
 all: build
 
@@ -62,8 +64,13 @@ uninstall:
 fuzz: web
 	@tools/run-fuzz
 
+deb: deps
+	@tools/make-deb $(JOBS)
+
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'tools/*.cpp' 'benchmarks/*.cpp')
 
 clean:
-	rm -rf $(BUILD_DIR) build-sanitize build-tsan dist
+	rm -rf $(BUILD_DIR) build-sanitize build-tsan build-deb build-packages dist
+	rm -rf debian/.debhelper debian/vrek-mochito debian/vrek-mochito-dbgsym debian/tmp debian/files \
+	  debian/*.substvars debian/*.debhelper.log debian/debhelper-build-stamp

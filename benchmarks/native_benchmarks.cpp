@@ -44,7 +44,8 @@ BENCHMARK(BM_HitTest);
 // One tick of the poller while nothing moves: what it costs besides its sleep.
 void BM_HitPollerStillTick(benchmark::State& state) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{40, 180, 110, 146}}, false});
+  cells.hit_config.set(
+      records::HitConfig{.rects = {{.x = 40, .y = 180, .w = 110, .h = 146}}, .force = false});
   app::HitPoller poller(cells, {[] {
                                   return std::optional<fw::PointerReading>({{812, 640, 700, 400}});
                                 },

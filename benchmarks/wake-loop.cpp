@@ -1,13 +1,24 @@
-// The least a program that decides every 30 ms can cost: a loop that sleeps
-// until its next 30 ms deadline and does nothing else, forever. The
+// The least a program that decides at the hit test's period can cost: a loop
+// that sleeps until its next deadline and does nothing else, forever. The
 // desktop-cost benchmark measures it beside the engine window, as the part
 // of the idle floor that the pet's hit test adds.
 //
 //   wake-loop
+//   wake-loop --period-ms   prints the period and exits
 #include <time.h>
 
-int main() {
-  constexpr long kPeriodNs = 30'000'000;
+#include <chrono>
+#include <cstdio>
+#include <string_view>
+
+#include "app/hit_test.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--period-ms") {
+    std::printf("%lld\n", static_cast<long long>(app::kHitPeriod.count()));
+    return 0;
+  }
+  constexpr long kPeriodNs = std::chrono::nanoseconds(app::kHitPeriod).count();
   timespec next{};
   clock_gettime(CLOCK_MONOTONIC, &next);
   for (;;) {

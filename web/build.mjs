@@ -2,11 +2,19 @@
 // which the native asset table expects, and writes those names into each
 // page's head. The bridge chunks stay separate modules that the page scripts
 // import.
-import { build } from 'esbuild';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { ASSETS_MARKER, CHUNKS, PAGES } from './page-assets.mjs';
+import { importPackage } from './system-modules.mjs';
+
+// Debian's esbuild finds its program by itself only under Debian's Node.
+const { build } = await importPackage('esbuild', {
+  beforeLoad(dir) {
+    const program = join(dir, '@esbuild', `${process.platform}-${process.arch}`, 'bin', 'esbuild');
+    if (!process.env.ESBUILD_BINARY_PATH && existsSync(program)) process.env.ESBUILD_BINARY_PATH = program;
+  },
+});
 
 const here = dirname(fileURLToPath(import.meta.url));
 const src = join(here, 'src');

@@ -60,6 +60,7 @@ Answer set_trace(Call& c);
 Answer reset_position(Call& c);
 Answer request_vrek_shutdown(Call& c);
 Answer quit_pet(Call& c);
+Answer note_no_host(Call& c);
 
 Answer get_settings(Call& c);
 Answer set_settings(Call& c);

@@ -43,6 +43,7 @@ const std::unordered_map<std::string_view, Body>& synchronous_commands() {
       {"pet_trace", pet_trace},
       {"reset_position", reset_position},
       {"quit_pet", quit_pet},
+      {"note_no_host", note_no_host},
       {"request_vrek_shutdown", request_vrek_shutdown},
       {"pet_test", pet_test},
       {"set_trace", set_trace},

@@ -16,6 +16,12 @@ namespace app {
 
 namespace {
 
+// The motion clips' native height: a taller sprite would blur them.
+constexpr double kClipHeight = 384.0;
+// The size of the stills and run frames, which gives the sprite its shape.
+constexpr double kFrameWidth = 384.0;
+constexpr double kFrameHeight = 512.0;
+
 // Below lo gives lo, then above hi gives hi.
 double clamp_scale(double value, double lo, double hi) {
   if (value < lo) value = lo;
@@ -25,7 +31,7 @@ double clamp_scale(double value, double lo, double hi) {
 
 double monitor_unit(const fw::Monitor& monitor) {
   const double side = std::min(monitor.size.width, monitor.size.height);
-  return std::max(1.0, round_half_away(side / 10.0));
+  return std::max(1.0, std::round(side / 10.0));
 }
 
 // The rendezvous directory as page text: empty while unset, and for a path
@@ -38,14 +44,9 @@ std::string rendezvous_text(const Cells& cells) {
 
 }  // namespace
 
-double round_half_away(double value) { return std::round(value); }
-
 double max_pet_scale(const fw::Monitor& monitor) {
   constexpr records::Bounds pet = records::bounds_of(&records::Settings::pet_scale);
-  double scale = 384.0 / monitor_unit(monitor);
-  if (scale > pet.max) scale = pet.max;
-  if (scale < pet.min) scale = pet.min;
-  return scale;
+  return clamp_scale(kClipHeight / monitor_unit(monitor), pet.min, pet.max);
 }
 
 LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double bubble_scale) {
@@ -56,19 +57,14 @@ LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double 
   const double pet = clamp_scale(pet_scale, pet_bounds.min, max_pet_scale(primary));
   const double bub = clamp_scale(bubble_scale, bubble_bounds.min, bubble_bounds.max);
   LayoutSizes sizes;
-  sizes.sprite_h = std::max(1.0, round_half_away(unit * pet));
-  sizes.sprite_w = std::max(1.0, round_half_away(384.0 * sizes.sprite_h / 512.0));
-  sizes.headroom = std::max(1.0, round_half_away(kHeadroomPerScale * bub * f));
-  sizes.bubble_w = std::max(1.0, round_half_away(kBubbleWidthPerScale * bub * f));
+  sizes.sprite_h = std::max(1.0, std::round(unit * pet));
+  sizes.sprite_w = std::max(1.0, std::round(kFrameWidth * sizes.sprite_h / kFrameHeight));
+  sizes.headroom = std::max(1.0, std::round(kHeadroomPerScale * bub * f));
+  sizes.bubble_w = std::max(1.0, std::round(kBubbleWidthPerScale * bub * f));
   constexpr auto cut = util::Rounding::toward_zero;
   sizes.window = {util::saturating_cast<uint32_t>(std::max(sizes.sprite_w, sizes.bubble_w), cut),
                   util::saturating_cast<uint32_t>(sizes.headroom + sizes.sprite_h, cut)};
   return sizes;
-}
-
-fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
-                                        fw::PhysicalSize old_size, fw::PhysicalSize new_size) {
-  return place_at(anchor_of(old_position, old_size), new_size);
 }
 
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale) {

@@ -15,9 +15,6 @@ namespace app {
 inline constexpr double kHeadroomPerScale = 150.0;
 inline constexpr double kBubbleWidthPerScale = 180.0;
 
-// Nearest integer, halves away from zero; stays a double.
-double round_half_away(double value);
-
 // The largest pet scale the monitor allows, in [0.5, 2.0]: the sprite is
 // never taller than the clips' 384 pixels.
 double max_pet_scale(const fw::Monitor& monitor);
@@ -32,10 +29,6 @@ struct LayoutSizes {
 };
 
 LayoutSizes compute_layout(const fw::Monitor& primary, double pet_scale, double bubble_scale);
-
-// The new top-left corner that keeps the window's bottom-centre point.
-fw::PhysicalPosition keep_bottom_centre(fw::PhysicalPosition old_position,
-                                        fw::PhysicalSize old_size, fw::PhysicalSize new_size);
 
 // The record of a layout, with the environment read now.
 InitInfo make_init_info(const fw::Monitor& primary, const LayoutSizes& sizes, double bubble_scale);

@@ -14,6 +14,7 @@ fw::WindowConfig pet_window_config() {
   pet.page = "index.html";
   pet.title = std::string(kProductName);
   pet.size = {384, 512};
+  pet.resizable = false;
   pet.transparent = true;
   pet.decorations = false;
   pet.visible = false;

@@ -1,3 +1,5 @@
+#include <cstdio>
+
 #include "app/commands.h"
 #include "app/hit_test.h"
 #include "app/names.h"
@@ -39,7 +41,7 @@ Answer set_hit(Call& c) {
   // is solid.
   if (auto pet = c.app.get_window(kPetWindow))
     (void)pet->set_cursor_kept_areas(*force ? std::vector<fw::LogicalRect>{} : kept_areas(*rects));
-  c.cells.hit_config.set(HitConfig{std::move(*rects), *force});
+  c.cells.hit_config.set(HitConfig{.rects = std::move(*rects), .force = *force});
   return kNull;
 }
 
@@ -91,6 +93,17 @@ Answer request_vrek_shutdown(Call& c) {
 
 Answer quit_pet(Call& c) {
   c.app.exit(0);
+  return kNull;
+}
+
+Answer note_no_host(Call&) {
+  // Started from a menu with no VREK running, she shows her searching
+  // picture and goes: this line is where a user can read why.
+  std::fputs(
+      "vrek-mochito: no VREK connected within 30 s of her start, so she closes; "
+      "she is VREK's companion and runs while a VREK runs\n",
+      stderr);
+  std::fflush(stderr);
   return kNull;
 }
 

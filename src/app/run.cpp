@@ -9,6 +9,7 @@
 #include "app/manifest.h"
 #include "app/setup.h"
 #include "framework/builder.h"
+#include "os/process_umask.h"
 #include "os/stack_thread.h"
 
 namespace app {
@@ -27,6 +28,8 @@ constexpr size_t kContextStack = 8 * 1024 * 1024;
 }  // namespace
 
 void run() {
+  // Before any thread, and before the engine's processes that inherit it.
+  os::narrow_umask_for_process();
   fw::Builder builder;
   builder.setup(setup);
   builder.invoke_handler(handle_invoke);

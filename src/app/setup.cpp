@@ -61,6 +61,9 @@ util::Status setup_with(fw::App& app, Cells& cells) {
   // Private, as the XDG rules ask of what she keeps; what cannot be made
   // shows at the lock, whose failure names the path.
   (void)os::create_private_directories(*dir / "plugins");
+  // What an earlier version left open to others is hers again: whoever may
+  // write there can plant endpoints, or take her lock's name from her.
+  os::narrow_open_entries(*dir, {"plugins", kSettingsFile, "lines.json"});
 
   const std::filesystem::path lock_path = *dir / "pet.lock";
   auto lock = os::take_instance_lock(lock_path);

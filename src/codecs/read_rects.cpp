@@ -33,7 +33,7 @@ util::Result<records::Rect> read_rect_object(const util::Json& value) {
   for (size_t i = 0; i < kNames.size(); ++i) {
     if (!found[i]) return util::fail<records::Rect>(missing_field(kNames[i]));
   }
-  return records::Rect{*found[0], *found[1], *found[2], *found[3]};
+  return records::Rect{.x = *found[0], .y = *found[1], .w = *found[2], .h = *found[3]};
 }
 
 util::Result<records::Rect> read_rect_array(const util::Json& value) {
@@ -49,7 +49,7 @@ util::Result<records::Rect> read_rect_array(const util::Json& value) {
   if (value.size() > parts.size()) {
     return util::fail<records::Rect>(invalid_length(value.size(), "fewer elements in array"));
   }
-  return records::Rect{parts[0], parts[1], parts[2], parts[3]};
+  return records::Rect{.x = parts[0], .y = parts[1], .w = parts[2], .h = parts[3]};
 }
 
 }  // namespace

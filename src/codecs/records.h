@@ -25,8 +25,9 @@ util::Result<records::Settings> read_settings(const util::Json& value, MemberOrd
 // An array of rectangles, each an object {x, y, w, h} or an array of four.
 util::Result<std::vector<records::Rect>> read_rects(const util::Json& value);
 
-// Records as JSON values with their members in declaration order; doubles
-// stay doubles, so the writers give whole values their ".0".
+// Records as JSON values with their members in the order of their field
+// tables (records/*_fields.h); doubles stay doubles, so the writers give
+// whole values their ".0".
 util::Json to_json(const records::Settings& settings);
 util::Json to_json(const records::InitInfo& info);
 util::Json to_json(const records::HitDebug& debug);

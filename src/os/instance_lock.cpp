@@ -8,12 +8,14 @@
 #include <cerrno>
 
 #include "os/error_text.h"
+#include "os/lock_holder.h"
 
 namespace os {
 
 namespace {
 
 constexpr const char* kNotRegular = "it is not a regular file";
+constexpr const char* kHeldByAnotherUser = "it is held by another user";
 
 }  // namespace
 
@@ -36,13 +38,24 @@ util::Result<std::optional<int>> take_instance_lock(const std::filesystem::path&
   // One an earlier version made open to others is made private too: whoever
   // can open it can hold the lock and keep her from starting.
   if ((info.st_mode & 077) != 0 && info.st_uid == ::geteuid()) ::fchmod(fd, 0600);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error_number = errno;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Taken(fd);
+  const int error_number = errno;
+  if (error_number != EWOULDBLOCK) {
     ::close(fd);
-    if (error_number == EWOULDBLOCK) return Taken();
     return util::fail<Taken>(os_error_text(error_number));
   }
-  return Taken(fd);
+  // Her own running instance is the one case in which she steps aside
+  // unseen. A hold no process of hers has is someone else's, who could
+  // open the file while it was open to others: that start is refused with
+  // a reason, unless the hold has ended meanwhile.
+  const LockHolder holder = find_lock_holder(fd);
+  if (holder == LockHolder::someone_else) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Taken(fd);
+    ::close(fd);
+    return util::fail<Taken>(kHeldByAnotherUser);
+  }
+  ::close(fd);
+  return Taken();
 }
 
 }  // namespace os

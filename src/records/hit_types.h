@@ -16,7 +16,7 @@ struct Rect {
 
 // The page's last declaration of where it takes mouse input.
 struct HitConfig {
-  std::vector<Rect> rects;
+  std::vector<Rect> rects{};
   bool force = false;
 };
 

@@ -8,8 +8,8 @@ namespace records {
 // One host endpoint, built from a descriptor in `plugins`.
 struct PluginInfo {
   uint32_t pid = 0;
-  std::string url;
-  std::string label;
+  std::string url{};
+  std::string label{};
   bool operator==(const PluginInfo&) const = default;
 };
 

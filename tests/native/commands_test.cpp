@@ -87,7 +87,7 @@ TEST(SetHit, ReplacesTheDeclarationOnlyWhenAccepted) {
   }
   EXPECT_TRUE(h.call("set_hit", Json{{"force", true}}).error);
   EXPECT_FALSE(h.cells.hit_config.get()->force);
-  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (records::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(h.cells.hit_config.get()->rects.at(0), (records::Rect{.x = 1, .y = 2, .w = 3, .h = 4}));
 
   auto empty = h.call("set_hit", Json{{"force", false}, {"rects", Json::array()}, {"x", 1}});
   EXPECT_EQ(empty.value, Json(nullptr));
@@ -186,6 +186,18 @@ TEST(QuitPet, ExitsWithZero) {
   Harness h;
   EXPECT_EQ(h.call("quit_pet").value, Json(nullptr));
   EXPECT_EQ(h.app.exit_code, 0);
+}
+
+TEST(NoteNoHost, SaysOnStandardErrorWhySheCloses) {
+  Harness h;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(h.call("note_no_host").value, Json(nullptr));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(
+      said,
+      "vrek-mochito: no VREK connected within 30 s of her start, so she closes; she is VREK's "
+      "companion and runs while a VREK runs\n");
+  EXPECT_FALSE(h.app.exit_code.has_value()) << "the page closes her window itself";
 }
 
 class SettingsCommands : public ::testing::Test {

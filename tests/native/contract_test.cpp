@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "app/commands.h"
@@ -14,6 +16,9 @@
 #include "framework/bridge_carrier.h"
 #include "framework/bridge_protocol.h"
 #include "framework/builtin_operations.h"
+#include "records/hit_debug_fields.h"
+#include "records/init_info_fields.h"
+#include "records/plugin_info_fields.h"
 #include "records/settings_fields.h"
 #include "test_support.h"
 
@@ -161,7 +166,7 @@ TEST(Contract, RecordKeysInOrderWithTheirTypes) {
   for (const auto& [key, _] : records.at("Rect").items()) rect[key] = value++;
   const auto read = codecs::read_rects(Json::array({rect}));
   ASSERT_TRUE(read) << read.error();
-  EXPECT_EQ(read->at(0), (records::Rect{1, 2, 3, 4}));
+  EXPECT_EQ(read->at(0), (records::Rect{.x = 1, .y = 2, .w = 3, .h = 4}));
 }
 
 TEST(Contract, SettingsDefaultsAndTheReaderKnowsEveryKey) {
@@ -198,6 +203,47 @@ TEST(Contract, TheSettingsTableIsTheWrittenRecord) {
     }
   }
   EXPECT_EQ(names, keys_of(types));
+}
+
+// The written type name of a member's C++ type.
+template <typename T>
+std::string written_type() {
+  if constexpr (std::is_same_v<T, std::string>) return "string";
+  if constexpr (std::is_same_v<T, bool>) return "boolean";
+  if constexpr (std::is_same_v<T, double>) return "f64";
+  if constexpr (std::is_same_v<T, uint32_t>) return "u32";
+  if constexpr (std::is_same_v<T, uint64_t>) return "u64";
+  if constexpr (std::is_same_v<T, int32_t>) return "i32";
+  return "no written type";
+}
+
+template <typename Record, typename T>
+std::string written_type_of(T Record::*) {
+  return written_type<T>();
+}
+
+// Each row's name in the written order, with the exact type of its member,
+// which the written JSON alone cannot tell (u32 from u64).
+template <typename Fields>
+void expect_written_record(const Fields& fields, const char* record) {
+  SCOPED_TRACE(record);
+  const Json& types = contract().at("records").at(record);
+  std::vector<std::string> names;
+  for (const auto& field : fields) {
+    const std::string name(field.name);
+    names.push_back(name);
+    EXPECT_EQ(types.value(name, ""),
+              std::visit([](auto member) { return written_type_of(member); }, field.member))
+        << name;
+  }
+  EXPECT_EQ(names, keys_of(types));
+}
+
+TEST(Contract, EveryFieldTableIsItsWrittenRecord) {
+  expect_written_record(records::kSettingFields, "Settings");
+  expect_written_record(records::kInitInfoFields, "InitInfo");
+  expect_written_record(records::kHitDebugFields, "HitDebug");
+  expect_written_record(records::kPluginInfoFields, "PluginInfo");
 }
 
 TEST(Contract, SettingsScaleBounds) {

@@ -24,7 +24,7 @@ Edges grown(const Rect& r, double s) {
 }
 
 TEST(InsideAny, SolidSpanAt144Dpi) {
-  const Rect r{10, 20, 100, 200};
+  const Rect r{.x = 10, .y = 20, .w = 100, .h = 200};
   const std::vector<Rect> rects{r};
   const double s = 1.5;
   const Edges e = grown(r, s);
@@ -80,8 +80,8 @@ std::optional<bool> through(const std::optional<app::HitDecision>& decided) {
 
 TEST(HitDecision, RecordsUnforcedTests) {
   app::Cells cells;
-  const Rect r{10, 20, 100, 200};
-  const records::HitConfig declared{{r}, false};
+  const Rect r{.x = 10, .y = 20, .w = 100, .h = 200};
+  const records::HitConfig declared{.rects = {r}, .force = false};
   // The client area starts left of and above the primary monitor; the
   // pointer is on the grown rectangle's top left corner.
   const Edges e = grown(r, 1.5);
@@ -143,7 +143,7 @@ TEST(HitPoller, NoDeclarationDecidesNothing) {
 
 TEST(HitPoller, ScaleZeroCountsAsOne) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
+  cells.hit_config.set(records::HitConfig{.rects = {{.x = 10, .y = 10, .w = 10, .h = 10}}});
   // On the corner of the rectangle grown at scale 1.
   const auto corner = static_cast<int32_t>(10 - kMargin);
   Pointer pointer{fw::PointerReading{corner, corner, 0, 0}, 0.0};
@@ -213,7 +213,7 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   app::Cells cells;
   // Forced solid, which is the window's state as created: one decision,
   // however many ticks pass.
-  cells.hit_config.set(records::HitConfig{{}, true});
+  cells.hit_config.set(records::HitConfig{.force = true});
   Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
@@ -221,7 +221,7 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
   EXPECT_EQ(receiver.receive_newest(), false);
   std::this_thread::sleep_for(5 * app::kHitPeriod);
   EXPECT_EQ(receiver.waiting(), 0u) << "the unchanged ticks sent nothing";
-  cells.hit_config.set(records::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{.force = false});
   EXPECT_EQ(receiver.receive_newest(), true);
   { auto gone = std::move(receiver); }
   poller.join();  // ends at its next tick
@@ -230,7 +230,7 @@ TEST(HitPoller, SendsEachChangeOfDecisionAndEndsWithoutReceiver) {
 
 TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{.force = false});
   Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::thread poller(app::run_hit_poller, std::ref(cells), pointer.source(), std::move(sender),
@@ -260,7 +260,7 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
 
 TEST(HitPoller, TicksOnAFixedScheduleAndTestsAtOnceOnMotion) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{.force = false});
   Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::optional<app::DecisionChannel::Receiver> alive{std::move(receiver)};
@@ -318,7 +318,7 @@ struct WatchedPointer {
 
 TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{{10, 10, 10, 10}}, false});
+  cells.hit_config.set(records::HitConfig{.rects = {{.x = 10, .y = 10, .w = 10, .h = 10}}});
   WatchedPointer pointer{fw::PointerReading{15, 15, 0, 0}};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);  // inside: click-through off
@@ -354,19 +354,19 @@ TEST(HitPoller, ReadsThePointerOnlyAfterMotionANewDeclarationOrAnAsk) {
 
   // A new declaration is tested with a fresh reading, motion or not.
   pointer.reading = fw::PointerReading{41, 41, 0, 0};
-  cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
+  cells.hit_config.set(records::HitConfig{.rects = {{.x = 30, .y = 30, .w = 20, .h = 20}}});
   EXPECT_EQ(poller.tick(), false);
   EXPECT_EQ(pointer.reads, 5);
   EXPECT_EQ(cells.hit_debug.get().cursor_x, 41);
   // The same declaration again is no change.
-  cells.hit_config.set(records::HitConfig{{{30, 30, 20, 20}}, false});
+  cells.hit_config.set(records::HitConfig{.rects = {{.x = 30, .y = 30, .w = 20, .h = 20}}});
   poller.tick();
   EXPECT_EQ(pointer.reads, 5);
 }
 
 TEST(HitPoller, ForcedOrUnreadableAndWithoutMotionReports) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{{}, true});
+  cells.hit_config.set(records::HitConfig{.force = true});
   WatchedPointer pointer{std::nullopt};
   app::HitPoller poller(cells, pointer.source());
   EXPECT_EQ(poller.tick(), false);
@@ -374,7 +374,7 @@ TEST(HitPoller, ForcedOrUnreadableAndWithoutMotionReports) {
   EXPECT_EQ(pointer.reads, 0) << "a forced declaration needs no pointer";
 
   // An unreadable pointer is asked again at every tick, not kept.
-  cells.hit_config.set(records::HitConfig{{}, false});
+  cells.hit_config.set(records::HitConfig{.force = false});
   EXPECT_EQ(poller.tick(), std::nullopt);
   EXPECT_EQ(poller.tick(), std::nullopt);
   EXPECT_EQ(pointer.reads, 2);

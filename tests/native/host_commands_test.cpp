@@ -26,13 +26,13 @@ TEST(FileExtension, LastDotNotFirst) {
 
 TEST(Descriptor, Rules) {
   const std::pair<const char*, std::optional<records::PluginInfo>> cases[] = {
-      {R"({"pid":12,"port":8123})", records::PluginInfo{12, "ws://127.0.0.1:8123", ""}},
+      {R"({"pid":12,"port":8123})", records::PluginInfo{.pid = 12, .url = "ws://127.0.0.1:8123"}},
       {R"( {"pid":4294967298,"port":70000,"label":"VREK"} )",
-       records::PluginInfo{2, "ws://127.0.0.1:70000", "VREK"}},
+       records::PluginInfo{.pid = 2, .url = "ws://127.0.0.1:70000", .label = "VREK"}},
       {R"({"pid":18446744073709551615,"port":0,"label":5})",
-       records::PluginInfo{4294967295u, "ws://127.0.0.1:0", ""}},
+       records::PluginInfo{.pid = 4294967295u, .url = "ws://127.0.0.1:0"}},
       {R"({"pid":1,"port":2,"label":null,"extra":[]})",
-       records::PluginInfo{1, "ws://127.0.0.1:2", ""}},
+       records::PluginInfo{.pid = 1, .url = "ws://127.0.0.1:2"}},
       {R"({"pid":1,"port":2.0})", std::nullopt},
       {R"({"pid":1,"port":2e3})", std::nullopt},
       {R"({"pid":1,"port":"8123"})", std::nullopt},

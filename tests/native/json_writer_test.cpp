@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "app/records.h"
 #include "codecs/records.h"
 #include "codecs/write.h"
+#include "test_support.h"
 
 namespace {
 
@@ -58,18 +61,43 @@ TEST(SettingsForms, DefaultRecordPrettyIsTenLinesWithoutFinalBreak) {
             "}");
 }
 
+// The pretty form without its line breaks, indents and the space after each
+// name; none of the record's strings holds any of them.
+std::string without_layout(std::string text) {
+  for (const std::string_view layout : {"\n  ", "\n"}) {
+    for (size_t at = text.find(layout); at != std::string::npos; at = text.find(layout, at))
+      text.erase(at, layout.size());
+  }
+  for (size_t at = text.find("\": "); at != std::string::npos; at = text.find("\": ", at))
+    text.erase(at + 2, 1);
+  return text;
+}
+
 TEST(SettingsForms, CompactHasNoWhiteSpace) {
   records::Settings s;
   s.pet_scale = 2;
-  EXPECT_EQ(codecs::write_compact(codecs::to_json(s)),
-            R"({"bubble_style":"classic","bubble_ms":5000,"sound":true,"pet_scale":2.0,)"
-            R"("bubble_scale":1.2,"lines":true,"balance_alert":true,"balance_threshold":5.0})");
+  const std::string text = codecs::write_compact(codecs::to_json(s));
+  EXPECT_EQ(text, without_layout(codecs::write_pretty(codecs::to_json(s))));
+  EXPECT_EQ(text.find_first_of(" \t\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("pet_scale":2.0,)"), std::string::npos) << text;
+}
+
+// The zero record's text from the written record: its members in order, each
+// as its written type writes zero.
+std::string zero_hit_debug_text() {
+  const util::Json written = util::Json::parse(testing_support::read_file(VREK_CONTRACT_FILE))
+                                 .at("records")
+                                 .at("HitDebug");
+  std::string text = "{";
+  for (const auto& [name, type] : written.items()) {
+    const std::string zero = type == "f64" ? "0.0" : type == "boolean" ? "false" : "0";
+    text += (text.size() > 1 ? ",\"" : "\"") + name + "\":" + zero;
+  }
+  return text + "}";
 }
 
 TEST(HitDebugForm, ZeroRecordKeepsFloatsAsFloats) {
-  EXPECT_EQ(codecs::write_compact(codecs::to_json(records::HitDebug{})),
-            R"({"cursor_x":0.0,"cursor_y":0.0,"origin_x":0,"origin_y":0,"scale":0.0,"rects":0,)"
-            R"("force":false,"inside":false,"want":false,"applied":0,"ticks":0})");
+  EXPECT_EQ(codecs::write_compact(codecs::to_json(records::HitDebug{})), zero_hit_debug_text());
   records::HitDebug d;
   d.cursor_x = 812;
   d.origin_x = -1920;

@@ -84,19 +84,18 @@ TEST(Layout, MaxPetScaleFromTheShorterSide) {
   EXPECT_EQ(app::compute_layout(fake::monitor(0, 0), 2, 1.2).sprite_h, 2);
 }
 
-TEST(Layout, Rounding) {
-  EXPECT_EQ(app::round_half_away(106.5), 107);
-  EXPECT_EQ(app::round_half_away(-998.5), -999);
-}
-
+// Halves round away from zero: -998.5 to -999, 101.5 to 102.
 TEST(Layout, BottomCentreStaysPut) {
-  EXPECT_EQ(app::keep_bottom_centre({-1000, 0}, {216, 326}, {213, 326}),
+  const auto keep_bottom_centre = [](fw::PhysicalPosition old_position, fw::PhysicalSize old_size,
+                                     fw::PhysicalSize new_size) {
+    return app::place_at(app::anchor_of(old_position, old_size), new_size);
+  };
+  EXPECT_EQ(keep_bottom_centre({-1000, 0}, {216, 326}, {213, 326}),
             (fw::PhysicalPosition{-999, 0}));
-  EXPECT_EQ(app::keep_bottom_centre({100, 0}, {216, 326}, {213, 326}),
-            (fw::PhysicalPosition{102, 0}));
-  EXPECT_EQ(app::keep_bottom_centre({100, 200}, {384, 512}, {216, 326}),
+  EXPECT_EQ(keep_bottom_centre({100, 0}, {216, 326}, {213, 326}), (fw::PhysicalPosition{102, 0}));
+  EXPECT_EQ(keep_bottom_centre({100, 200}, {384, 512}, {216, 326}),
             (fw::PhysicalPosition{184, 386}));
-  EXPECT_EQ(app::keep_bottom_centre({7, 9}, {216, 326}, {216, 326}), (fw::PhysicalPosition{7, 9}));
+  EXPECT_EQ(keep_bottom_centre({7, 9}, {216, 326}, {216, 326}), (fw::PhysicalPosition{7, 9}));
 }
 
 TEST(LayoutAnchor, ARunGoesOnWhileTheWindowStandsWhereItWasPut) {

@@ -31,7 +31,7 @@ TEST(Manifest, DeclaresTheIdentityAndThePetWindow) {
       {context->package.package_name, "vrek-mochito"},
       {context->content_security_policy.value_or("none"), "none"},
       {testing_support::describe(context->windows[0]),
-       "pet index.html vrek-Mochito 384x512 transparent on-top no-taskbar resizable focus "
+       "pet index.html vrek-Mochito 384x512 transparent on-top no-taskbar focus "
        "ends-app-when-lost"},
   };
   for (const auto& [actual, expected] : declared) EXPECT_EQ(actual, expected);

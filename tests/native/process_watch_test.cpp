@@ -14,7 +14,7 @@ using Action = fw::ResponsivenessWatch::Action;
 // tick answers `expect`.
 struct Step {
   double at;
-  enum { tick, answer, spoke, engine_hung, engine_ok, restart } what;
+  enum { tick, answer, spoke, engine_hung, engine_ok, restart, loading, loaded } what;
   Action expect = Action::none;
 };
 
@@ -89,6 +89,40 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
         {12, Step::tick, Action::ping},
         {21, Step::tick, Action::none},
         {22, Step::tick, Action::terminate}}},
+      {"while its page loads, a process is given two minutes to answer, a new document "
+       "in it included",
+       {{0, Step::loading},
+        {1, Step::tick, Action::ping},
+        {11, Step::tick, Action::none},
+        {30, Step::restart},
+        {31, Step::tick, Action::ping},
+        {150.9, Step::tick, Action::none},
+        {151, Step::tick, Action::terminate}}},
+      {"while its page loads, the engine's report is given two minutes too",
+       {{0, Step::loading},
+        {1, Step::engine_hung},
+        {1, Step::tick, Action::ping},
+        {120.9, Step::tick, Action::none},
+        {121, Step::tick, Action::terminate}}},
+      {"a finished load shows it alive: ten seconds count from there, for the ping and the "
+       "engine's report alike",
+       {{0, Step::loading},
+        {1, Step::tick, Action::ping},
+        {2, Step::engine_hung},
+        {40, Step::loaded},
+        {40, Step::tick, Action::ping},
+        {49.9, Step::tick, Action::none},
+        {50, Step::tick, Action::terminate}}},
+      {"a page loaded again after its process was lost is given the load's time again",
+       {{0, Step::tick, Action::ping},
+        {10, Step::tick, Action::terminate},
+        {10.5, Step::restart},
+        {10.5, Step::loading},
+        {11, Step::tick, Action::ping},
+        {21, Step::tick, Action::none},
+        {25, Step::loaded},
+        {35, Step::tick, Action::ping},
+        {45, Step::tick, Action::terminate}}},
   };
   for (const auto& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
@@ -113,6 +147,12 @@ TEST(ResponsivenessWatch, EndsAProcessOnlyAfterTenSecondsWithoutAnAnswer) {
           break;
         case Step::restart:
           watch.restart();
+          break;
+        case Step::loading:
+          watch.page_loading();
+          break;
+        case Step::loaded:
+          watch.page_loaded(at(step.at));
           break;
       }
     }
@@ -139,6 +179,11 @@ TEST(ResponsivenessWatch, SaysWhenItsNextDecisionIsDue) {
   EXPECT_EQ(watch.next_due(at(13)), std::nullopt) << "ended: nothing more to decide";
   watch.restart();
   EXPECT_EQ(watch.next_due(at(20)), at(20));
+  watch.page_loading();
+  ASSERT_EQ(watch.tick(at(20)), Action::ping);
+  EXPECT_EQ(watch.next_due(at(20)), at(140)) << "loading: two minutes for the answer";
+  watch.page_loaded(at(30));
+  EXPECT_EQ(watch.next_due(at(30)), at(40)) << "loaded: the next ping, ten seconds on";
 }
 
 TEST(ProcessLossBudget, IsSpentByTheThirdLossWithinSixtySeconds) {

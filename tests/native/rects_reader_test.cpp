@@ -41,13 +41,13 @@ TEST(RectsReader, ObjectAndArrayFormsAreTheSame) {
   ASSERT_TRUE(object);
   ASSERT_TRUE(array);
   EXPECT_EQ(*object, *array);
-  EXPECT_EQ(object->at(0), (records::Rect{10, 20, 100, 200}));
+  EXPECT_EQ(object->at(0), (records::Rect{.x = 10, .y = 20, .w = 100, .h = 200}));
 
   auto values = codecs::read_rects(util::Json::parse("[[-1.5,0,0,-7],[]]"));
   EXPECT_FALSE(values);
   auto kept = codecs::read_rects(util::Json::parse("[[-1.5,0,0,-7]]"));
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->at(0), (records::Rect{-1.5, 0, 0, -7}));
+  EXPECT_EQ(kept->at(0), (records::Rect{.x = -1.5, .h = -7}));
   EXPECT_TRUE(codecs::read_rects(util::Json::array())->empty());
 }
 

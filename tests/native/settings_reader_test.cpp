@@ -4,6 +4,7 @@
 #include "codecs/parse.h"
 #include "codecs/records.h"
 #include "codecs/write.h"
+#include "records/settings_fields.h"
 #include "test_support.h"
 
 namespace {
@@ -11,13 +12,36 @@ namespace {
 using testing_support::TempDir;
 using testing_support::write_file;
 
-std::string reason(const char* text) {
+std::string reason(const std::string& text) {
   auto read = codecs::read_settings(util::Json::parse(text), codecs::MemberOrder::by_name);
   return read ? "" : read.error();
 }
 
+// The default record in the array form with one element more than there are
+// fields; `wrong`, when named, is the field given an integer instead.
+std::string one_element_too_many(std::string_view wrong = "") {
+  util::Json array = util::Json::array();
+  for (const records::SettingField& field : records::kSettingFields) {
+    array.push_back(field.name == wrong ? util::Json(1)
+                                        : codecs::to_json(records::Settings{}).at(field.name));
+  }
+  array.push_back(1);
+  return array.dump();
+}
+
+// The text of a member's value in the pretty form, without its comma.
+std::string member_text(const std::string& pretty, const std::string& name) {
+  const std::string opening = "\n  \"" + name + "\": ";
+  const size_t start = pretty.find(opening);
+  if (start == std::string::npos) return "no member " + name;
+  const size_t from = start + opening.size();
+  std::string value = pretty.substr(from, pretty.find('\n', from) - from);
+  if (value.ends_with(',')) value.pop_back();
+  return value;
+}
+
 TEST(SettingsReader, ReasonsForArguments) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, std::string> cases[] = {
       {R"({"bubble_ms":8000.0})", "invalid type: floating point `8000.0`, expected u32"},
       {R"({"bubble_ms":8e3})", "invalid type: floating point `8000.0`, expected u32"},
       {R"({"bubble_ms":-1})", "invalid value: integer `-1`, expected u32"},
@@ -37,11 +61,11 @@ TEST(SettingsReader, ReasonsForArguments) {
       // Several wrong members: the first in byte order names the error.
       {R"({"sound":1,"bubble_ms":8000.0})", "invalid type: floating point `8000.0`, expected u32"},
       {R"({"sound":1,"balance_alert":0})", "invalid type: integer `0`, expected a boolean"},
-      // Nine elements: the length, unless one of the first eight is wrong.
-      {R"(["dark",8000,true,1.0,1.0,true,true,5.0,1])",
-       "invalid length 9, expected fewer elements in array"},
-      {R"(["dark",8000,1,1.0,1.0,true,true,5.0,1])",
-       "invalid type: integer `1`, expected a boolean"},
+      // One element too many: the length, unless one of the fields is wrong.
+      {one_element_too_many(), "invalid length " +
+                                   std::to_string(records::kSettingFields.size() + 1) +
+                                   ", expected fewer elements in array"},
+      {one_element_too_many("sound"), "invalid type: integer `1`, expected a boolean"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(reason(text), expected) << text;
 }
@@ -79,7 +103,7 @@ TEST(SettingsFile, BadFilesGiveTheWholeDefaultRecord) {
   const auto file = dir / "settings.json";
   EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << "missing";
 
-  const char* bad[] = {
+  const std::string bad[] = {
       "",
       " \n\t\r ",
       "\xEF\xBB\xBF{\"bubble_ms\":8000}",
@@ -94,11 +118,11 @@ TEST(SettingsFile, BadFilesGiveTheWholeDefaultRecord) {
       "{\"pet_scale\":1e400}",
       "{\"pet_scale\":NaN}",
       "{'bubble_ms':8000}",
-      "[\"dark\",8000,true,1.0,1.0,true,true,5.0,1]",
+      one_element_too_many(),
       "\"classic\"",
       "{\"bubble_style\":\"\xff\"}",
   };
-  for (const char* text : bad) {
+  for (const std::string& text : bad) {
     write_file(file, text);
     EXPECT_EQ(app::load_settings_file(file), records::Settings{}) << text;
   }
@@ -185,10 +209,18 @@ TEST(SettingsFile, FloatFormsInTheFile) {
     records::Settings s;
     s.balance_threshold = value;
     ASSERT_TRUE(app::save_settings_file(file, s));
-    EXPECT_NE(testing_support::read_file(file).find(std::string("\"balance_threshold\": ") + text +
-                                                    "\n}"),
-              std::string::npos)
-        << text;
+    EXPECT_EQ(member_text(testing_support::read_file(file), "balance_threshold"), text);
+  }
+}
+
+// The settings file's fuzzer starts from every field's name, quoted as in
+// the file.
+TEST(SettingsFuzzDictionary, NamesEveryField) {
+  const std::string dictionary =
+      testing_support::read_file(VREK_SOURCE_DIR "/tests/fuzz/settings_file.dict");
+  for (const records::SettingField& field : records::kSettingFields) {
+    const std::string entry = "\n\"\\\"" + std::string(field.name) + "\\\"\"\n";
+    EXPECT_NE(dictionary.find(entry), std::string::npos) << field.name;
   }
 }
 

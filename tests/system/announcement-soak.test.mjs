@@ -65,16 +65,19 @@ test('300 announcements with the done clip: the debug channel answers throughout
     }
   })();
 
+  // Through the test command, which announces at once: the host's own
+  // completions this close together are shown a few times a second at most.
+  const complete = (title, outcome, streak) => host.send({ type: 'debug-test', payload: { cmd: 'complete', title, outcome, streak } });
   let sent = 0;
   for (; sent < ANNOUNCEMENTS && !failure; sent += 1) {
     const title = `任务 ${sent + 1}`;
-    host.send({ type: 'task-complete', title, outcome: 'success' });
+    complete(title, 'success');
     if (sent % 4 === 3) {
       await sleep(HOLD_MS);
     } else {
       await sleep((sent * SWEEP_STEP_MS) % SWEEP_SPAN_MS);
       if (sent % 4 === 1) {
-        host.send({ type: 'task-complete', title, outcome: 'error', streak: 1 });
+        complete(title, 'error', 1);
         await sleep(ERROR_FACE_MS);
       }
     }

@@ -17,7 +17,7 @@ import { SessionUnavailable } from './session-unavailable.mjs';
 
 // The one Debian 13 root the system tests use; every test asks for it with
 // this package list, as the root is made again when the list changes.
-export const DEBIAN_13 = { name: 'Debian 13', suite: 'trixie', packages: ['mutter', 'xwayland', 'dbus-daemon', 'kwin-wayland'] };
+export const DEBIAN_13 = { name: 'Debian 13', suite: 'trixie', packages: ['mutter', 'xwayland', 'dbus-daemon', 'kwin-wayland', 'sway'] };
 // The Debian 12 root, for KWin 5.27 as Plasma 5 ships it, kept apart from
 // the machine as the other root is.
 export const DEBIAN_12 = { name: 'Debian 12', suite: 'bookworm', packages: ['kwin-wayland', 'xwayland', 'dbus-daemon'] };

@@ -152,4 +152,6 @@ test('she closes herself 30 s after the host has gone', async () => {
   const after = (Date.now() - gone) / 1000;
   assert.equal(code, 0);
   assert.ok(after >= 27 && after <= 40, `closed ${after} s after the host went away`);
+  // A host was there: her going says nothing of a missing VREK.
+  assert.doesNotMatch(pet.stderr, /no VREK connected/);
 });

@@ -22,6 +22,10 @@ const WINDOW_TITLES = { pet: 'vrek-Mochito', settings: 'vrek-mochito 设置', te
 // a real `make install`) as it is; every install rule is in this component.
 const COMPONENT = 'Unspecified';
 const MANIFEST = join(BUILD, `install_manifest_${COMPONENT}.txt`);
+// The folders each install of the component made, kept for its uninstall:
+// each staged install here starts from none, so that the folders one noted
+// under another DESTDIR are not taken for its own.
+const DIRS_RECORD = join(BUILD, `install_dirs_${COMPONENT}.txt`);
 // There before the install, as /usr/local/share is on most systems: the
 // uninstall leaves it.
 const EXISTING_DIR = 'share/icons';
@@ -50,6 +54,7 @@ before(async () => {
   destdir = mkdtempSync(join(tmpdir(), 'vrek-install-'));
   root = join(destdir, PREFIX);
   mkdirSync(join(root, EXISTING_DIR), { recursive: true });
+  rmSync(DIRS_RECORD, { force: true });
   const installed = runTool('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
     ...process.env,
     DESTDIR: destdir,
@@ -69,6 +74,7 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
       'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so',
       `share/applications/${IDENTIFIER}.desktop`,
       ...THEME_ICONS.map(([dir]) => `share/icons/hicolor/${dir}/apps/${IDENTIFIER}.png`),
+      'share/man/man1/vrek-mochito.1',
       `share/metainfo/${IDENTIFIER}.metainfo.xml`,
     ]
       .map((file) => join(PREFIX.slice(1), file))
@@ -95,8 +101,9 @@ test('the install puts the program, desktop entry, metainfo and icons under the 
   assert.equal(xml.match(/<release version="([^"]+)" date="\d{4}-\d\d-\d\d"/)?.[1], VERSION);
 });
 
-test('her web-process extension and the folders the install made for it are writable by their owner alone', () => {
+test('her web-process extension, a module (not executable), and its folders are writable by their owner alone', () => {
   const extension = join(root, 'lib/vrek-mochito/web-extension/vrek-mochito-web-extension.so');
+  assert.equal(statSync(extension).mode & 0o777, 0o644);
   for (let path = extension; path !== root; path = dirname(path)) {
     const mode = statSync(path).mode & 0o777;
     assert.equal(mode & 0o022, 0, `${relative(root, path)} is mode ${mode.toString(8)}`);
@@ -180,6 +187,7 @@ test('make uninstall removes every installed file and the directories the instal
 
 test('an install into a DESTDIR that does not exist yet ends, and its uninstall removes every folder it made', () => {
   const fresh = join(destdir, 'made-by-the-install', 'stage');
+  rmSync(DIRS_RECORD, { force: true });
   // A hang here was a walk up from the prefix that never stopped at the root.
   const installed = spawnSync('cmake', ['--install', BUILD, '--prefix', PREFIX, '--component', COMPONENT], {
     cwd: ROOT,

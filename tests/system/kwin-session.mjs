@@ -5,10 +5,10 @@
 // maximized windows beneath her that log the clicks they get; and KWin's own
 // list of its windows, read by a KWin script. The pointer, those windows and
 // the tests' X tools are this machine's programs.
-import { chmodSync, copyFileSync, existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BUILD, asOrdinaryCommand, run, waitFor } from './lib.mjs';
-import { clickLogStarter, collect, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
+import { clickLogStarter, collect, displayLockedBy, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
 // Motion goes in steps of at most this many pixels, as a hand moves a
@@ -35,21 +35,6 @@ function startPointer(user, env, program) {
       pointer.at = { x: 0, y: 0 };
     },
   });
-}
-
-// The X display whose lock file names `pid`: KWin takes a free display
-// itself and keeps its lock.
-function displayLockedBy(pid) {
-  for (const name of readdirSync('/tmp')) {
-    const number = name.match(/^\.X(\d+)-lock$/)?.[1];
-    if (!number) continue;
-    try {
-      if (readFileSync(join('/tmp', name), 'utf8').trim() === String(pid)) return `:${number}`;
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return null;
 }
 
 // Starts KWin of `release` (debian-root.mjs's DEBIAN_13 or DEBIAN_12), its

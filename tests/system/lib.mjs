@@ -108,7 +108,13 @@ EndSection
 `;
 }
 
-// Starts Xvfb (and, unless told otherwise, openbox and xcompmgr). With
+// A tiling window manager's configuration as Debian's i3 package starts a
+// new user's: no bar, which would only take room.
+const I3_CONFIG = '# i3 config file (v4)\nfont pango:monospace 8\n';
+
+// Starts Xvfb (and, unless told otherwise, openbox and xcompmgr; `wm: 'i3'`
+// runs the tiling window manager i3 instead of openbox, `compositor:
+// 'picom'` picom instead of xcompmgr). With
 // `monitors` ([{ width, height }, ...]) the screen is those monitors side by
 // side, top-aligned, the first one primary, on the dummy driver's server.
 export async function startDisplay({ width = 1920, height = 1080, wm = true, compositor = true, monitors } = {}) {
@@ -152,7 +158,13 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
     // A window manager that runs names itself on the root window. One that
     // ended on its way up (it does now and then on a loaded machine) is
     // started again.
-    const startWm = () => track(spawn('openbox', ['--sm-disable'], { env, stdio: 'ignore', detached: true }));
+    let wmCommand = ['openbox', '--sm-disable'];
+    if (wm === 'i3') {
+      serverDir ??= mkdtempSync(join(tmpdir(), 'vrek-wm-'));
+      writeFileSync(join(serverDir, 'i3.conf'), I3_CONFIG);
+      wmCommand = ['i3', '-c', join(serverDir, 'i3.conf')];
+    }
+    const startWm = () => track(spawn(wmCommand[0], wmCommand.slice(1), { env, stdio: 'ignore', detached: true }));
     let wmProcess = startWm();
     await waitFor(
       () => {
@@ -164,8 +176,17 @@ export async function startDisplay({ width = 1920, height = 1080, wm = true, com
     );
     helpers.push(wmProcess);
   }
-  if (compositor) {
+  if (compositor === 'picom') {
+    // Debian's sample configuration, as a user copies it: shadows, and
+    // unfocused windows at 80 %. Xvfb has no vsync to wait for.
+    serverDir ??= mkdtempSync(join(tmpdir(), 'vrek-wm-'));
+    const sample = readFileSync('/usr/share/doc/picom/examples/picom.sample.conf', 'utf8');
+    writeFileSync(join(serverDir, 'picom.conf'), sample.replace(/^vsync = true;$/m, 'vsync = false;'));
+    helpers.push(track(spawn('picom', ['--config', join(serverDir, 'picom.conf')], { env, stdio: 'ignore', detached: true })));
+  } else if (compositor) {
     helpers.push(track(spawn('xcompmgr', [], { env, stdio: 'ignore', detached: true })));
+  }
+  if (compositor) {
     // The compositor paints the bare desktop grey once it composites; the
     // server alone leaves it black.
     const corner = { x: 0, y: 0, width: 1, height: 1 };

@@ -6,11 +6,11 @@
 // side by side: its own display and data homes, its own home and runtime folder for the ordinary user; it waits on saves and exits with generous limits only.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { lstatSync, mkdirSync, readFileSync, symlinkSync, unlinkSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { chmodSync, existsSync, lstatSync, mkdirSync, readdirSync, readFileSync, symlinkSync, unlinkSync, writeFileSync } from 'node:fs';
+import { join, relative } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
-import { IDENTIFIER, asOrdinaryUser, findWindows, startPet } from './lib.mjs';
+import { IDENTIFIER, asOrdinaryUser, findWindows, run, startPet, waitFor, windowInfo } from './lib.mjs';
 
 const kit = usePetFixture();
 
@@ -33,16 +33,60 @@ function present(path) {
 }
 const trySave = (settings) => kit.host.ask({ type: 'debug-settings', set: settings }, 'settings');
 
-test('a start under umask 000 leaves her folders 0700 and her files 0600 (as an ordinary user)', async (t) => {
+// A browser registered for https links, outside her home, that writes the
+// umask it was started with to `reported`.
+function fakeBrowser(dir, reported) {
+  const browser = join(dir, 'browser');
+  writeFileSync(browser, `#!/bin/sh\numask > '${reported}.tmp' && mv '${reported}.tmp' '${reported}'\n`, { mode: 0o755 });
+  mkdirSync(join(dir, 'data/applications'), { recursive: true });
+  mkdirSync(join(dir, 'config'), { recursive: true });
+  writeFileSync(
+    join(dir, 'data/applications/fake-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Fake browser\nExec=${browser} %u\nMimeType=x-scheme-handler/https;\n`,
+  );
+  writeFileSync(join(dir, 'config/mimeapps.list'), '[Default Applications]\nx-scheme-handler/https=fake-browser.desktop\n');
+  return { XDG_DATA_DIRS: `${join(dir, 'data')}:/usr/local/share:/usr/share`, XDG_CONFIG_DIRS: join(dir, 'config') };
+}
+
+// Everything under `dir` that the group or others may write, links aside.
+function writableByOthers(dir) {
+  const found = [];
+  for (const entry of readdirSync(dir, { recursive: true })) {
+    const path = join(dir, entry);
+    const info = lstatSync(path);
+    if (!info.isSymbolicLink() && (info.mode & 0o022) !== 0) found.push(`${relative(dir, path)} ${(info.mode & 0o7777).toString(8)}`);
+  }
+  return found;
+}
+
+// Opens the host's page from her menu: its first item once the host has
+// told its address.
+async function openHostPage(id) {
+  kit.host.send({ type: 'web-url', url: 'https://vrek.test/' });
+  const layout = await kit.host.layout();
+  const win = windowInfo(kit.display, id);
+  // Near her top, so that her menu opens at the pointer.
+  const at = { x: Math.round(win.x + layout.spriteLeft + layout.spriteW / 2), y: Math.round(win.y + layout.spriteTop + 12) };
+  const xdotool = (...args) => run('xdotool', args.map(String), kit.display.env);
+  xdotool('mousemove', at.x, at.y);
+  await kit.host.pointerAt(at.x, at.y, { solid: true });
+  xdotool('click', 3);
+  await kit.host.layoutWhen((now) => now.menuOpen, 'her menu to open');
+  xdotool('mousemove', at.x + 20, at.y + 16, 'click', 1);
+}
+
+test('under umask 000 her folders are 0700, her files 0600, nothing she or her engine makes is writable by others, and the browser she opens gets 000 back (as an ordinary user)', async (t) => {
   const data = kit.makeDataHome(t);
+  const reported = join(data.dir, 'browser-umask');
+  const handlers = fakeBrowser(data.dir, reported);
   const user = ordinaryCommand(data, '000');
   // Her data and cache folders under her home, with the folders above them
   // that she makes herself.
-  const { pet } = await kit.launch(t, {
+  const { pet, id } = await kit.launch(t, {
     dataHome: data,
     program: user.program,
     args: user.args,
-    env: { ...user.env, XDG_DATA_HOME: undefined },
+    env: { ...user.env, ...handlers, XDG_DATA_HOME: undefined },
     settle: false,
   });
   const settings = await kit.host.settings();
@@ -53,6 +97,46 @@ test('a start under umask 000 leaves her folders 0700 and her files 0600 (as an 
   const modes = Object.fromEntries([...folders, ...files].map((name) => [name, modeOf(join(home, name)).toString(8)]));
   const wanted = Object.fromEntries([...folders.map((name) => [name, '700']), ...files.map((name) => [name, '600'])]);
   assert.deepEqual(modes, wanted, pet.stderr);
+
+  await openHostPage(id);
+  await waitFor(() => existsSync(reported), { timeout: 30000, what: 'the browser to start' });
+  assert.equal(readFileSync(reported, 'utf8'), '0000\n', 'the browser has the umask she was started with');
+  // Her engine's media framework keeps the registry of the plugins it loads
+  // in her cache.
+  await waitFor(() => existsSync(join(home, '.cache/gstreamer-1.0')), { timeout: 30000, what: 'the media registry' });
+  assert.deepEqual(writableByOthers(home), [], 'nothing in her home is writable by others');
+  assert.equal(pet.exitCode, undefined, pet.stderr);
+});
+
+test('an earlier version\'s open folders and lock are narrowed at the start, and a lock another user holds ends it with a reason (as an ordinary user)', { skip: process.getuid() !== 0 && 'another user is needed: runs as root' }, async (t) => {
+  const data = kit.makeDataHome(t);
+  const dir = data.rendezvous;
+  const lock = join(dir, 'pet.lock');
+  const settingsFile = join(dir, 'settings.json');
+  mkdirSync(join(dir, 'plugins'), { recursive: true });
+  writeFileSync(lock, '');
+  writeFileSync(settingsFile, '{}');
+  const user = ordinaryCommand(data);
+  for (const [path, mode] of [[dir, 0o777], [join(dir, 'plugins'), 0o777], [lock, 0o666], [settingsFile, 0o666]]) chmodSync(path, mode);
+  // Another user took her lock while it was open to all: under root, root.
+  const holder = spawn('flock', ['-x', lock, 'sleep', '600'], { stdio: 'ignore', detached: true });
+  t.after(() => {
+    try {
+      process.kill(-holder.pid, 'SIGKILL');
+    } catch {
+      // already ended
+    }
+  });
+  await waitFor(() => spawnSync('flock', ['-n', '-E', '3', lock, 'true']).status === 3, { what: 'the other user to hold the lock' });
+
+  const pet = startPet(kit.display, { dataHome: data.dir, program: user.program, args: user.args, env: user.env });
+  t.after(() => pet.kill());
+  assert.equal(await pet.waitExit(30000), 101, pet.stderr);
+  const said = pet.stderr.split('\n').filter((line) => line.includes('pet.lock'));
+  assert.deepEqual(said, [`Failed to setup app: error encountered during setup hook: cannot lock ${lock}: it is held by another user`]);
+  assert.deepEqual(findWindows(kit.display, 'vrek-Mochito'), [], 'no window was made');
+  const modes = Object.fromEntries([dir, join(dir, 'plugins'), lock, settingsFile].map((path) => [relative(data.dir, path), modeOf(path).toString(8)]));
+  assert.deepEqual(modes, { [IDENTIFIER]: '700', [`${IDENTIFIER}/plugins`]: '700', [`${IDENTIFIER}/pet.lock`]: '600', [`${IDENTIFIER}/settings.json`]: '600' });
 });
 
 test('a FIFO at pet.lock ends the start at once with one line and the start-up failure code (as an ordinary user)', async (t) => {

@@ -4,7 +4,7 @@
 // maximized windows beneath her that log the clicks they receive, run
 // natively on Wayland or on X11.
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -47,6 +47,22 @@ export async function stopChild(child) {
       // Gone already.
     }
   }
+}
+
+// The X display whose lock file names `pid`: KWin and sway take a free
+// display themselves and keep its lock.
+export function displayLockedBy(pid) {
+  for (const name of readdirSync('/tmp')) {
+    const number = name.match(/^\.X(\d+)-lock$/)?.[1];
+    if (!number) continue;
+    try {
+      // wlroots ends the number with a NUL byte, which trim keeps.
+      if (Number.parseInt(readFileSync(join('/tmp', name), 'utf8').trim(), 10) === pid) return `:${number}`;
+    } catch {
+      // Gone meanwhile.
+    }
+  }
+  return null;
 }
 
 // XWayland needs the X socket directory as the system keeps it: root's,
@@ -121,14 +137,15 @@ async function startSessionIn(place, { programs, prefix, userOwn, prepare }, sta
   }
 }
 
-// A pointer tool (of the build unless `program` names a copy) that prints
+// A pointer tool (of the build unless `program` names a copy; `args` its
+// arguments) that prints
 // "ready", then answers each command line with "ok" once the compositor has
 // taken it: a pointer { child, ready, send, at, press, release, click,
 // doubleClick }, send rejecting when the answer is not "ok". Every tool
 // takes the same button commands; the session adds the motion its tool
 // takes, moveTo and home, and keeps `at`.
-export function startLinePointer(user, env, tool, program = join(BUILD, tool)) {
-  const child = spawnAs(user, program, [], env);
+export function startLinePointer(user, env, tool, program = join(BUILD, tool), args = []) {
+  const child = spawnAs(user, program, args, env);
   let stderr = '';
   child.stderr.on('data', (d) => (stderr += d));
   const lines = createInterface({ input: child.stdout });

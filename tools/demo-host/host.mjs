@@ -6,7 +6,9 @@ import { EventEmitter } from 'node:events';
 import { mkdirSync, rmSync, writeFileSync } from 'node:fs';
 import { homedir } from 'node:os';
 import { isAbsolute, join } from 'node:path';
-import { WebSocketServer } from 'ws';
+import { importPackage } from '../../web/system-modules.mjs';
+
+const { WebSocketServer } = await importPackage('ws');
 
 // The largest message the host accepts from the pet; anything bigger is not
 // the pet speaking.

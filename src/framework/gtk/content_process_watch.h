@@ -29,6 +29,17 @@ class ContentProcessWatch : public std::enable_shared_from_this<ContentProcessWa
     arm();
   }
 
+  // Called when the view is asked to load its page, and when that load has
+  // finished: a slow load is given longer.
+  void page_loading() {
+    watch_.page_loading();
+    arm();
+  }
+  void page_loaded() {
+    watch_.page_loaded(WatchClock::now());
+    arm();
+  }
+
   // Called when the view starts loading a new page.
   void restart() {
     watch_.restart();

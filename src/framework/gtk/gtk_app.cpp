@@ -9,11 +9,12 @@
 #include "framework/data_dir.h"
 #include "framework/gtk/default_icon.h"
 #include "framework/gtk/display_start.h"
+#include "framework/gtk/end_signal_watch.h"
 #include "framework/gtk/gtk_window.h"
-#include "framework/gtk/interrupt_watch.h"
 #include "framework/gtk/page_routing.h"
 #include "framework/gtk/rules/process_loss_rule.h"
 #include "framework/gtk/web_context.h"
+#include "os/end_signals.h"
 #include "util/env.h"
 
 namespace fw::gtk {
@@ -22,6 +23,10 @@ GtkAppImpl::GtkAppImpl(Context context, SetupHook setup, InvokeHandler invoke)
     : context_(std::move(context)), setup_(std::move(setup)), invoke_(std::move(invoke)) {}
 
 util::Status GtkAppImpl::init() {
+  // Before the toolkit and the engine start threads and helper processes,
+  // which inherit the mask: a signal sent to all her processes at once ends
+  // her main process alone, and her helpers end after it.
+  os::hold_end_signals();
   if (auto started = start_display(context_.identifier); !started) return started;
   if (!context_.assets) return util::fail("the application has no asset table");
   debug_console_ = context_.debug;
@@ -42,9 +47,10 @@ util::Status GtkAppImpl::start_web_context() {
 
 void GtkAppImpl::prepare_loop() {
   loop_ = g_main_loop_new(nullptr, FALSE);
-  // Ctrl-C in the terminal that started her is how a user stops her there:
-  // an ordinary end, as when her last window closes.
-  call_on_first_interrupt([this] { exit(0); });
+  // Ctrl-C in the terminal that started her, a closed terminal, `kill`, a
+  // logout or a service manager's stop: an ordinary end, as when her last
+  // window closes.
+  call_on_first_end_signal([this] { end_on_signal(); });
 }
 
 std::shared_ptr<Window> GtkAppImpl::get_window(const std::string& label) {
@@ -69,8 +75,20 @@ util::Status GtkAppImpl::emit(const std::string& event, const util::Json& payloa
   return util::ok_status();
 }
 
+void GtkAppImpl::end_on_signal() {
+  ui_.expect_ui_thread("ending on a signal");
+  ending_ = true;
+  // Her web content processes keep nothing to be written (what her pages
+  // stored is with the network process, which writes it when she has
+  // ended); ended here, none is left behind stuck in a call that would not
+  // let it end itself.
+  for (auto& window : windows_.all()) window->end_web_process();
+  exit(0);
+}
+
 void GtkAppImpl::exit(int code) {
   ui_.post([this, code] {
+    ending_ = true;
     exit_code_ = code;
     g_main_loop_quit(loop_);
   });
@@ -93,6 +111,9 @@ void GtkAppImpl::window_destroyed(const std::string& label) {
 
 void GtkAppImpl::window_process_lost(GtkWindowImpl& window, const std::string& reason) {
   ui_.expect_ui_thread("handling a lost web content process");
+  // Once she is ending, a lost process changes nothing: no page is loaded
+  // again and the exit keeps its code.
+  if (ending_) return;
   const std::string& label = window.label();
   const auto decision = decide_process_loss(process_losses_[label].record(WatchClock::now()),
                                             window.ends_app_when_lost(), label, reason);

@@ -57,6 +57,8 @@ class GtkAppImpl final : public App, public Application {
   util::Status start_web_context();
   void prepare_loop();
   void network_process_ended();
+  // An end signal: the same end as when her last window closes.
+  void end_on_signal();
 
   Context context_;
   SetupHook setup_;
@@ -68,6 +70,7 @@ class GtkAppImpl final : public App, public Application {
   std::unique_ptr<NetworkProcessWatch> network_watch_;
   GMainLoop* loop_ = nullptr;
   int exit_code_ = 0;
+  bool ending_ = false;  // UI thread: an exit is under way
   bool debug_console_ = false;
   WindowRegistry windows_;
   std::map<std::string, ProcessLossBudget> process_losses_;  // UI thread

@@ -6,6 +6,7 @@
 
 #include "framework/bridge_protocol.h"
 #include "framework/gtk/callback_guard.h"
+#include "framework/gtk/compositor_hints.h"
 #include "framework/gtk/gtk_app.h"
 #include "framework/gtk/screen_geometry.h"
 #include "framework/gtk/task_switcher_hint.h"
@@ -65,14 +66,20 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
   gtk_window_set_title(window, config.title.c_str());
   gtk_window_set_default_size(window, std::max(1, static_cast<int>(std::lround(config.size.width))),
                               std::max(1, static_cast<int>(std::lround(config.size.height))));
-  gtk_window_set_resizable(window, config.resizable);
+  // A window of fixed size keeps GTK's resizable mode, which sizes it as the
+  // program asks rather than to its content's request, and holds its size
+  // by hints instead (hold_size).
+  w->fixed_size_ = !config.resizable;
   gtk_window_set_decorated(window, config.decorations);
   gtk_window_set_keep_above(window, config.always_on_top);
   gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
   gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
   if (config.skip_taskbar) keep_out_of_task_switchers(w->window_, w->signals_);
   gtk_window_set_accept_focus(window, config.focus);
-  if (config.min_size) {
+  if (w->fixed_size_) {
+    w->hold_size(std::max(1, static_cast<int>(std::lround(config.size.width))),
+                 std::max(1, static_cast<int>(std::lround(config.size.height))));
+  } else if (config.min_size) {
     GdkGeometry hints{};
     hints.min_width = static_cast<int>(std::lround(config.min_size->width));
     hints.min_height = static_cast<int>(std::lround(config.min_size->height));
@@ -83,6 +90,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
       gtk_widget_set_visual(w->window_, visual);
     gtk_widget_set_app_paintable(w->window_, TRUE);
     clear_before_paint(w->window_, w->signals_);
+    keep_own_look_under_compositors(w->window_, w->signals_);
   }
 
   const GObjectRef<WebKitUserContentManager> content(webkit_user_content_manager_new());
@@ -115,6 +123,7 @@ std::shared_ptr<GtkWindowImpl> GtkWindowImpl::create(GtkAppImpl& app, const Wind
 
   w->self_while_alive_ = w;
   w->ends_app_when_lost_ = config.ends_app_when_lost;
+  w->process_watch_->page_loading();
   webkit_web_view_load_uri(w->view_, w->page_url_.c_str());
   if (config.visible) gtk_widget_show(w->window_);
   return w;
@@ -151,7 +160,19 @@ util::Status GtkWindowImpl::close() {
   });
 }
 
+// Minimum and maximum at the size the program sets: no window manager lets
+// the user resize it, and tiling ones float it at that size instead of
+// giving it a tile.
+void GtkWindowImpl::hold_size(int width, int height) {
+  GdkGeometry hints{};
+  hints.min_width = hints.max_width = width;
+  hints.min_height = hints.max_height = height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints,
+                                static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 void GtkWindowImpl::resize(int width, int height) {
+  if (fixed_size_) hold_size(width, height);
   const uint32_t s = static_cast<uint32_t>(scale());
   pending_.ask_size(
       PhysicalSize{static_cast<uint32_t>(width) * s, static_cast<uint32_t>(height) * s},
@@ -376,7 +397,14 @@ void GtkWindowImpl::handle_destroy() {
 void GtkWindowImpl::load_page() {
   app_.ui().expect_ui_thread("loading a window's page");
   if (destroyed_ || !view_) return;
+  if (process_watch_) process_watch_->page_loading();
   webkit_web_view_load_uri(view_, page_url_.c_str());
+}
+
+void GtkWindowImpl::end_web_process() {
+  app_.ui().expect_ui_thread("ending a window's web process");
+  if (destroyed_ || !view_) return;
+  webkit_web_view_terminate_web_process(view_);
 }
 
 void GtkWindowImpl::close_later() {
@@ -398,10 +426,14 @@ void GtkWindowImpl::on_destroy_signal(GtkWidget*, gpointer self) {
 }
 
 void GtkWindowImpl::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  if (event == WEBKIT_LOAD_FINISHED) {
+    if (w->process_watch_) w->process_watch_->page_loaded();
+    return;
+  }
   // A new document starts without listeners, and with a clean record of
   // its process's answers.
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* w = static_cast<GtkWindowImpl*>(self);
   w->bridge_.clear_listeners();
   if (w->process_watch_) w->process_watch_->restart();
 }

@@ -69,6 +69,8 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   void load_page();
   // After the engine's signal under way has run its course.
   void close_later();
+  // Ends the page's web content process at once, as the application ends.
+  void end_web_process();
 
  private:
   GtkWindowImpl(GtkAppImpl& app, std::string label);
@@ -78,6 +80,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   util::Status post_ui(F job);
   int scale() const;
   void resize(int width, int height);
+  void hold_size(int width, int height);
   void handle_destroy();
   void content_process_lost(const std::string& reason);
 
@@ -91,6 +94,7 @@ class GtkWindowImpl final : public Window, public std::enable_shared_from_this<G
   std::string label_;
   std::string page_url_;
   bool ends_app_when_lost_ = false;
+  bool fixed_size_ = false;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   std::atomic<bool> destroyed_{false};

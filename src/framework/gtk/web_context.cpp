@@ -8,6 +8,7 @@
 #include "framework/gtk/gobject_handles.h"
 #include "framework/gtk/web_extension.h"
 #include "framework/gtk/web_process_env.h"
+#include "os/directories.h"
 #include "util/env.h"
 
 namespace fw::gtk {
@@ -25,12 +26,15 @@ WebKitWebsiteDataManager* new_data_manager(const std::string& identifier,
   // the folders above them that are missing are private whatever the
   // umask, and with them all the engine keeps inside.
   g_mkdir_with_parents(base.c_str(), 0700);
+  // One an earlier version left open to others is made hers again.
+  os::narrow_open_entries(base, {});
   // The cache that earlier versions kept beside the data is only a cache.
   std::error_code ignored;
   std::filesystem::remove_all(*dir / "webview-cache", ignored);
   if (auto cache = resolve_app_cache_dir(identifier, util::env_value)) {
     const std::string cache_dir = cache->string();
     g_mkdir_with_parents(cache_dir.c_str(), 0700);
+    os::narrow_open_entries(cache_dir, {});
     return webkit_website_data_manager_new("base-data-directory", base.c_str(),
                                            "base-cache-directory", cache_dir.c_str(), nullptr);
   }

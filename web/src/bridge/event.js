@@ -31,7 +31,7 @@ export async function listen(event, handler) {
   return () => unlisten(event, id);
 }
 
-export async function unlisten(event, id) {
+async function unlisten(event, id) {
   handlersByEvent.get(event)?.delete(id);
   await invoke('plugin:event|unlisten', { event, id });
 }

@@ -14,12 +14,12 @@ export const doneSoundPath = '/音效/任务完成.mp3';
 export const lowSoundPath = '/音效/余额快用光了.mp3';
 
 // The faces a line may name: the stills that exist.
-export const stillFaces = new Set([
+const stillFaces = new Set([
   'bingo', '可怜兮兮', '哇', '哼', '哼哼', '坐下', '大哭', '害羞', '寻找', '平常', '开心', '怒',
   '惊吓', '扭捏', '晕', '比耶', '爱心', '睡眼惺忪', '瞌睡', '祈求', '祈求哭', '耶', '震惊',
 ]);
 
-export function faceStill(face) {
+function faceStill(face) {
   return '/立绘/表情/' + face + '.webp';
 }
 

@@ -5,10 +5,12 @@
 // write what they know into the page state and ask for a render, and the
 // later parts register with them (the display's painters, the host link's
 // message handlers) once both exist.
-import { createDebugChannel, debugRequestTypes } from './host/debug.js';
+import { createDebugChannel } from './host/debug.js';
 import { createHostLink } from './host/connections.js';
+import { hostMessages } from './host/messages.js';
 import { createAnnounce } from './narration/announce.js';
 import { createBalance } from './narration/balance.js';
+import { createCompletionPacing } from './narration/completion-pacing.js';
 import { createWorking } from './narration/working.js';
 import { createDisplay } from './stage/display.js';
 import { createDrag } from './stage/drag.js';
@@ -19,60 +21,52 @@ import { createStart } from './stage/start.js';
 import { createTestCommandRunner } from './stage/test-command-runner.js';
 import { createViewport } from './stage/viewport.js';
 
-// Registers with the host link the part that handles each type of the host's
-// messages; the host link's tests route their fakes through it as well.
+// Registers with the host link the part and method each host message
+// reaches (hostMessages writes which); the host link's tests route their
+// fakes through it as well. Completions go through their pacing, which
+// merges each into the announcement and shows a burst of them once. A part
+// or method the table names and `parts` lacks fails the wiring, by its name.
 /**
  * @param {HostLink} link
- * @param {{ announce: Announce, working: Working, balance: Balance, menu: Menu, placement: Placement,
- *   debug: DebugChannel }} handlers
+ * @param {{ completions: CompletionPacing, working: Working, balance: Balance, menu: Menu,
+ *   placement: Placement, debug: DebugChannel }} parts
  */
-export function routeHostMessages(link, { announce, working, balance, menu, placement, debug }) {
-  link.onMessage('task-complete', announce.announceTask);
-  link.onMessage('working', working.setWorking);
-  link.onMessage('progress', working.handleProgress);
-  link.onMessage('balance', balance.handleBalance);
-  link.onMessage('balance-error', balance.handleBalance);
-  link.onMessage('web-url', menu.setHostWebUrlShown);
-  link.onMessage('reset-position', () => {
-    placement.forgetPosition();
-    placement.restorePosition();
-  });
-  for (const type of debugRequestTypes) link.onMessage(type, debug.handleDebugRequest);
+export function routeHostMessages(link, parts) {
+  for (const [type, { reaches }] of Object.entries(hostMessages)) {
+    if (!reaches) continue;
+    const [part, method] = reaches;
+    const handler = parts[part]?.[method];
+    if (typeof handler !== 'function') throw new Error(`the host message '${type}' reaches ${part}.${method}, which the wiring lacks`);
+    link.onMessage(type, handler);
+  }
 }
 
 /**
- * @typedef {object} PetLeaves
+ * @typedef {object} PlacementWiringParts
  * @property {PageState} state
  * @property {Invoke} invoke
- * @property {Listen} listen
- * @property {Window} win
- * @property {PetElements} elements
  * @property {PetWindow} petWindow
+ * @property {PetElements} elements
+ * @property {Window} win
  * @property {PetStorage} storage
- * @property {MakeSocket} makeSocket
- * @property {() => HTMLImageElement} makeImage
- * @property {PetMediaSource} mediaSource
- * @property {Player} player
  * @property {Bubble} bubble
- * @property {Lines} lines
+ * @property {Display} display
+ * @property {Player} player
  * @property {Sounds} sounds
- * @property {Trace} trace
- * @property {FaultReport} faults
+ * @property {Balance} balance
+ * @property {{ webUrl(): string }} host
+ * @property {ShownAreas} [shownAreas]
+ * @property {FaultReport} [faults]
  */
 
-/** @param {PetLeaves} leaves */
-export function wirePetPage(leaves) {
-  const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
-
-  const display = createDisplay({ state, player, invoke, faults });
-  const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
-  const link = createHostLink({ state, invoke, makeSocket, petWindow, display, bubble, trace, faults });
-  const balance = createBalance({ state, stage, bubble, lines, sounds, trace, link });
-  const announce = createAnnounce({ state, stage, bubble, lines, sounds, balance });
-  const working = createWorking({ state, invoke, stage, bubble, lines, trace, faults });
-  const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => state.host.webUrl }, shownAreas, faults });
+// Her menu with the hit area it reports, her placement, her drag and the
+// viewport watch, wired to one another; the placement tests wire them so
+// over fakes.
+/** @param {PlacementWiringParts} parts */
+export function wirePlacement(parts) {
+  const { state, invoke, petWindow, elements, win, storage, bubble, display, player, sounds, balance, host } = parts;
+  const { shownAreas, faults } = parts;
+  const menu = createMenu({ invoke, elements, win, bubble, host, shownAreas, faults });
   const viewport = createViewport({ win, bubble, hitArea: menu });
   const placement = createPlacement({
     state,
@@ -96,6 +90,63 @@ export function wirePetPage(leaves) {
     balance,
     placement,
     hitArea: menu,
+    faults,
+  });
+  return { menu, viewport, placement, drag };
+}
+
+/**
+ * @typedef {object} PetLeaves
+ * @property {PageState} state
+ * @property {Invoke} invoke
+ * @property {Listen} listen
+ * @property {Window} win
+ * @property {PetElements} elements
+ * @property {PetWindow} petWindow
+ * @property {PetStorage} storage
+ * @property {MakeSocket} makeSocket
+ * @property {() => HTMLImageElement} makeImage
+ * @property {PetMediaSource} mediaSource
+ * @property {Player} player
+ * @property {Bubble} bubble
+ * @property {Silhouettes} [silhouettes]
+ * @property {Lines} lines
+ * @property {Sounds} sounds
+ * @property {Trace} trace
+ * @property {FaultReport} faults
+ */
+
+/** @param {PetLeaves} leaves */
+export function wirePetPage(leaves) {
+  const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
+  const { mediaSource, player, bubble, silhouettes, lines, sounds, trace, faults } = leaves;
+
+  // The one clock of every elapsed time of the page: a wall clock set back or
+  // forward must move no pacing, spacing, retry or self-close. Wall-clock
+  // time stays in the times the trace shows.
+  const now = () => win.performance.now();
+  const display = createDisplay({ state, player, invoke, faults });
+  const stage = { render: display.render, playMotion: player.playMotion, showStill: player.showStill };
+  const link = createHostLink({ state, invoke, now, makeSocket, petWindow, display, bubble, trace, faults });
+  const balance = createBalance({ state, now, stage, bubble, lines, sounds, trace, link });
+  const announce = createAnnounce({ state, now, stage, bubble, lines, sounds, balance });
+  const completions = createCompletionPacing({ announce, now, faults });
+  const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
+  const shownAreas = createShownAreas({ invoke, elements, win, bubble, silhouettes, faults });
+  const { menu, viewport, placement, drag } = wirePlacement({
+    state,
+    invoke,
+    petWindow,
+    elements,
+    win,
+    storage,
+    bubble,
+    display,
+    player,
+    sounds,
+    balance,
+    host: { webUrl: () => state.host.webUrl },
+    shownAreas,
     faults,
   });
   const runTestCommand = createTestCommandRunner({
@@ -132,6 +183,7 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
+    shownAreas,
     faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
@@ -168,8 +220,9 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
+  player.onPictureChange(() => shownAreas.reportAfterPaint());
 
-  routeHostMessages(link, { announce, working, balance, menu, placement, debug });
+  routeHostMessages(link, { completions, working, balance, menu, placement, debug });
 
   return { display, link, balance, announce, working, placement, drag, menu, viewport, runTestCommand, debug, start };
 }

@@ -3,8 +3,6 @@
 import { DEFAULT_SETTINGS } from '../shared/settings-record.js';
 import { bubbleStyleNames, scaleLimitHintText, secondsText } from './texts.js';
 
-export { DEFAULT_SETTINGS };
-
 export function defaultSettings() {
   return { ...DEFAULT_SETTINGS };
 }

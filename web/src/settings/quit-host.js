@@ -4,7 +4,7 @@
 import { createFaultReport } from '../shared/fault-report.js';
 import { confirmQuitText, confirmQuitWhileWorkingText, quitFailedText, quitRequestedText } from './texts.js';
 
-export const DISARM_MS = 5000;
+const DISARM_MS = 5000;
 
 /**
  * @typedef {object} QuitHostParts
@@ -16,8 +16,6 @@ export const DISARM_MS = 5000;
  * @property {FaultReport} [faults]
  */
 
-// view: { setText(text), setArmedLook(on) }; restingText: the markup's text;
-// faults: the fault report.
 /** @param {QuitHostParts} parts */
 export function createQuitHost({
   invoke,

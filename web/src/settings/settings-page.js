@@ -86,7 +86,6 @@ const fieldControls = Object.freeze([
  * @property {FaultReport} [faults]
  */
 
-// faults: the fault report.
 /** @param {SettingsPageParts} parts */
 export function createSettingsPage({ invoke, doc, win, timers = globalThis, faults = createFaultReport() }) {
   const byId = (id) => doc.getElementById(id);

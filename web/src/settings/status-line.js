@@ -2,7 +2,7 @@
 // a lasting text (a save that failed) stays until it is dropped, and shows
 // again once a passing text over it has cleared.
 
-export const STATUS_CLEAR_MS = 2500;
+const STATUS_CLEAR_MS = 2500;
 
 /**
  * @param {(text: string) => void} setText

@@ -19,7 +19,6 @@ export function isRefusal(reason) {
  * @property {Pick<Console, 'error'>} [log]
  */
 
-// log: error(...) of the console.
 /** @param {FaultReportParts} parts */
 export function createFaultReport({ log = globalThis.console } = {}) {
   // A failure that is never expected, refusal or not.

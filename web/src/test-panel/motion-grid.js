@@ -1,7 +1,7 @@
 // The motion grid: one button per entry of the motion list, grouped by pool.
 import { holdsLastFrameNoteText, loopNoteText, poolTitles } from './texts.js';
 
-export const MOTION_LIST_URL = '/动作/index.json';
+const MOTION_LIST_URL = '/动作/index.json';
 
 export function poolTitle(pool) {
   return Object.hasOwn(poolTitles, pool) ? poolTitles[pool] : String(pool);
@@ -34,13 +34,11 @@ export function playPayload(entry, mirror) {
 export function buildMotionGrid(doc, actions, entries, onPlay) {
   actions.replaceChildren();
   for (const { pool, entries: members } of groupByPool(entries)) {
-    // A pool's heading and buttons wrap onto a new line as one piece.
-    const group = doc.createElement('div');
-    group.className = 'pool-group';
+    // The heading spans its row of the grid; the pool's buttons follow it.
     const heading = doc.createElement('div');
     heading.className = 'pool';
     heading.textContent = poolTitle(pool);
-    group.append(heading);
+    actions.append(heading);
     for (const entry of members) {
       const button = doc.createElement('button');
       button.textContent = String(entry.id);
@@ -51,9 +49,8 @@ export function buildMotionGrid(doc, actions, entries, onPlay) {
         button.append(small);
       }
       button.addEventListener('click', () => onPlay(entry));
-      group.append(button);
+      actions.append(button);
     }
-    actions.append(group);
   }
 }
 

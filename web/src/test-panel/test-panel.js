@@ -19,16 +19,12 @@ export function progressPayload(fieldText, placeholder) {
  * @property {FaultReport} [faults]
  */
 
-// faults: the fault report.
 /** @param {TestPanelParts} parts */
 export function startTestPanel({ invoke, listen, doc, fetchImpl, faults = createFaultReport() }) {
   const actions = doc.getElementById('actions');
   const mirror = doc.getElementById('mirror');
   const log = doc.getElementById('log');
   const progressText = doc.getElementById('progressText');
-
-  // A hint cut to one line keeps its whole text as its tooltip.
-  for (const hint of doc.querySelectorAll('.hint')) hint.title = hint.textContent;
 
   const sendTestCommand = (payload) => {
     invoke('pet_test', { payload }).catch(faults.ignoreRefusal('test command not passed on'));

@@ -4,9 +4,9 @@ import { progressResults } from '../shared/trace-results.js';
 
 export const MAX_LOG_LINES = 500;
 // Within this many pixels of the end the log follows new lines.
-export const STICK_SLACK_PX = 8;
+const STICK_SLACK_PX = 8;
 
-export const resultClasses = Object.freeze({
+const resultClasses = Object.freeze({
   [progressResults.shown]: 'ok',
   [progressResults.shadowedByTodo]: 'drop',
   [progressResults.replaced]: 'drop',
@@ -27,7 +27,7 @@ function plainText(value) {
   return typeof value === 'object' ? JSON.stringify(value) : String(value);
 }
 
-export function resultClass(result) {
+function resultClass(result) {
   return typeof result === 'string' && Object.hasOwn(resultClasses, result)
     ? resultClasses[result]
     : null;
@@ -53,7 +53,7 @@ export function isAtEnd({ scrollTop, clientHeight, scrollHeight }) {
 // The cells that carry texts from outside (a host's or a user's).
 const isolatedCells = new Set(['tool', 'text']);
 
-export function buildLogLine(doc, entry) {
+function buildLogLine(doc, entry) {
   const cells = logLineCells(entry);
   const line = doc.createElement('div');
   line.className = cells.className ? `line ${cells.className}` : 'line';

@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openSettingsPage, serverAndBrowser, settingsCardsShown, settingsViewport } from './lib.mjs';
 import { storedSettings as stored } from '../stored-settings.mjs';
+import { writtenDefaults } from '../written-settings.mjs';
 
 const shared = serverAndBrowser({ viewport: settingsViewport });
 
@@ -361,16 +362,7 @@ test('balance alert box greys the threshold row; threshold entries are checked',
 test('a change before get_settings answers saves the defaults with that change', async (t) => {
   const ui = await openSettings(t, { get_settings: { hold: true } }, { held: true });
   await ui.user(['check', 'sound', false], ['release', 'sound']);
-  assert.deepEqual((await ui.of('set_settings'))[0].settings, {
-    bubble_style: 'classic',
-    bubble_ms: 5000,
-    sound: false,
-    pet_scale: 1.35,
-    bubble_scale: 1.2,
-    lines: true,
-    balance_alert: true,
-    balance_threshold: 5,
-  });
+  assert.deepEqual((await ui.of('set_settings'))[0].settings, { ...writtenDefaults, sound: false });
   await ui.release('get_settings', stored);
   await started(ui);
   assert.equal((await ui.shown()).bubbleMsLabel.text, '5.2 秒');

@@ -10,19 +10,11 @@ import {
   settingsCardsShown,
   settingsViewport,
 } from './lib.mjs';
+import { writtenDefaults } from '../written-settings.mjs';
 
 const shared = serverAndBrowser({ viewport: settingsViewport });
 
-const stored = {
-  bubble_style: 'glass',
-  bubble_ms: 5200,
-  sound: true,
-  pet_scale: 1.8,
-  bubble_scale: 1.37,
-  lines: true,
-  balance_alert: true,
-  balance_threshold: 5,
-};
+const stored = { ...writtenDefaults, bubble_style: 'glass', bubble_ms: 5200, pet_scale: 1.8, bubble_scale: 1.37 };
 
 async function openSettings(t, answers = {}) {
   const page = await openSettingsPage(t, shared, {
@@ -142,15 +134,17 @@ test('a failed save: the controls show the record in force again, and the failur
   assert.deepEqual((await calls('preview_size')).map((a) => a.settings.pet_scale), [1.85, 1.8]);
   assert.deepEqual([await page.locator('#petScale').inputValue(), await text(page, '#petScaleLabel')], ['180', '180%']);
   assert.equal(await status(), failed);
-  // At the window's default size, scrolled to the top or the end, the
-  // failure is in view.
+  // At the window's default size the failure is in view and on top at the
+  // page's top, at the window's foot; scrolled to the end it sits after the
+  // last section.
   await page.setViewportSize({ width: 440, height: 560 });
-  for (const top of [0, 100000]) {
-    await page.evaluate((y) => window.scrollTo(0, y), top);
-    const box = await page.locator('#status').evaluate((el) => el.getBoundingClientRect().toJSON());
-    assert.ok(box.top >= 0 && box.bottom <= 560 && box.height > 0, JSON.stringify(box));
-  }
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const atTop = await page.evaluate(statusLine);
+  assert.ok(atTop.top >= 0 && Math.abs(atTop.bottom - 560) < 1 && atTop.seen, JSON.stringify(atTop));
   await screenshot(page, 'settings-save-failed.png');
+  await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+  const atEnd = await page.evaluate(statusLine);
+  assert.ok(Math.abs(atEnd.top - atEnd.lastSection - 14) < 1 && atEnd.bottom <= 560 && atEnd.seen, JSON.stringify(atEnd));
   await page.clock.runFor(60000);
   assert.equal(await status(), failed);
 
@@ -224,41 +218,65 @@ test('host shutdown: losing focus or 5000 ms disarm; a failed request shows its 
   await page.waitForFunction(() => document.getElementById('status').textContent === '退出失败：bridge down');
 });
 
-// Runs in the page: how many lines each action button's label takes, and
-// whether the button lies inside the window.
-function actionLabels() {
+// Runs in the page: where the status line is, below the last section and
+// the window's top, and whether it is what shows at its own place.
+function statusLine() {
+  const status = document.getElementById('status');
+  const box = status.getBoundingClientRect();
+  const sections = document.querySelectorAll('section');
+  const hit = document.elementFromPoint(box.left + 4, (box.top + box.bottom) / 2);
+  return {
+    top: box.top,
+    bottom: box.bottom,
+    height: box.height,
+    lastSection: sections[sections.length - 1].getBoundingClientRect().bottom,
+    seen: hit === status || status.contains(hit),
+  };
+}
+
+// Runs in the page: each action button's label, the lines it takes and its
+// box (its top in the page, not the window).
+function actionRow() {
   return ['resetPos', 'quit', 'quitVrek'].map((id) => {
     const button = document.getElementById(id);
     const range = document.createRange();
     range.selectNodeContents(button);
     const tops = new Set([...range.getClientRects()].map((r) => Math.round(r.top)));
-    const box = button.getBoundingClientRect();
-    return { id, text: button.textContent, lines: tops.size, inside: box.left >= 0 && box.right <= window.innerWidth };
+    const { left, right, top } = button.getBoundingClientRect();
+    return { id, text: button.textContent, lines: tops.size, left, right, top: top + window.scrollY };
   });
 }
 
-test('at the window width of 440 px every action label stays on one line, armed or not, the host working or not', async (t) => {
+test('at 440 px the three actions share one row, armed or not, each label on one line; the status line follows the last section', async (t) => {
   for (const working of [true, false]) {
     const page = await openSettingsPage(t, shared, {
       viewport: { width: 440, height: 560 },
       answers: { get_settings: { value: stored }, size_limits: { value: [0.5, 2.0, 2.0] }, is_working: { value: working } },
     });
     await settingsCardsShown(page);
-    const states = [await page.evaluate(actionLabels)];
+    const empty = await page.evaluate(statusLine);
+    assert.equal(await text(page, '#status'), '');
+    assert.ok(Math.abs(empty.top - empty.lastSection - 14) < 1 && empty.height >= 18, JSON.stringify(empty));
+    assert.equal(await page.locator('.page > :last-child').getAttribute('id'), 'status');
+    const rest = await page.evaluate(actionRow);
     await page.locator('#quitVrek').click();
     await page.waitForFunction(() => document.getElementById('quitVrek').classList.contains('armed'));
     await page.mouse.move(1, 1);
-    states.push(await page.evaluate(actionLabels));
+    const armed = await page.evaluate(actionRow);
     await page.locator('#quitVrek').scrollIntoViewIfNeeded();
     await screenshot(page, `settings-actions-armed-${working ? 'working' : 'idle'}.png`);
-    assert.equal(states[1][2].text, working ? '有任务在跑，确认退出？' : '再点一次确认退出');
-    for (const state of states) {
-      for (const { id, text, lines, inside } of state) {
-        assert.equal(lines, 1, `${id} "${text}" on ${lines} lines`);
-        assert.ok(inside, `${id} "${text}" inside the window`);
+    assert.equal(armed[2].text, working ? '有任务在跑，确认退出？' : '再点一次确认退出');
+    for (const row of [rest, armed]) {
+      for (const { id, text: label, lines, right } of row) {
+        assert.equal(lines, 1, `${id} "${label}" on ${lines} lines`);
+        assert.ok(right <= 440, `${id} "${label}" inside the window: ${right}`);
       }
+      assert.equal(new Set(row.map((b) => b.top)).size, 1, `one row: ${JSON.stringify(row)}`);
+      assert.ok(row[0].right + 12 <= row[1].left + 0.5 && row[1].right + 12 <= row[2].left + 0.5, 'in order, 12 px apart');
     }
-    assert.deepEqual(page.pageErrors, [], 'no script errors');
+    // Arming moves no button; the host shutdown button only grows.
+    assert.deepEqual(armed.map((b) => [b.left, b.top]), rest.map((b) => [b.left, b.top]));
+    assert.ok(armed[2].right > rest[2].right);
   }
 });
 

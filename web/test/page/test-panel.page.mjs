@@ -46,7 +46,7 @@ test('at load the panel turns trace forwarding on and lists the motion list by p
   const calls = await page.evaluate(() => window.__bridge.calls.map((c) => [c.cmd, c.args]));
   assert.deepEqual(calls.find((c) => c[0] === 'set_trace'), ['set_trace', { on: true }]);
   assert.deepEqual(calls.find((c) => c[0] === 'plugin:event|listen'), ['plugin:event|listen', { event: 'pet-trace' }]);
-  const grid = await page.locator('#actions .pool, #actions button').evaluateAll((nodes) =>
+  const grid = await page.locator('#actions > *').evaluateAll((nodes) =>
     nodes.map((n) => (n.classList.contains('pool') ? `# ${n.textContent}` : n.innerText.replace(/\n/g, ' | '))),
   );
   assert.deepEqual(grid, [
@@ -70,17 +70,8 @@ test('motion buttons send play with loop for loop clips and the mirror box of th
   ]);
 });
 
-test('the eleven fixed buttons send their payloads; the progress button trims or falls back', async (t) => {
-  const { page, sent } = await openPanel(t);
-  const buttons = page.locator('button[data-cmd]');
-  assert.equal(await buttons.count(), 11);
-  for (let i = 0; i < 11; i += 1) await buttons.nth(i).click();
-  await page.locator('#sendProgress').click();
-  await page.locator('#progressText').fill('  读取 notes.md  ');
-  await page.locator('#sendProgress').click();
-  const placeholder = await page.locator('#progressText').getAttribute('placeholder');
-  assert.match(placeholder, /^🧑‍💻 正在修改 \S+$/);
-  assert.deepEqual(await sent(), [
+test('the fixed buttons send their payloads; the progress button trims or falls back', async (t) => {
+  const fixedPayloads = [
     '{"cmd":"working","active":true}',
     '{"cmd":"working","active":false}',
     '{"cmd":"complete","outcome":"success"}',
@@ -92,6 +83,18 @@ test('the eleven fixed buttons send their payloads; the progress button trims or
     '{"cmd":"edge","side":"right"}',
     '{"cmd":"edge","side":null}',
     '{"cmd":"reset"}',
+  ];
+  const { page, sent } = await openPanel(t);
+  const buttons = page.locator('button[data-cmd]');
+  assert.equal(await buttons.count(), fixedPayloads.length);
+  for (let i = 0; i < fixedPayloads.length; i += 1) await buttons.nth(i).click();
+  await page.locator('#sendProgress').click();
+  await page.locator('#progressText').fill('  读取 notes.md  ');
+  await page.locator('#sendProgress').click();
+  const placeholder = await page.locator('#progressText').getAttribute('placeholder');
+  assert.match(placeholder, /^🧑‍💻 正在修改 \S+$/);
+  assert.deepEqual(await sent(), [
+    ...fixedPayloads,
     JSON.stringify({ cmd: 'progress', kind: 'tool', tool: '（手动）', text: placeholder }),
     '{"cmd":"progress","kind":"tool","tool":"（手动）","text":"读取 notes.md"}',
   ]);
@@ -167,19 +170,16 @@ test('the log scrolls, follows its end, stays put when scrolled up and keeps 500
   const { page, trace } = await openPanel(t);
   const batch = (from, n) => Array.from({ length: n }, (_, i) => ({ t: 0, tool: 'x', text: `n${from + i}`, result: '已显示' }));
   await trace(batch(0, 60));
-  // At the window's own size the log shows 15 lines or more, and the page
-  // itself does not scroll to reach it.
+  // At the window's own size the page is scrolled to reach the log, which
+  // then shows 15 lines or more whole.
+  await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
   const view = await page.evaluate(() => {
     const log = document.getElementById('log').getBoundingClientRect();
     const line = document.querySelector('#log .line').getBoundingClientRect().height;
-    return {
-      lines: (log.height - 14) / line,
-      inView: log.top >= 0 && log.bottom <= innerHeight,
-      pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
-    };
+    return { lines: (log.height - 14) / line, inView: log.top >= 0 && log.bottom <= innerHeight };
   });
   assert.ok(view.lines >= 15, `the log shows ${view.lines.toFixed(1)} lines`);
-  assert.deepEqual([view.inView, view.pageScrolls], [true, false]);
+  assert.equal(view.inView, true);
   await screenshot(page, 'test-panel-log.png');
   const state = () => page.locator('#log').evaluate((el) => ({ top: el.scrollTop, end: el.scrollHeight - el.clientHeight }));
   let s = await state();
@@ -200,62 +200,116 @@ test('the log scrolls, follows its end, stays put when scrolled up and keeps 500
   assert.equal(texts.at(-1), 'n505');
 });
 
-// What of the page a user sees at once: which controls are in view and not
-// covered or cut off, how many log lines show, and what scrolls.
-function viewOfPanel() {
-  const controls = [...document.querySelectorAll('button, input')];
-  const shown = (el) => {
-    const r = el.getBoundingClientRect();
-    if (r.top < 0 || r.left < 0 || r.bottom > innerHeight || r.right > innerWidth) return false;
-    const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
-    return hit === el || el.contains(hit) || (el.labels && [...el.labels].includes(hit));
+// Runs in the page: how the panel is laid out, in the terms of its style
+// rules: the columns of each grid, where the pool headings and buttons fall,
+// the hints and the mirror box, and what scrolls.
+function layoutOfPanel() {
+  const box = (el) => el.getBoundingClientRect();
+  const grid = (el) => {
+    const style = getComputedStyle(el);
+    const content = box(el).width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+    const lefts = [...new Set([...el.querySelectorAll(':scope > button:not(.wide)')].map((b) => Math.round(box(b).left)))];
+    return {
+      columns: style.gridTemplateColumns.split(' ').map(parseFloat),
+      gap: [style.columnGap, style.rowGap],
+      content,
+      buttonColumns: lefts.length,
+    };
   };
-  const log = document.getElementById('log');
-  const logBox = log.getBoundingClientRect();
-  const line = document.querySelector('#log .line').getBoundingClientRect().height;
-  const style = getComputedStyle(log);
-  const inner = Math.min(logBox.bottom, innerHeight) - logBox.top - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom);
+  const actions = document.getElementById('actions');
+  const items = [...actions.children];
+  const pools = items
+    .map((el, i) => ({ el, i }))
+    .filter(({ el }) => el.classList.contains('pool'))
+    .map(({ el, i }) => ({
+      text: el.textContent,
+      spans: Math.abs(box(el).width - grid(actions).content) < 1 && Math.abs(box(el).left - box(actions).left) < 1,
+      // Every button before the heading ends above it; the next one starts below it.
+      ownRow: items.slice(0, i).every((b) => box(b).bottom <= box(el).top) && (!items[i + 1] || box(items[i + 1]).top >= box(el).bottom),
+      size: getComputedStyle(el).fontSize,
+    }));
+  const hints = [...document.querySelectorAll('.hint')].map((h) => {
+    const style = getComputedStyle(h);
+    return {
+      size: style.fontSize,
+      lineHeight: style.lineHeight,
+      cut: h.scrollWidth > h.clientWidth || style.textOverflow === 'ellipsis' || style.whiteSpace === 'nowrap',
+      lines: Math.round(box(h).height / parseFloat(style.lineHeight)),
+    };
+  });
+  const mirror = document.getElementById('mirror').closest('label');
   const scrollers = [...document.querySelectorAll('body *')]
     .filter((el) => ['auto', 'scroll'].includes(getComputedStyle(el).overflowY) && el.scrollHeight > el.clientHeight)
     .map((el) => el.id || el.className);
   return {
-    controls: controls.length,
-    hidden: controls.filter((el) => !shown(el)).map((el) => el.id || el.textContent),
-    logLines: inner / line,
-    pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
+    motions: grid(actions),
+    fixed: grid(document.querySelector('button[data-cmd]').parentElement),
+    pools,
+    hints,
+    mirror: {
+      label: mirror.className,
+      afterGrid: mirror.previousElementSibling === actions && box(mirror).top >= box(actions).bottom,
+    },
     scrollers,
+    pageScrolls: document.scrollingElement.scrollHeight > innerHeight,
   };
 }
 
-test('at 460 × 680 every control and 15 log lines show at once; a smaller window scrolls the page as one', async (t) => {
+test('at 460 × 680 the panel is laid out as its style rules give; each control can be scrolled to', async (t) => {
   const { page, trace } = await openPanel(t);
   await trace(Array.from({ length: 40 }, (_, i) => ({ t: 0, tool: 'Edit', text: `改第 ${i} 行`, result: '已显示' })));
-  const full = await page.evaluate(viewOfPanel);
-  // Ten motions, the mirror box, eleven events, the progress row and the clear button.
-  assert.equal(full.controls, 25);
-  assert.deepEqual(full.hidden, [], 'no control is out of view or cut off');
-  assert.ok(full.logLines >= 15, `the log shows ${full.logLines.toFixed(1)} lines`);
-  assert.equal(full.pageScrolls, false);
-  assert.deepEqual(full.scrollers, ['log'], 'only the log scrolls inside the page');
+  const layout = await page.evaluate(layoutOfPanel);
+  for (const name of ['motions', 'fixed']) {
+    const { columns, gap, content, buttonColumns } = layout[name];
+    // repeat(auto-fill, minmax(126px, 1fr)): as many columns of 126 px as fit, sharing the rest.
+    const fit = Math.floor((content + 7) / (126 + 7));
+    assert.equal(columns.length, fit, `${name}: ${columns.join(' ')} in ${content} px`);
+    assert.equal(fit, 3);
+    for (const width of columns) assert.ok(Math.abs(width - (content - 7 * (fit - 1)) / fit) < 0.5, `${name}: ${columns.join(' ')}`);
+    assert.deepEqual(gap, ['7px', '7px'], name);
+    assert.equal(buttonColumns, 3, `${name}: its buttons in three columns`);
+  }
+  assert.deepEqual(layout.pools.map((p) => p.text), ['工作中', '随机待机', '长时间无操作', '屏幕边缘', '播报']);
+  for (const pool of layout.pools) assert.deepEqual(pool, { ...pool, spans: true, ownRow: true, size: '11px' }, pool.text);
+  // Each hint whole, at 12 px with a line height of 1.55; the first two take
+  // more than a line at this width.
+  for (const hint of layout.hints) assert.deepEqual(hint, { ...hint, size: '12px', lineHeight: `${12 * 1.55}px`, cut: false });
+  assert.ok(layout.hints[0].lines >= 2 && layout.hints[1].lines >= 2, JSON.stringify(layout.hints));
+  assert.deepEqual(layout.mirror, { label: 'check', afterGrid: true });
+  assert.deepEqual(layout.scrollers, ['log'], 'only the log scrolls inside the page');
+  assert.equal(layout.pageScrolls, true, 'the page scrolls as one');
 
-  // The window's least size: the page scrolls, no pane of its own does.
+  // Each control, scrolled down to, is in view and not covered; also in the
+  // window's least size.
+  const unreachable = () =>
+    page.evaluate(() =>
+      [...document.querySelectorAll('button, input')]
+        .filter((el) => {
+          el.scrollIntoView({ block: 'nearest' });
+          const r = el.getBoundingClientRect();
+          const hit = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+          const inside = r.left >= 0 && r.right <= innerWidth;
+          return !(inside && (hit === el || el.contains(hit) || [...(el.labels ?? [])].includes(hit)));
+        })
+        .map((el) => el.id || el.textContent),
+    );
+  assert.deepEqual(await unreachable(), [], 'controls out of reach at 460 × 680');
   await page.setViewportSize({ width: 400, height: 460 });
-  const small = await page.evaluate(viewOfPanel);
-  assert.equal(small.pageScrolls, true);
-  assert.deepEqual(small.scrollers, ['log']);
-  await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
-  const scrolled = await page.evaluate(viewOfPanel);
-  assert.deepEqual(small.hidden.filter((c) => scrolled.hidden.includes(c)), [], 'each control shows at the top or the end');
-  assert.ok(scrolled.logLines >= 15, `scrolled to its end the page shows ${scrolled.logLines.toFixed(1)} log lines`);
-  await screenshot(page, 'test-panel-small-window.png');
+  assert.deepEqual(await unreachable(), [], 'controls out of reach at 400 × 460');
 
-  // A hint cut to one line keeps its whole text as its tooltip; a tall
-  // window shows each hint whole.
-  const hints = () =>
-    page.locator('.hint').evaluateAll((nodes) => nodes.map((n) => ({ whole: n.title === n.textContent, cut: n.scrollWidth > n.clientWidth })));
-  assert.ok((await hints()).every((h) => h.whole));
-  await page.setViewportSize({ width: 460, height: 900 });
-  assert.deepEqual((await hints()).map((h) => h.cut), [false, false, false]);
+  // Wider, the grids take more columns; taller, the log takes the height
+  // left and the page no longer scrolls.
+  await page.setViewportSize({ width: 720, height: 1700 });
+  const wide = await page.evaluate(layoutOfPanel);
+  assert.equal(wide.motions.columns.length, Math.floor((wide.motions.content + 7) / 133));
+  assert.ok(wide.motions.columns.length > 3);
+  assert.equal(wide.pageScrolls, false);
+  const log = await page.locator('#log').evaluate((el) => {
+    const section = el.closest('section');
+    const below = parseFloat(getComputedStyle(section).paddingBottom) + parseFloat(getComputedStyle(section.parentElement).paddingBottom);
+    return { bottom: el.getBoundingClientRect().bottom, end: innerHeight - below };
+  });
+  assert.ok(Math.abs(log.bottom - log.end) < 1, `the log ends at the page's foot: ${JSON.stringify(log)}`);
 });
 
 test('an unreadable motion list leaves a note; a new pool shows its own name', async (t) => {

@@ -7,8 +7,9 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { hostMessageReaders } from '../../src/pet/host/connections.js';
-import { debugRequestTypes } from '../../src/pet/host/debug.js';
+import { createHostLink } from '../../src/pet/host/connections.js';
+import { hostMessages, toHostMessages } from '../../src/pet/host/messages.js';
+import { createPageState } from '../../src/pet/page-state.js';
 import { routeHostMessages, wirePetPage } from '../../src/pet/wire-page.js';
 import { bubbleStyles, scaleToSlider } from '../../src/settings/page-settings.js';
 import { DEFAULT_SETTINGS } from '../../src/shared/settings-record.js';
@@ -128,7 +129,7 @@ test('the pages listen to exactly the events the contract sends them', async () 
   assert.deepEqual(sorted([...panel.matchAll(/\blisten\(\s*'([a-z-]+)'/g)].map((m) => m[1])), sentTo('test'));
 });
 
-test('the pages read only the written keys of the records', () => {
+test('the pages read only the written keys of the records', async () => {
   const readKeys = (path, name) => [...source(path).matchAll(new RegExp(`\\b${name}\\??\\.([a-z_]+)`, 'g'))].map((m) => m[1]);
   const initKeys = [
     ...readKeys('web/src/pet/stage/start.js', 'info'),
@@ -137,7 +138,24 @@ test('the pages read only the written keys of the records', () => {
   ];
   assert.ok(initKeys.length > 0);
   for (const key of initKeys) assert.ok(key in contract.records.InitInfo, `InitInfo.${key}`);
-  const pluginKeys = readKeys('web/src/pet/host/connections.js', 'plugin');
+  // What the host link reads of each PluginInfo the bridge lists, as it reads it.
+  const pluginKeys = [];
+  const plugin = new Proxy(
+    { pid: 1, url: 'ws://127.0.0.1:9001', label: 'L' },
+    { get: (target, key) => (pluginKeys.push(key), target[key]) },
+  );
+  const link = createHostLink({
+    state: createPageState(),
+    invoke: async (cmd) => (cmd === 'list_plugins' ? [plugin] : null),
+    timers: { setTimeout: () => 0, clearTimeout: () => {} },
+    makeSocket: () => ({ close() {} }),
+    petWindow: page.petWindow,
+    display: page,
+    bubble: page,
+    trace: page,
+  });
+  link.startConnectionTick();
+  await new Promise((resolve) => setImmediate(resolve));
   assert.deepEqual(sorted(pluginKeys), ['label', 'url']);
   for (const key of pluginKeys) assert.ok(key in contract.records.PluginInfo, `PluginInfo.${key}`);
   // The hit area's rectangles, as the menu reports them.
@@ -181,40 +199,26 @@ test('the settings record: defaults in field order, styles and the controls\' bo
 
 test('the host messages the pet reads and routes, and the debug requests', () => {
   const fromHost = contract.host_messages.from_host;
-  assert.deepEqual(sorted(Object.keys(hostMessageReaders)), sorted(Object.keys(fromHost)));
-  const fieldsRead = (path) => [...source(path).matchAll(/\bmessage\.([a-zA-Z_]+)/g)].map((m) => m[1]);
-  const hostFields = new Set(['type', ...Object.values(fromHost).flat()]);
-  for (const field of [...fieldsRead('web/src/pet/host/connections.js'), ...fieldsRead('web/src/pet/narration/balance.js')])
-    assert.ok(hostFields.has(field), `a host message's ${field}`);
-
-  assert.deepEqual(sorted(debugRequestTypes), sorted(Object.keys(contract.debug_requests)));
-  const debugFields = new Set(['type', ...Object.values(contract.debug_requests).flat()]);
-  for (const field of fieldsRead('web/src/pet/host/debug.js')) assert.ok(debugFields.has(field), `a debug request's ${field}`);
+  const fieldsOf = (debugOnly) =>
+    Object.fromEntries(
+      Object.entries(hostMessages)
+        .filter(([, row]) => Boolean(row.debugOnly) === debugOnly)
+        .map(([type, row]) => [type, Object.keys(row.fields)]),
+    );
+  // The parts are handed the fields in the written order.
+  assert.deepEqual(fieldsOf(false), fromHost);
+  assert.deepEqual(fieldsOf(true), contract.debug_requests);
 
   const routed = [];
   const anyPart = new Proxy({}, { get: () => () => {} });
   routeHostMessages(
     { onMessage: (type) => routed.push(type) },
-    { announce: anyPart, working: anyPart, balance: anyPart, menu: anyPart, placement: anyPart, debug: anyPart },
+    { completions: anyPart, working: anyPart, balance: anyPart, menu: anyPart, placement: anyPart, debug: anyPart },
   );
   const handled = Object.keys(fromHost).filter((type) => type !== 'bye');
   assert.deepEqual(sorted(routed), sorted([...handled, ...Object.keys(contract.debug_requests)]));
 });
 
 test('the messages the pet sends its hosts', () => {
-  const toHost = contract.host_messages.to_host;
-  const sent = new Map();
-  for (const file of scriptsUnder(join(root, 'web/src/pet'))) {
-    const text = readFileSync(file, 'utf8');
-    for (const { members } of literalsAfter(text, /\b(?:sendMessage\(\s*\w+\s*,|sendToOpenConnections\()\s*\{/g)) {
-      const type = /^'([a-z-]+)'$/.exec(members.find((m) => m.key === 'type')?.value ?? '')?.[1];
-      assert.ok(type, `${relative(root, file)}: a message with a literal type`);
-      const keys = members.map((m) => m.key).filter((key) => key !== 'type' && key !== '...');
-      sent.set(type, [...(sent.get(type) ?? []), ...keys]);
-    }
-    for (const { members } of literalsAfter(text, /\breply\(\s*\{/g))
-      sent.set('debug-info', [...(sent.get('debug-info') ?? []), ...members.map((m) => m.key)]);
-  }
-  assert.deepEqual(sorted([...sent.keys()]), sorted(Object.keys(toHost)));
-  for (const [type, keys] of sent) assert.deepEqual(sorted(keys), sorted(toHost[type]), type);
+  assert.deepEqual(toHostMessages, contract.host_messages.to_host);
 });

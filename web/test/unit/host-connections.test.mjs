@@ -3,8 +3,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { MAX_CONNECTING } from '../../src/pet/host/connections.js';
 import * as page from './host-support/fake-page.mjs';
-import * as narration from './host-support/fake-narration.mjs';
+import * as reached from './host-support/fake-parts.mjs';
 import { VERSION } from '../project-version.mjs';
 
 const clock = new FakeClock().install();
@@ -24,12 +25,12 @@ async function startLink({ list = [], extra = '', policy = null } = {}) {
   FakeSocket.reset();
   FakeSocket.policy = policy;
   page.clearCalls();
-  narration.received.length = 0;
+  reached.received.length = 0;
   plugins = list;
   page.commands.set('list_plugins', () => plugins);
   page.setStartFacts({ extraWsUrl: extra, debugMode: false, appVersion: VERSION });
   const t0 = clock.now;
-  current = makeHostLink({ page, narration });
+  current = makeHostLink({ page, parts: reached.parts });
   current.startConnectionTick();
   await clock.advance(0);
   return { link: current, t0 };
@@ -41,7 +42,7 @@ const closedAt = (t0) => page.callsOf('closeWindow').length && clock.now - t0;
 // The label a completion from this endpoint's host carries when it names none.
 function labelOf(url) {
   FakeSocket.latest(url).deliver({ type: 'task-complete' });
-  return narration.receivedOf('announceTask').at(-1)[2];
+  return reached.receivedOf('taskCompleted').at(-1)[2];
 }
 
 test('a host that is down is retried after 1500, 3000, 6000 and then every 12000 ms', async () => {
@@ -60,7 +61,7 @@ test('a host that is down is retried after 1500, 3000, 6000 and then every 12000
   assert.deepEqual(FakeSocket.latest(A).messages, [{ type: 'hello', version: VERSION }]);
   assert.equal(current.openConnectionCount(), 2, 'A is open beside B');
   // Each failed attempt handed the working aggregate on.
-  assert.equal(narration.receivedOf('setWorking').length, 8);
+  assert.equal(reached.receivedOf('setWorking').length, 8);
   assert.equal(page.callsOf('closeWindow').length, 0, 'the open endpoint B keeps the pet alive');
 });
 
@@ -72,7 +73,35 @@ test('without any host the pet closes at the first tick 30 s after the start', a
   assert.equal(page.callsOf('closeWindow').length, 0);
   await clock.advanceTo(t0 + 30000);
   assert.equal(closedAt(t0), 30000);
+  assert.equal(noHostNotes(), 1);
   assert.equal(clock.pending, 0, 'no tick is armed after the self-close');
+});
+
+// The native side writes the line on standard error; after a connection her
+// going has its reason in the host, and nothing is said.
+const noHostNotes = () => page.callsOf('invoke').filter(([cmd]) => cmd === 'note_no_host').length;
+
+test('a self-close with no host ever connected notes it once, before the close; after a connection it does not', async () => {
+  const order = () => page.calls.map(([name, cmd]) => (name === 'invoke' ? cmd : name)).filter((n) => n === 'note_no_host' || n === 'closeWindow');
+  let { t0 } = await startLink({ list: [plugin(A)], policy: (socket) => socket.refuse() });
+  await clock.advanceTo(t0 + 30000);
+  assert.equal(closedAt(t0), 30000, 'a listed host that never answers');
+  assert.deepEqual(order(), ['note_no_host', 'closeWindow']);
+
+  ({ t0 } = await startLink({ list: [plugin(A)], policy: accept }));
+  await clock.advanceTo(t0 + 3000);
+  FakeSocket.latest(A).drop();
+  FakeSocket.policy = (socket) => socket.refuse();
+  await clock.advanceTo(t0 + 33000);
+  assert.equal(closedAt(t0), 33000, 'closed 30 s after the last open tick');
+  assert.equal(noHostNotes(), 0);
+
+  ({ t0 } = await startLink({ list: [plugin(A)], policy: accept }));
+  await clock.advanceTo(t0 + 3000);
+  plugins = [];
+  await clock.advanceTo(t0 + 4500);
+  assert.equal(closedAt(t0), 4500, 'the host withdrew its endpoint');
+  assert.equal(noHostNotes(), 0);
 });
 
 test('a host that goes away while listed: back-off, then close 30 s after the last open tick', async () => {
@@ -151,9 +180,9 @@ test('a late close event of a dropped socket leaves the newer connection in plac
   await clock.advanceTo(t0 + 4500);
   const fresh = FakeSocket.latest(A);
   assert.notEqual(fresh, old);
-  const before = narration.receivedOf('setWorking').length;
+  const before = reached.receivedOf('setWorking').length;
   old.finishClose();
-  assert.equal(narration.receivedOf('setWorking').length, before + 1);
+  assert.equal(reached.receivedOf('setWorking').length, before + 1);
   assert.equal(current.requestHostShutdown(), 2);
   assert.deepEqual(fresh.messages.at(-1), { type: 'shutdown' }, 'the newer socket is still the one for A');
 });
@@ -184,9 +213,9 @@ test('working aggregate: the pet works while any connection reports working', as
   FakeSocket.latest(A).deliver({ type: 'working', active: true });
   FakeSocket.latest(B).deliver({ type: 'working', active: true });
   FakeSocket.latest(A).drop();
-  const afterClose = narration.receivedOf('setWorking').at(-1);
+  const afterClose = reached.receivedOf('setWorking').at(-1);
   FakeSocket.latest(B).deliver({ type: 'working', active: false });
-  assert.deepEqual(narration.receivedOf('setWorking'), [[true], [true], [true], [false]]);
+  assert.deepEqual(reached.receivedOf('setWorking'), [[true], [true], [true], [false]]);
   assert.deepEqual(afterClose, [true]);
 });
 
@@ -287,3 +316,55 @@ for (const step of [-3600000, 600000]) {
     assert.equal(closedAt(t0), 30000);
   });
 }
+
+test('with a crowd of endpoints at most 32 attempts are in flight, and each endpoint is tried in its turn', async () => {
+  // 60 endpoints that never answer, 20 refused and 20 live ones, mixed; two
+  // malformed ones take no turn.
+  const kinds = ['silent', 'silent', 'silent', 'refused', 'live'];
+  const crowd = Array.from({ length: 100 }, (_, i) => ({ url: `ws://127.0.0.1:${10000 + i}`, kind: kinds[(i * 3) % 5] }));
+  const kindOf = new Map(crowd.map(({ url, kind }) => [new URL(url).href, kind]));
+  let inFlight = 0;
+  let mostInFlight = 0;
+  const { t0 } = await startLink({
+    list: [plugin('ws://[bad'), ...crowd.map(({ url }) => plugin(url)), plugin('http://127.0.0.1:1/')],
+    policy: (socket) => {
+      inFlight += 1;
+      mostInFlight = Math.max(mostInFlight, inFlight);
+      const settle = (fn) => {
+        inFlight -= 1;
+        fn();
+      };
+      if (kindOf.get(socket.url) === 'live') settle(() => socket.accept());
+      else if (kindOf.get(socket.url) === 'refused') settle(() => socket.refuse());
+      else {
+        const close = socket.close.bind(socket);
+        socket.close = () => {
+          if (socket.readyState === 0) inFlight -= 1;
+          close();
+        };
+      }
+    },
+  });
+  assert.equal(FakeSocket.all.length, MAX_CONNECTING, 'the first tick fills the attempts in flight');
+  const live = crowd.filter(({ kind }) => kind === 'live').map(({ url }) => new URL(url).href);
+  const reachedAt = new Map();
+  for (let t = 0; t <= 120000 && reachedAt.size < live.length; t += 500) {
+    await clock.advanceTo(t0 + t);
+    for (const url of live) if (!reachedAt.has(url) && FakeSocket.latest(url)?.readyState === 1) reachedAt.set(url, t);
+  }
+  assert.equal(reachedAt.size, live.length, 'every live host is reached');
+  assert.equal(mostInFlight, MAX_CONNECTING, 'never more attempts in flight than the cap');
+  // Every endpoint was tried before any was tried a third time.
+  const tries = new Map();
+  for (const socket of FakeSocket.all) {
+    const count = (tries.get(socket.url) ?? 0) + 1;
+    if (count >= 3) break;
+    tries.set(socket.url, count);
+  }
+  for (const { url } of crowd) assert.ok(tries.has(new URL(url).href), `${url} had its turn`);
+  // Each endpoint's own back-off still holds: a silent one fails after its
+  // 10 s handshake and waits 1500 ms before it is tried again.
+  const silent = new URL(crowd.find(({ kind }) => kind === 'silent').url).href;
+  const [first, second] = FakeSocket.all.filter((a) => a.url === silent).map((a) => a.createdAt - t0);
+  assert.ok(second - first >= 11500, `tried at ${first} and ${second} ms`);
+});

@@ -4,12 +4,14 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { WebSocket } from 'ws';
 import { getEventListeners } from 'node:events';
 import { startDemoHost, rendezvousDir } from '../../../tools/demo-host/host.mjs';
 import { playScenario } from '../../../tools/demo-host/scenario.mjs';
 import { VERSION } from '../project-version.mjs';
 import { enableMockTimers } from './mock-timers.mjs';
+import { importPackage } from '../../system-modules.mjs';
+
+const { WebSocket } = await importPackage('ws');
 
 test('rendezvous directory from an absolute XDG_DATA_HOME, else HOME, as the pet finds it', () => {
   assert.equal(rendezvousDir({ XDG_DATA_HOME: '/x' }), '/x/com.vrek.mochito');

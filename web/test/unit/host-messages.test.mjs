@@ -3,8 +3,10 @@
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { makeHostLink, FakeClock, FakeSocket } from './host-support/harness.mjs';
+import { createSending } from '../../src/pet/host/sending.js';
+import { routeHostMessages } from '../../src/pet/wire-page.js';
 import * as page from './host-support/fake-page.mjs';
-import * as narration from './host-support/fake-narration.mjs';
+import * as reached from './host-support/fake-parts.mjs';
 
 const clock = new FakeClock().install();
 
@@ -13,13 +15,13 @@ const B = 'ws://127.0.0.1:9002';
 let plugins = [{ pid: 1, url: A, label: 'L' }];
 page.commands.set('list_plugins', () => plugins);
 FakeSocket.policy = (socket) => socket.accept();
-const link = makeHostLink({ page, narration });
+const link = makeHostLink({ page, parts: reached.parts });
 link.startConnectionTick();
 await clock.advance(0);
 const host = FakeSocket.latest(A);
 
 beforeEach(() => {
-  narration.received.length = 0;
+  reached.received.length = 0;
   page.clearCalls();
   page.setStartFacts({ debugMode: false });
   host.sent.length = 0;
@@ -36,7 +38,7 @@ test('task-complete: title, outcome, label and streak conversions', () => {
   ];
   for (const [fields, expected] of cases) {
     host.deliver({ type: 'task-complete', ...fields });
-    assert.deepEqual(narration.receivedOf('announceTask').at(-1), expected, JSON.stringify(fields));
+    assert.deepEqual(reached.receivedOf('taskCompleted').at(-1), expected, JSON.stringify(fields));
   }
 });
 
@@ -53,7 +55,7 @@ test('working: active counts when true-like', () => {
   ];
   for (const [fields, expected] of cases) {
     host.deliver({ type: 'working', ...fields });
-    assert.deepEqual(narration.receivedOf('setWorking').at(-1), [expected], JSON.stringify(fields));
+    assert.deepEqual(reached.receivedOf('setWorking').at(-1), [expected], JSON.stringify(fields));
   }
 });
 
@@ -63,7 +65,7 @@ test('progress: text becomes text, kind and tool pass unchanged', () => {
   host.deliver({ type: 'progress', text: null, kind: 'todo' });
   host.deliver({ type: 'progress', text: 12, kind, tool: false });
   host.deliver({ type: 'progress', text: 'reading', kind: 'tool', tool: 'grep' });
-  assert.deepEqual(narration.receivedOf('handleProgress'), [
+  assert.deepEqual(reached.receivedOf('handleProgress'), [
     ['', undefined, undefined],
     ['', 'todo', undefined],
     ['12', kind, false],
@@ -74,7 +76,7 @@ test('progress: text becomes text, kind and tool pass unchanged', () => {
 test('balance and balance-error go to the balance watch with their connection', () => {
   host.deliver({ type: 'balance', amount: 3, currency: 'CNY', auto: true });
   host.deliver({ type: 'balance-error', reason: 'x' });
-  assert.deepEqual(narration.receivedOf('handleBalance'), [
+  assert.deepEqual(reached.receivedOf('handleBalance'), [
     [{ type: 'balance', amount: 3, currency: 'CNY', auto: true }, 'L'],
     [{ type: 'balance-error', reason: 'x' }, 'L'],
   ]);
@@ -98,17 +100,38 @@ test('web-url: only http and https addresses of at most 2048 code units are take
     if (ok) accepted = url;
     assert.equal(page.state.host.webUrl, accepted, String(url).slice(0, 40));
   }
-  assert.equal(page.callsOf('setHostWebUrlShown').length, 3);
+  assert.equal(reached.receivedOf('setHostWebUrlShown').length, 3);
 });
 
-test('reset-position removes the stored position, then restores it', async () => {
+test('reset-position reaches the placement\'s reset, which removes the stored position, then restores it', () => {
   host.deliver({ type: 'reset-position' });
-  await clock.advance(0);
-  assert.deepEqual(
-    page.calls.map((c) => c[0]),
-    ['storageRemove', 'restorePosition'],
-  );
-  assert.deepEqual(page.callsOf('storageRemove'), [['mochito-position-v2']]);
+  assert.deepEqual(reached.received, [['resetPosition']]);
+});
+
+test('a part or method a host message reaches that the wiring lacks fails the wiring, by its name', () => {
+  const link = { onMessage() {} };
+  const { placement, ...withoutPlacement } = reached.parts;
+  assert.ok(placement);
+  assert.throws(() => routeHostMessages(link, withoutPlacement), /'reset-position' reaches placement\.resetPosition/);
+  const oneShort = { ...reached.parts, working: { setWorking() {} } };
+  assert.throws(() => routeHostMessages(link, oneShort), /'progress' reaches working\.handleProgress/);
+});
+
+test('a message goes out with the fields written for its type alone; a type not written does not go out', () => {
+  const socket = new FakeSocket(A);
+  socket.accept();
+  const reports = [];
+  const faults = { report: (...args) => reports.push(args), unlessRefusal() {} };
+  const connections = new Map([[A, { ws: socket, open: true }]]);
+  const sending = createSending({ connections, bubble: page, trace: page, faults });
+  assert.equal(sending.sendMessage(connections.get(A), { type: 'hello', version: '1', extra: 2 }), true);
+  assert.equal(sending.sendToOpenConnections({ type: 'debug-info', layout: { a: 1 }, hit: null }), 1);
+  assert.equal(sending.sendMessage(connections.get(A), { type: 'unwritten', version: '1' }), false);
+  assert.deepEqual(socket.sent, ['{"type":"hello","version":"1"}', '{"type":"debug-info","layout":{"a":1},"hit":null}']);
+  assert.deepEqual(reports, [
+    ["fields not written for 'hello'", ['extra']],
+    ['not a message to a host', 'unwritten'],
+  ]);
 });
 
 test('garbage from a host is ignored and the connection keeps working', () => {
@@ -128,41 +151,41 @@ test('garbage from a host is ignored and the connection keeps working', () => {
     '{"type":"debug-shutdown"}',
   ];
   for (const data of garbage) host.deliver(data);
-  assert.deepEqual(narration.received, []);
+  assert.deepEqual(reached.received, []);
   assert.deepEqual(host.sent, []);
   assert.equal(host.closeCalls, 0, 'the link kept the socket');
   assert.equal(link.openConnectionCount(), 1);
   host.deliver({ type: 'task-complete', title: 'after' });
-  assert.equal(narration.receivedOf('announceTask').length, 1);
+  assert.equal(reached.receivedOf('taskCompleted').length, 1);
 });
 
 test('debug requests reach the debug channel only in debug mode', () => {
   host.deliver({ type: 'debug-layout' });
   page.setStartFacts({ debugMode: true });
   host.deliver({ type: 'debug-layout' });
-  assert.deepEqual(narration.receivedOf('handleDebugRequest'), [['debug-layout']]);
+  assert.deepEqual(reached.receivedOf('handleDebugRequest'), [[{ type: 'debug-layout' }, 'L']]);
 });
 
 test('host texts are bounded to 200 characters at a character boundary, ending in "…"', () => {
   const huge = '题'.repeat(200000);
   host.deliver({ type: 'task-complete', title: huge, label: '😀'.repeat(201) });
-  const [title, , label] = narration.receivedOf('announceTask').at(-1);
+  const [title, , label] = reached.receivedOf('taskCompleted').at(-1);
   assert.equal(title, '题'.repeat(200) + '…');
   assert.equal(label, '😀'.repeat(200) + '…', 'no surrogate pair is split');
   host.deliver({ type: 'progress', text: 'x'.repeat(201), tool: 't'.repeat(201), kind: 'tool' });
-  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['x'.repeat(200) + '…', 'tool', 't'.repeat(200) + '…']);
+  assert.deepEqual(reached.receivedOf('handleProgress').at(-1), ['x'.repeat(200) + '…', 'tool', 't'.repeat(200) + '…']);
   host.deliver({ type: 'balance', amount: '9'.repeat(5000), currency: 'C'.repeat(201) });
-  const [balance] = narration.receivedOf('handleBalance').at(-1);
+  const [balance] = reached.receivedOf('handleBalance').at(-1);
   assert.deepEqual([balance.amount, balance.currency], ['9'.repeat(200) + '…', 'C'.repeat(200) + '…']);
   host.deliver({ type: 'balance-error', reason: 'r'.repeat(201) });
-  assert.equal(narration.receivedOf('handleBalance').at(-1)[0].reason, 'r'.repeat(200) + '…');
+  assert.equal(reached.receivedOf('handleBalance').at(-1)[0].reason, 'r'.repeat(200) + '…');
   host.deliver({ type: 'balance', amount: 12.5, currency: 'CNY' });
-  assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0].amount, 12.5, 'numbers stay numbers');
+  assert.deepEqual(reached.receivedOf('handleBalance').at(-1)[0].amount, 12.5, 'numbers stay numbers');
   const realistic = 'Refactor the payment service to support multi-currency settlement and add retries';
   host.deliver({ type: 'task-complete', title: realistic });
-  assert.equal(narration.receivedOf('announceTask').at(-1)[0], realistic, 'a realistic title stays whole');
+  assert.equal(reached.receivedOf('taskCompleted').at(-1)[0], realistic, 'a realistic title stays whole');
   host.deliver({ type: 'task-complete', title: '刚好'.repeat(100) });
-  assert.equal(narration.receivedOf('announceTask').at(-1)[0], '刚好'.repeat(100), 'a text at the bound stays whole');
+  assert.equal(reached.receivedOf('taskCompleted').at(-1)[0], '刚好'.repeat(100), 'a text at the bound stays whole');
 });
 
 test('host values of any other type are bounded too before they become text; small ones convert as before', () => {
@@ -194,46 +217,46 @@ test('host values of any other type are bounded too before they become text; sma
     Array.prototype.join = join;
   }
   assert.ok(longestJoined < 1000, `an array of ${longestJoined} joined`);
-  assert.deepEqual(narration.receivedOf('announceTask'), [
+  assert.deepEqual(reached.receivedOf('taskCompleted'), [
     [hugeText, 'success', '[object Object]', 0],
     ['', hugeText, 'L', 0],
   ]);
-  assert.deepEqual(narration.receivedOf('handleProgress'), [
+  assert.deepEqual(reached.receivedOf('handleProgress'), [
     [hugeText, undefined, '[object Object]'],
     ['', hugeText, undefined],
   ]);
-  const balanceValues = narration.receivedOf('handleBalance').map(([message]) => message.amount ?? message.currency ?? message.reason);
+  const balanceValues = reached.receivedOf('handleBalance').map(([message]) => message.amount ?? message.currency ?? message.reason);
   assert.equal(balanceValues.length, 6);
   assert.ok(balanceValues.every(bounded), 'amount, currency and reason');
   assert.equal(page.state.host.webUrl, before, 'a huge address is refused');
 
   // Small values keep their conversions: read as text, or passed on as they are.
   host.deliver({ type: 'task-complete', title: [1, 2], label: [3] });
-  assert.deepEqual(narration.receivedOf('announceTask').at(-1), ['1,2', 'success', '3', 0]);
+  assert.deepEqual(reached.receivedOf('taskCompleted').at(-1), ['1,2', 'success', '3', 0]);
   host.deliver({ type: 'progress', text: [1, [2]], kind: [1], tool: { a: 1 } });
-  assert.deepEqual(narration.receivedOf('handleProgress').at(-1), ['1,2', [1], { a: 1 }]);
+  assert.deepEqual(reached.receivedOf('handleProgress').at(-1), ['1,2', [1], { a: 1 }]);
   host.deliver({ type: 'balance', amount: [5], currency: ['CNY'] });
-  assert.deepEqual(narration.receivedOf('handleBalance').at(-1)[0], { type: 'balance', amount: [5], currency: ['CNY'] });
+  assert.deepEqual(reached.receivedOf('handleBalance').at(-1)[0], { type: 'balance', amount: [5], currency: ['CNY'] });
   host.deliver({ type: 'web-url', url: ['http://small'] });
   assert.equal(page.state.host.webUrl, 'http://small');
 });
 
 test('a host message over 1 MiB is dropped before it is parsed, with a trace entry', () => {
-  const before = narration.receivedOf('announceTask').length;
+  const before = reached.receivedOf('taskCompleted').length;
   host.deliver(JSON.stringify({ type: 'task-complete', title: 'x'.repeat(1024 * 1024) }));
   // Under a million code units but over 1 MiB as UTF-8.
   host.deliver(JSON.stringify({ type: 'task-complete', title: '题'.repeat(400000) }));
-  assert.equal(narration.receivedOf('announceTask').length, before);
+  assert.equal(reached.receivedOf('taskCompleted').length, before);
   assert.deepEqual(page.traces('message'), [
     ['', '', '消息超过 1 MiB，丢弃'],
     ['', '', '消息超过 1 MiB，丢弃'],
   ]);
   host.deliver({ type: 'task-complete', title: '题'.repeat(300000) });
-  assert.equal(narration.receivedOf('announceTask').length, before + 1, 'just under the limit is read');
+  assert.equal(reached.receivedOf('taskCompleted').length, before + 1, 'just under the limit is read');
 });
 
 test('a host message nested deeper than 32 levels is dropped before it is parsed, with a trace entry', () => {
-  const before = narration.receivedOf('announceTask').length;
+  const before = reached.receivedOf('taskCompleted').length;
   const nested = (levels) => '['.repeat(levels) + ']'.repeat(levels);
   host.deliver(`{"type":"task-complete","title":"t","extra":${nested(100000)}}`);
   host.deliver(`{"type":"task-complete","title":"t","extra":${nested(32)}}`);
@@ -241,7 +264,7 @@ test('a host message nested deeper than 32 levels is dropped before it is parsed
   // Brackets inside texts, escaped quotes included, are not levels.
   host.deliver(JSON.stringify({ type: 'task-complete', title: `\\"${'['.repeat(40)}` }));
   host.deliver(`{"type":"task-complete","title":"t","extra":${nested(31)}}`);
-  assert.equal(narration.receivedOf('announceTask').length, before + 2);
+  assert.equal(reached.receivedOf('taskCompleted').length, before + 2);
 });
 
 // Last: the link ends here, so the tests before it have an open connection.

@@ -181,3 +181,76 @@ test('each completion asks for the balance unless an automatic query went out wi
   assert.deepEqual(socket.sent, ['{"type":"balance","auto":true}', '{"type":"balance","auto":true}']);
   assert.deepEqual(page.traces('balance').map(([, text]) => text), ['任务结束', '任务结束']);
 });
+
+// What an announcement shows once its completions are in.
+function shownNow() {
+  return {
+    bubble: page.lastBubble(),
+    state: display.shownState,
+    picture: page.calls.filter(([name]) => name === 'playMotion' || name === 'showStill').at(-1),
+    sounds: page.callsOf('playSound').length,
+  };
+}
+
+async function freshStage() {
+  await settle();
+  for (const [pool, entries] of Object.entries(lines)) page.linePools.set(pool, entries);
+}
+
+test("a burst of the host's completions is merged at once and shown once, as the same completions one by one end", async () => {
+  const many = Array.from({ length: 400 }, (_, i) => [`任务${i}`, 'success', 'H', 0]);
+  const bursts = [
+    ['successes', [['a', 'success', 'A', 0], ['b', 'success', 'B', 0], ['', 'success', '', 0]]],
+    ['a success, an error, a cancel and a success', [['a', 'success', 'A', 0], ['b', 'error', 'B', 1], ['', 'canceled', 'C', 0], ['d', 'success', '', 0]]],
+    ['errors whose streak moves the pool', [['a', 'error', '', 1], ['b', 'error', '', 2], ['c', 'error', '', 0]]],
+    ['400 successes and an error', [...many, ['坏了', 'error', 'H', 3]]],
+  ];
+  for (const [what, completions] of bursts) {
+    await freshStage();
+    for (const completion of completions) announceTask(...completion);
+    const oneByOne = shownNow();
+
+    await freshStage();
+    const socket = addOpenConnection('ws://127.0.0.1:9001', 'L');
+    page.clearCalls();
+    for (const [title, outcome, label, streak] of completions) {
+      socket.deliver({ type: 'task-complete', title, outcome, label, streak });
+    }
+    assert.equal(announce.currentOutcome(), oneByOne.state.slice('announce:'.length), `${what}: merged as they came`);
+    assert.equal(page.callsOf('playSound').length, oneByOne.sounds, `${what}: the sound as one by one`);
+    assert.equal(page.callsOf('showBubble').length, 0, `${what}: nothing shown yet`);
+    await clock.advance(0);
+    const burst = shownNow();
+    assert.deepEqual(burst, oneByOne, what);
+    assert.equal(page.callsOf('showBubble').length, 1, `${what}: one bubble`);
+    assert.equal(page.callsOf('playMotion').length + page.callsOf('showStill').length, 1, `${what}: one picture`);
+    await clock.advance(4999);
+    assert.notEqual(announce.announcement, null, `${what}: still showing`);
+    await clock.advance(1);
+    assert.equal(announce.announcement, null, `${what}: ended bubble_ms after the latest`);
+  }
+});
+
+test('completions from the host after a showing wait for their turn, merged into the announcement meanwhile', async () => {
+  await freshStage();
+  page.useSettings({ lines: false });
+  const socket = addOpenConnection('ws://127.0.0.1:9001', 'L');
+  socket.deliver({ type: 'task-complete', title: 'a' });
+  await clock.advance(0);
+  assert.deepEqual(page.lastBubble(), ['[L] 「a」完成', 5000, undefined]);
+  await clock.advance(100);
+  socket.deliver({ type: 'task-complete', title: 'b' });
+  await clock.advance(100);
+  socket.deliver({ type: 'task-complete', title: 'c', outcome: 'error' });
+  assert.equal(announce.currentOutcome(), 'error', 'merged at once');
+  await clock.advance(49);
+  assert.equal(page.callsOf('showBubble').length, 1, 'not yet: 250 ms after the last showing');
+  await clock.advance(1);
+  assert.equal(page.callsOf('showBubble').length, 2);
+  assert.deepEqual(page.lastBubble(), ['[L] 「c」出错了（另有 2 个完成）', 4950, undefined], 'lasting 5000 ms from the latest');
+  assert.equal(display.shownState, 'announce:error');
+  await clock.advance(4949);
+  assert.notEqual(announce.announcement, null);
+  await clock.advance(1);
+  assert.equal(announce.announcement, null);
+});

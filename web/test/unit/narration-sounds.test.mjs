@@ -202,3 +202,27 @@ test('after the engine lost the media, the sounds loaded or made before are made
   const sources = new Set([...loaded, ...beforeSources, played(sounds.doneAudio), played(sounds.lowAudio)]);
   assert.equal(sources.size, 6, `new media each time: ${[...sources]}`);
 });
+
+test('a sound whose medium failed under a play is made again for the next play; the other sound stays', async () => {
+  const { sounds, made } = makeSounds();
+  sounds.ensureSounds();
+  await settle();
+  sounds.playSound('done');
+  await settle();
+  const broken = sounds.doneAudio;
+  // Its sound server went away: the element reports a media error and never ends.
+  broken.dispatchEvent(new Event('error'));
+  assert.equal(broken.hasAttribute('src'), false, 'the failed element gives its source back');
+
+  sounds.playSound('done');
+  await settle();
+  const fresh = sounds.doneAudio;
+  assert.notEqual(fresh, broken);
+  assert.deepEqual(fresh.plays, [{ src: 'blob:/音效/任务完成.mp3', muted: false }]);
+  assert.equal(fresh.paused, false);
+  sounds.playSound('done');
+  sounds.playSound('low');
+  await settle();
+  assert.equal(sounds.doneAudio, fresh, 'a sound that did not fail is kept');
+  assert.equal(made.length, 3, 'only the failed sound was made again');
+});

@@ -6,13 +6,10 @@
 import { invoke } from '../../src/bridge/core.js';
 import { createPageState } from '../../src/pet/page-state.js';
 import { createDisplay } from '../../src/pet/stage/display.js';
-import { createDrag } from '../../src/pet/stage/drag.js';
 import { findPetElements } from '../../src/pet/stage/elements.js';
 import { createMediaSource } from '../../src/pet/stage/media-source.js';
-import { createMenu } from '../../src/pet/stage/menu.js';
-import { createPlacement } from '../../src/pet/stage/placement.js';
 import { createPlayer } from '../../src/pet/stage/player.js';
-import { createViewport } from '../../src/pet/stage/viewport.js';
+import { wirePlacement } from '../../src/pet/wire-page.js';
 
 class FakeStyle {
   #props = new Map();
@@ -314,11 +311,10 @@ export function buildStage() {
   return { state, elements, mediaSource, player, display };
 }
 
-// The placement parts (menu and hit area, placement, drag) as main.js makes
-// them, over fake elements and the given window handle. invoke answers from
-// answers (a value, or an Error whose message it rejects with, as the bridge
-// does) and records every call; the
-// bubble, display and storage record what they are asked.
+// The placement parts as the page wires them (wirePlacement), attached, over
+// fake elements, the given window handle and recording fakes of the parts
+// they call. invoke answers from answers (a value, or an Error whose message
+// it rejects with, as the bridge does).
 export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const state = createPageState();
   const calls = [];
@@ -350,32 +346,23 @@ export function buildPlacementParts({ petWindow, answers = {}, webUrl = '' }) {
   const bubbles = [];
   const bubble = { layoutBubble: () => bubbles.push('layout'), showBubble: (text, ms) => bubbles.push([text, ms]) };
   const display = { render: () => rendered.push(state.flags.dragging ? 'drag' : 'free') };
-  const menu = createMenu({ invoke, elements, win, bubble, host: { webUrl: () => webUrl } });
-  const placement = createPlacement({
+  const { menu, viewport, placement, drag } = wirePlacement({
     state,
     invoke,
     petWindow,
     elements,
+    win,
     storage,
     bubble,
-    hitArea: menu,
-    render: display.render,
-  });
-  const drag = createDrag({
-    state,
-    petWindow,
-    elements,
-    win,
     display,
     player: { runDirection: 'left', startRunCycle() {} },
     sounds: { ensureSounds() {} },
     balance: { queryBalanceManual() {} },
-    placement,
-    hitArea: menu,
+    host: { webUrl: () => webUrl },
   });
   drag.attachPointerHandlers();
   menu.attachMenuHandlers();
-  createViewport({ win, bubble, hitArea: menu }).attachViewportHandler();
+  viewport.attachViewportHandler();
   const runFrames = () => {
     for (const fn of frames.splice(0)) fn(0);
   };

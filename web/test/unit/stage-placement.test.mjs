@@ -115,8 +115,7 @@ describe('restorePosition', () => {
       stored: { 'mochito-position-v2': '100,200', 'mochito-edge-v1': 'left' },
     });
     placement.restoreEdge();
-    placement.forgetPosition();
-    await placement.restorePosition();
+    await placement.resetPosition();
     assert.deepEqual(petWindow.moves, [[1680, 734]]);
     assert.equal(stored.has('mochito-position-v2'), false);
     assert.equal(state.flags.edge, 'left');

@@ -23,7 +23,7 @@ WatchClock::time_point ResponsivenessWatch::next_ping(WatchClock::time_point now
 
 ResponsivenessWatch::Action ResponsivenessWatch::tick(WatchClock::time_point now) {
   if (terminating_) return Action::none;
-  if (const auto since = hung_since(); since && now - *since >= limit_) {
+  if (const auto since = hung_since(); since && now - *since >= current_limit()) {
     terminating_ = true;
     return Action::terminate;
   }
@@ -37,7 +37,7 @@ std::optional<WatchClock::time_point> ResponsivenessWatch::next_due(
     WatchClock::time_point now) const {
   if (terminating_) return std::nullopt;
   std::optional<WatchClock::time_point> due;
-  if (const auto since = hung_since()) due = *since + limit_;
+  if (const auto since = hung_since()) due = *since + current_limit();
   if (!ping_sent_) {
     const auto ping = next_ping(now);
     if (!due || ping < *due) due = ping;
@@ -60,6 +60,18 @@ void ResponsivenessWatch::engine_reports(bool responsive, WatchClock::time_point
   } else if (!engine_unresponsive_since_) {
     engine_unresponsive_since_ = now;
   }
+}
+
+void ResponsivenessWatch::page_loading() { loading_ = true; }
+
+// The normal limit counts from here: what stood unanswered while the page
+// loaded is not held against it.
+void ResponsivenessWatch::page_loaded(WatchClock::time_point now) {
+  loading_ = false;
+  if (terminating_) return;
+  ping_sent_.reset();
+  last_heard_ = now;
+  if (engine_unresponsive_since_) engine_unresponsive_since_ = now;
 }
 
 void ResponsivenessWatch::restart() {

@@ -1,52 +1,17 @@
 // Host link: one WebSocket to every endpoint the host announces, reconnects
-// with back-off, reads the host's messages and hands each to the part
-// registered for its type, and closes the pet when no host is left.
-import { messageTooDeepText, messageTooLargeText, noHostBubbleMs, noHostText, sentText } from '../texts.js';
-import { cappedText, cappedValue, capText, jsonNestsDeeperThan } from '../../shared/values.js';
+// with back-off, hands each message a host sends to the part its row in the
+// host message table reaches, and closes the pet when no host is left.
+import { capText } from '../../shared/values.js';
 import { createFaultReport } from '../../shared/fault-report.js';
+import { hostTextMaxChars, parseHostMessage, readHostMessage } from './messages.js';
+import { createSending } from './sending.js';
 
 const TICK_MS = 1500;
 const BACKOFF_BASE_MS = 1500;
 const MAX_COUNTED_FAILURES = 4;
 const ALONE_LIMIT_MS = 30000;
-const WEB_URL_MAX_LENGTH = 2048;
-const SOCKET_OPEN = 1;
 // A handshake that has not completed by then counts as a failed attempt.
 const CONNECT_TIMEOUT_MS = 10000;
-// A host message larger than this is dropped before it is parsed.
-const MAX_MESSAGE_BYTES = 1024 * 1024;
-// Host messages are flat; a deeper one is dropped before the parser builds
-// every level of it.
-const MAX_MESSAGE_NESTING = 32;
-// Host values are kept to this many characters, whatever their type: a bound
-// on what the page holds, turns into text and lays out, far above any real
-// title or reason. What a bubble shows of them is fitted to its room when it
-// is shown.
-export const hostTextMaxChars = 200;
-
-// A host value read as text (missing or null: the fallback), bounded.
-function hostText(value, fallback = '') {
-  return cappedText(value, hostTextMaxChars, fallback);
-}
-
-// A host value passed on as it is, bounded.
-function capped(value) {
-  return cappedValue(value, hostTextMaxChars);
-}
-
-// A copy of the message with these fields bounded.
-function cappedFields(message, keys) {
-  const copy = { ...message };
-  for (const key of keys) if (key in copy) copy[key] = capped(copy[key]);
-  return copy;
-}
-
-// Whether the UTF-8 form of the text is larger than `limit` bytes.
-function utf8Larger(text, limit) {
-  if (text.length > limit) return true; // at least one byte a code unit
-  if (text.length * 3 <= limit) return false;
-  return new TextEncoder().encode(text).length > limit;
-}
 
 class HostConnection {
   constructor(ws, label) {
@@ -60,69 +25,19 @@ class HostConnection {
   }
 }
 
+// Attempts in flight at once. The engine refuses sockets beyond a quota of
+// its own, and a crowd of endpoints all tried at every tick would lose some
+// live hosts to that quota for good; the endpoints that are due wait their
+// turn instead.
+export const MAX_CONNECTING = 32;
 
-function isObject(value) {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
-}
-
-function streakNumber(value) {
-  if (typeof value !== 'number' && typeof value !== 'string') return 0;
-  const number = Number(value);
-  return Number.isNaN(number) ? 0 : number;
-}
-
-export function isAcceptedWebUrl(url) {
-  return (
-    (url.startsWith('http://') || url.startsWith('https://')) &&
-    url.length <= WEB_URL_MAX_LENGTH
-  );
-}
-
-// The host messages the pet reads, by type (contracts/bridge.json writes them
-// and their fields). A reader is called with the message, the connection it
-// came on and the link's side of the reading: the page state,
-// deliver(type, ...args) to the handler registered for the type,
-// anyConnectionWorking(), close(connection) and guarded(fn).
-export const hostMessageReaders = Object.freeze({
-  bye: (message, connection, link) => link.close(connection),
-  'task-complete': (message, connection, link) =>
-    link.deliver(
-      'task-complete',
-      hostText(message.title),
-      capped(message.outcome ?? 'success'),
-      hostText(message.label, connection.label),
-      streakNumber(message.streak),
-    ),
-  working: (message, connection, link) => {
-    connection.working = Boolean(message.active);
-    link.deliver('working', link.anyConnectionWorking());
-  },
-  progress: (message, connection, link) =>
-    link.deliver('progress', hostText(message.text), capped(message.kind), capped(message.tool)),
-  balance: readBalance,
-  'balance-error': readBalance,
-  'web-url': (message, connection, link) => {
-    // Cut to the longest accepted address: a cut one, with its "…", is refused.
-    const url = cappedText(message.url, WEB_URL_MAX_LENGTH);
-    if (!isAcceptedWebUrl(url)) return;
-    link.state.host.webUrl = url;
-    link.guarded(() => link.deliver('web-url', url));
-  },
-  'reset-position': (message, connection, link) => link.deliver('reset-position'),
-});
-
-function readBalance(message, connection, link) {
-  link.deliver(message.type, cappedFields(message, ['amount', 'currency', 'reason']), connection);
-}
-
-// Development tools drive the pet over the host link in debug mode only.
-function readOther(message, connection, link) {
-  if (link.state.debugMode) link.deliver(message.type, message, connection);
-}
-
-// The reader for a message's type; a type that is not text names none.
-function readerOf(type) {
-  return typeof type === 'string' && Object.hasOwn(hostMessageReaders, type) ? hostMessageReaders[type] : readOther;
+// The endpoints that are due, in the order they get the free attempts: the
+// one whose last attempt is oldest first (never tried before all), in list
+// order among equals, so that each endpoint is tried in its turn however many
+// are listed.
+export function inTurn(due, lastAttempt) {
+  const turn = (url) => lastAttempt.get(url) ?? -1;
+  return [...due].sort(([a], [b]) => turn(a) - turn(b));
 }
 
 /**
@@ -147,16 +62,10 @@ function readerOf(type) {
 // refreshIdleStill(); bubble: showBubble(); trace: recordTrace(); faults:
 // the fault report.
 //
-// The handlers, registered with onMessage(type, handler), are called with
-// what the link read from the message (contracts/bridge.json writes the
-// messages and their fields):
-//   'task-complete' (title, outcome, label, streak);
-//   'working' (active): whether any connection works, also after a close;
-//   'progress' (text, kind, tool);
-//   'balance', 'balance-error' (message, connection);
-//   'web-url' (url), once the address is accepted and kept;
-//   'reset-position' ();
-//   any other type, in debug mode only: (message, connection).
+// A handler is registered with onMessage(type, handler) and called with what
+// the link read from a message of the type (hostMessages writes each
+// message's fields and what they are read as); 'working' is handed again
+// after a close.
 /** @param {HostLinkParts} parts */
 export function createHostLink({
   state,
@@ -174,6 +83,9 @@ export function createHostLink({
   const connections = new Map();
   const nextConnectAt = new Map();
   const failureCounts = new Map();
+  // Endpoint URL → the number of its latest attempt, for the turns.
+  const lastAttempt = new Map();
+  let attempts = 0;
   // Message type → the handler registered for it.
   const handlers = new Map();
   let shuttingDown = false;
@@ -182,6 +94,12 @@ export function createHostLink({
   let lastOpenAt = clock();
   let tickTimer = null;
   let tickStarted = false;
+  const { sendMessage, sendToOpenConnections, requestHostShutdown } = createSending({
+    connections,
+    bubble,
+    trace,
+    faults,
+  });
 
   function closeQuietly(ws) {
     try {
@@ -225,6 +143,12 @@ export function createHostLink({
     return count;
   }
 
+  function connectingCount() {
+    let count = 0;
+    for (const record of connections.values()) if (!record.open) count += 1;
+    return count;
+  }
+
   function firstOpenConnection() {
     for (const record of connections.values()) if (record.open) return record;
     return null;
@@ -233,28 +157,6 @@ export function createHostLink({
   function anyConnectionWorking() {
     for (const record of connections.values()) if (record.working) return true;
     return false;
-  }
-
-  // Sends one message on an open socket; false when it could not go out.
-  function sendMessage(record, message) {
-    try {
-      if (record.ws.readyState !== SOCKET_OPEN) return false;
-      record.ws.send(JSON.stringify(message));
-      return true;
-    } catch (err) {
-      faults.unlessRefusal('message not sent', err);
-      return false;
-    }
-  }
-
-  // Sends one message on every open connection, in connections order; the
-  // number of sends that went out.
-  function sendToOpenConnections(message) {
-    let count = 0;
-    for (const record of [...connections.values()]) {
-      if (record.open && sendMessage(record, message)) count += 1;
-    }
-    return count;
   }
 
   function refreshIdleStill() {
@@ -300,6 +202,7 @@ export function createHostLink({
     }
 
     const now = clock();
+    const due = [];
     for (const [url, label] of endpoints) {
       const record = connections.get(url);
       if (record) {
@@ -307,7 +210,12 @@ export function createHostLink({
         continue;
       }
       if ((nextConnectAt.get(url) ?? -Infinity) > now) continue;
-      openConnection(url, label);
+      due.push([url, label]);
+    }
+    let room = MAX_CONNECTING - connectingCount();
+    for (const [url, label] of inTurn(due, lastAttempt)) {
+      if (room <= 0) break;
+      if (openConnection(url, label)) room -= 1;
     }
 
     if (openConnectionCount() > 0) {
@@ -319,6 +227,9 @@ export function createHostLink({
       }
       if (!disconnected) setDisconnected(true);
       if (now - lastOpenAt >= ALONE_LIMIT_MS) {
+        // Started with no VREK running, she would vanish without a word:
+        // the native side says why on standard error.
+        if (!hasEverConnected) invoke('note_no_host').catch(faults.ignoreRefusal('no-host note not written'));
         selfClose();
         return;
       }
@@ -326,6 +237,7 @@ export function createHostLink({
     tickTimer = timers.setTimeout(connectionTick, TICK_MS);
   }
 
+  // Whether a socket was made and recorded.
   function openConnection(url, label) {
     let ws;
     try {
@@ -333,10 +245,12 @@ export function createHostLink({
     } catch (err) {
       // Malformed URL: the next tick tries again, without back-off.
       faults.unlessRefusal('socket not made', err);
-      return;
+      return false;
     }
     const record = new HostConnection(ws, label);
     connections.set(url, record);
+    attempts += 1;
+    lastAttempt.set(url, attempts);
     // A host that never completes the handshake would keep its socket
     // waiting for ever, and a socket the engine refused to make never reports
     // a close at all: the attempt fails here, and the late close, if any,
@@ -356,6 +270,7 @@ export function createHostLink({
       onClose(url, record);
     };
     ws.onerror = () => closeQuietly(ws);
+    return true;
   }
 
   function onOpen(url, record) {
@@ -368,25 +283,8 @@ export function createHostLink({
   }
 
   function onSocketMessage(record, event) {
-    if (typeof event.data !== 'string') return;
-    if (utf8Larger(event.data, MAX_MESSAGE_BYTES)) {
-      trace.recordTrace('message', '', '', messageTooLargeText);
-      return;
-    }
-    if (jsonNestsDeeperThan(event.data, MAX_MESSAGE_NESTING)) {
-      trace.recordTrace('message', '', '', messageTooDeepText);
-      return;
-    }
-    let value;
-    try {
-      value = JSON.parse(event.data);
-    } catch (err) {
-      // Data that is not JSON is dropped.
-      if (!(err instanceof SyntaxError)) faults.report('host message not read', err);
-      return;
-    }
-    if (!isObject(value)) return;
-    guarded(() => dispatchHostMessage(value, record));
+    const message = parseHostMessage(event.data, trace, faults);
+    if (message) guarded(() => readHostMessage(message, record, reading));
   }
 
   function onClose(url, record) {
@@ -401,18 +299,13 @@ export function createHostLink({
     nextConnectAt.set(url, clock() + BACKOFF_BASE_MS * 2 ** (failures - 1));
   }
 
-  // The link's side of reading a message, for the readers.
+  // The link's side of reading a message.
   const reading = {
     state,
     deliver,
     anyConnectionWorking,
     close: (connection) => closeQuietly(connection.ws),
-    guarded,
   };
-
-  function dispatchHostMessage(message, connection) {
-    readerOf(message.type)(message, connection, reading);
-  }
 
   function selfClose() {
     shuttingDown = true;
@@ -424,13 +317,6 @@ export function createHostLink({
     Promise.resolve()
       .then(() => petWindow.close())
       .catch(faults.ignoreRefusal('window not closed'));
-  }
-
-  function requestHostShutdown() {
-    const count = sendToOpenConnections({ type: 'shutdown' });
-    trace.recordTrace('shutdown', '', '', sentText(count));
-    if (count === 0) bubble.showBubble(noHostText, noHostBubbleMs);
-    return count;
   }
 
   // openConnection, the tick's own path, lets the page's tests open a

@@ -1,27 +1,11 @@
 // Debug channel: in debug mode a development tool connected as a host reads
-// and drives the pet's state over the host connections. Every reply goes to
-// every open connection.
+// and drives the pet's state over the host connections (the host message
+// table writes its requests and their fields). Every reply goes to every
+// open connection.
 import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
 const SETTINGS_REPLY_DELAY_MS = 250;
-
-// The requests a development tool may send; the page wiring registers the
-// channel with the host link for each.
-export const debugRequestTypes = Object.freeze([
-  'debug-open-settings',
-  'debug-set-style',
-  'debug-test',
-  'debug-trace',
-  'debug-layout',
-  'debug-hitstate',
-  'debug-geom',
-  'debug-settings',
-  'debug-balance',
-  'debug-shutdown',
-  'debug-reset-balance',
-  'debug-hit',
-]);
 
 function lastSegment(text) {
   const value = typeof text === 'string' ? text : '';
@@ -36,7 +20,7 @@ function audioSource(sound, assetPath) {
   return lastSegment(source);
 }
 
-export function audioSnapshot(sound, assetPath) {
+function audioSnapshot(sound, assetPath) {
   if (!sound) return null;
   return {
     paused: sound.paused,

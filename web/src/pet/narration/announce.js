@@ -11,17 +11,33 @@ import {
 } from '../texts.js';
 import { timerDelay } from '../../shared/timer-delay.js';
 
-export const doneClipSeconds = 5.17;
+const doneClipSeconds = 5.17;
 
-export class Announcement {
+// One row per outcome, worst first: the line pool it speaks from, its report
+// after the task's name (given how many tasks succeeded) and the still it
+// shows when her line has no face of its own (none: the "done" clip plays).
+const outcomeRows = [
+  {
+    outcome: 'error',
+    pool: (current) => (current.streak >= 2 ? 'streak' : 'error'),
+    report: taskErrorText,
+    still: dizzyStill,
+  },
+  { outcome: 'canceled', pool: () => 'canceled', report: taskCanceledText, still: sitStill },
+  { outcome: 'success', pool: () => 'done', report: tasksDoneText, still: null },
+];
+const successRow = outcomeRows[outcomeRows.length - 1];
+
+// Any other outcome a test command names counts as a success.
+function rowOf(outcome) {
+  return outcomeRows.find((row) => row.outcome === outcome) ?? successRow;
+}
+
+class Announcement {
   constructor() {
     this.successes = 0;
-    this.successTitle = '';
-    this.successLabel = '';
-    this.errorTitle = null;
-    this.errorLabel = '';
-    this.canceledTitle = null;
-    this.canceledLabel = '';
+    // The latest completion of each outcome merged: {title, label}.
+    this.latest = new Map();
     this.soundPlayed = false;
     this.streak = 0;
     this.line = null;
@@ -29,50 +45,31 @@ export class Announcement {
   }
 }
 
-export function announcementOutcome(current) {
-  if (current.errorTitle !== null) return 'error';
-  if (current.canceledTitle !== null) return 'canceled';
-  return 'success';
+// The worst outcome merged.
+function outcomeRow(current) {
+  return outcomeRows.find((row) => current.latest.has(row.outcome)) ?? successRow;
 }
 
-export function linePoolFor(current) {
-  const outcome = announcementOutcome(current);
-  if (outcome === 'error') return current.streak >= 2 ? 'streak' : 'error';
-  if (outcome === 'canceled') return 'canceled';
-  return 'done';
-}
-
-export function hasTitleFor(current, outcome) {
-  const title =
-    outcome === 'error'
-      ? current.errorTitle
-      : outcome === 'canceled'
-        ? current.canceledTitle
-        : current.successTitle;
-  return typeof title === 'string' && title !== '';
+function announcementOutcome(current) {
+  return outcomeRow(current).outcome;
 }
 
 // A bubble text: the host's label and title are texts from outside.
-export function taskName(label, title) {
+function taskName(label, title) {
   const name = title ? taskTitleText(fromOutside(title)) : [untitledTaskText];
   return label ? ['[', fromOutside(label), '] ', ...name] : name;
 }
 
-function composeReport(current, outcome) {
-  const n = current.successes;
-  if (outcome === 'error') return [...taskName(current.errorLabel, current.errorTitle), taskErrorText(n)];
-  if (outcome === 'canceled') {
-    return [...taskName(current.canceledLabel, current.canceledTitle), taskCanceledText(n)];
-  }
-  const name = taskName(current.successLabel, current.successTitle);
-  return [...name, tasksDoneText(n)];
+function composeReport(current, row) {
+  const { title = '', label = '' } = current.latest.get(row.outcome) ?? {};
+  return [...taskName(label, title), row.report(current.successes)];
 }
 
 /**
  * @typedef {object} AnnounceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -80,16 +77,11 @@ function composeReport(current, outcome) {
  * @property {Balance} balance
  */
 
-// state: the page state (settings; writes flags.announcement); timers:
-// setTimeout; now(): a monotonic clock in ms; stage: render(force),
-// playMotion(), showStill(); bubble: showBubble(); lines: pickLine(),
-// lineText(); sounds: playDoneSound(); balance: takeQueuedAlert(),
-// presentAlert(), queryBalanceAfterTask().
 /** @param {AnnounceParts} parts */
 export function createAnnounce({
   state,
   timers = globalThis,
-  now = () => globalThis.performance.now(),
+  now,
   stage,
   bubble,
   lines,
@@ -98,11 +90,19 @@ export function createAnnounce({
 }) {
   let announcement = null;
   let announcementGeneration = 0;
+  // Merged and not yet shown: the render it asks for (forced when a merged
+  // completion changed the outcome), and when its latest completion came.
+  let unshown = null;
+  // The line the picture is drawn with while a burst is shown; otherwise the
+  // announcement's own.
+  let renderingLine;
 
-  // Drops the current announcement at once (test command "reset"); its pending
-  // end timer still fires later and then only renders.
+  // Drops the current announcement at once (test command "reset"), with what
+  // was merged and not yet shown; its pending end timer still fires later and
+  // then only renders.
   function clearAnnouncement() {
     announcement = null;
+    unshown = null;
     publishOutcome();
   }
 
@@ -116,56 +116,79 @@ export function createAnnounce({
     return announcement ? announcementOutcome(announcement) : null;
   }
 
-  function announceTask(title, outcome, label, streak = 0) {
-    const ms = state.settings.bubble_ms;
+  // Merges one completion into the announcement, without showing it:
+  // presentAnnouncement shows what was merged. The sound and the line are
+  // decided here, completion by completion, as for completions shown one by
+  // one.
+  function mergeTask(title, outcome, label, streak = 0) {
     // The announcement lasts ms from now: the picture and the sound may take
     // a while to start, the first time above all.
-    const announcedAt = now();
+    const at = now();
+    const ms = state.settings.bubble_ms;
     const before = currentOutcome();
     if (!announcement) announcement = new Announcement();
     const current = announcement;
 
-    if (outcome === 'error') {
-      current.errorTitle = title;
-      current.errorLabel = label;
-      current.streak = Math.max(current.streak, streak);
-    } else if (outcome === 'canceled') {
-      current.canceledTitle = title;
-      current.canceledLabel = label;
-    } else {
-      current.successes += 1;
-      current.successTitle = title;
-      current.successLabel = label;
-    }
+    const merged = rowOf(outcome);
+    current.latest.set(merged.outcome, { title, label });
+    if (merged === successRow) current.successes += 1;
+    if (merged.outcome === 'error') current.streak = Math.max(current.streak, streak);
 
     const after = announcementOutcome(current);
-    if (!current.soundPlayed && after === 'success') {
+    if (!current.soundPlayed && after === successRow.outcome) {
       current.soundPlayed = true;
       sounds.playDoneSound();
     }
 
-    const pool = linePoolFor(current);
+    const pool = outcomeRow(current).pool(current);
     if (pool !== current.linePool) {
       current.linePool = pool;
       current.line = lines.pickLine(pool);
     }
 
     publishOutcome();
-    stage.render(before !== null && before !== after);
-    showAnnouncement(current, Math.max(0, ms - (now() - announcedAt)));
+    // An end timer armed before this completion no longer ends it.
+    announcementGeneration += 1;
+    const changed = before !== null && before !== after;
+    // The picture is the one that showing each completion would have left:
+    // drawn with the line of the latest completion that rendered, the first
+    // of the burst or one that changed the outcome.
+    const pictureLine = !unshown || changed ? current.line : unshown.pictureLine;
+    unshown = { force: (unshown?.force ?? false) || changed, pictureLine, at, ms };
+  }
+
+  // Shows what was merged since it last showed: one render, one bubble and
+  // one end timer for any number of completions.
+  function presentAnnouncement() {
+    if (!unshown) return;
+    const { force, pictureLine, at, ms } = unshown;
+    unshown = null;
+    // Dropped meanwhile (test command "reset").
+    if (!announcement) return;
+    renderingLine = pictureLine;
+    try {
+      stage.render(force);
+    } finally {
+      renderingLine = undefined;
+    }
+    showAnnouncement(announcement, Math.max(0, ms - (now() - at)));
     balance.queryBalanceAfterTask();
   }
 
+  function announceTask(title, outcome, label, streak = 0) {
+    mergeTask(title, outcome, label, streak);
+    presentAnnouncement();
+  }
+
   function showAnnouncement(current, ms) {
-    const outcome = announcementOutcome(current);
-    const report = composeReport(current, outcome);
+    const row = outcomeRow(current);
+    const report = composeReport(current, row);
     if (!current.line) {
       bubble.showBubble(report, ms);
     } else {
-      const showReport = hasTitleFor(current, outcome) || current.successes > 1;
+      const showReport = Boolean(current.latest.get(row.outcome)?.title) || current.successes > 1;
       bubble.showBubble(lines.lineText(current.line), ms, showReport ? report : undefined);
     }
-    announcementGeneration += 1;
     const generation = announcementGeneration;
     timers.setTimeout(() => endAnnouncement(generation), timerDelay(ms));
   }
@@ -181,12 +204,10 @@ export function createAnnounce({
 
   function renderAnnouncement() {
     if (!announcement) return;
-    const outcome = announcementOutcome(announcement);
-    const line = announcement.line;
-    if (outcome === 'error') {
-      stage.showStill(lineStill(line, dizzyStill));
-    } else if (outcome === 'canceled') {
-      stage.showStill(lineStill(line, sitStill));
+    const { still } = outcomeRow(announcement);
+    const line = renderingLine === undefined ? announcement.line : renderingLine;
+    if (still) {
+      stage.showStill(lineStill(line, still));
     } else {
       const rate = Math.max(1, (doneClipSeconds * 1000) / Math.max(1, state.settings.bubble_ms));
       if (!stage.playMotion('done', { rate })) stage.showStill(normalStill);
@@ -200,6 +221,8 @@ export function createAnnounce({
     currentOutcome,
     clearAnnouncement,
     announceTask,
+    mergeTask,
+    presentAnnouncement,
     renderAnnouncement,
   };
 }

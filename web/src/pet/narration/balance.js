@@ -25,8 +25,8 @@ import { timerDelay } from '../../shared/timer-delay.js';
 import { textOr } from '../../shared/values.js';
 import { fromOutside, plainText } from './bubble-text.js';
 
-export const rearmFactor = 1.2;
-export const secondAlertFactor = 0.4;
+const rearmFactor = 1.2;
+const secondAlertFactor = 0.4;
 const ALERT_MIN_MS = 8000;
 const ANSWER_BUBBLE_MS = 5000;
 const STARTUP_QUERY_MS = 15000;
@@ -53,17 +53,13 @@ export function stepBalanceState(state, amount, threshold) {
 
 const DECIMAL = /^\s*[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?\s*$/;
 
-export function amountNumber(value) {
+function amountNumber(value) {
   if (typeof value === 'number') return value;
   if (typeof value === 'string' && DECIMAL.test(value)) return Number(value);
   return NaN;
 }
 
-export function currencySymbol(currency) {
-  return plainText(currencyWords(currency));
-}
-
-// currencySymbol as a bubble text: a currency other than CNY is the host's.
+// The currency as a bubble text: a currency other than CNY is the host's.
 function currencyWords(currency) {
   return currency === 'CNY' ? '¥' : [fromOutside(textOr(currency)), ' '];
 }
@@ -72,7 +68,7 @@ function currencyWords(currency) {
  * @typedef {object} BalanceParts
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -81,16 +77,11 @@ function currencyWords(currency) {
  * @property {HostLink} link
  */
 
-// state: the page state (settings, flags; writes flags.alertPlaying);
-// timers: setTimeout; now(): the clock; stage: render(), playMotion(),
-// showStill(); bubble: showBubble(); lines: pickLine(), lineText(); sounds:
-// playSound(); trace: recordTrace(); link: firstOpenConnection(),
-// openConnectionCount(), sendMessage(), sendToOpenConnections().
 /** @param {BalanceParts} parts */
 export function createBalance({
   state,
   timers = globalThis,
-  now = () => Date.now(),
+  now,
   stage,
   bubble,
   lines,
@@ -103,7 +94,8 @@ export function createBalance({
   let playingAlert = null;
   let queuedAlert = null;
   let alertGeneration = 0;
-  let lastAutoQueryAt = 0;
+  // The page's clock starts near 0: the first completion is never held back.
+  let lastAutoQueryAt = -Infinity;
   let timersArmed = false;
 
   // The display reads whether an alert plays from the page state.

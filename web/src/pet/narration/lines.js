@@ -5,7 +5,7 @@ import { isEmptyValue } from '../../shared/values.js';
 import { linesPath } from '../assets.js';
 import { fromOutside } from './bubble-text.js';
 
-export const poolNames = ['done', 'error', 'canceled', 'start', 'long', 'streak', 'low-balance'];
+const poolNames = ['done', 'error', 'canceled', 'start', 'long', 'streak', 'low-balance'];
 
 function isLineEntry(value) {
   return (
@@ -25,8 +25,6 @@ function isLineEntry(value) {
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (settings); invoke: the bridge; fetchImpl(path);
-// random() in [0, 1); faults: the fault report.
 /** @param {LinesParts} parts */
 export function createLines({ state, invoke, fetchImpl, random = Math.random, faults = createFaultReport() }) {
   const linePools = new Map();

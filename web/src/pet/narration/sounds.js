@@ -11,6 +11,11 @@
 // source the engine keeps a pipeline and wakes the page every 350 ms for its
 // load progress, for as long as the page lives. The engine stays started,
 // and the Blob stays cached, so a play only sets the source again.
+//
+// A sound whose medium failed under it (its sound server went away during a
+// play, say) keeps its element broken for good: the next play of that sound
+// makes a new element from the cached Blob, so the first sound after the
+// server is back is heard.
 import { createFaultReport } from '../../shared/fault-report.js';
 import { doneSoundPath, lowSoundPath } from '../assets.js';
 
@@ -22,8 +27,6 @@ import { doneSoundPath, lowSoundPath } from '../assets.js';
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (settings); mediaSource: mediaUrl(path);
-// makeAudio(): an audio element; faults: the fault report.
 /** @param {SoundsParts} parts */
 export function createSounds({ state, mediaSource, makeAudio, faults = createFaultReport() }) {
   let doneAudio = null;
@@ -37,7 +40,14 @@ export function createSounds({ state, mediaSource, makeAudio, faults = createFau
     const sound = makeAudio();
     sound.preload = 'auto';
     sound.wanted = false;
+    sound.failed = false;
     sound.sourceUrl = null;
+    sound.addEventListener('error', () => {
+      sound.failed = true;
+      // Nothing more plays on it: it gives its pipeline back at once.
+      sound.wanted = false;
+      rest(sound);
+    });
     sound.sourceReady = mediaSource.mediaUrl(path).then(
       (url) => {
         sound.sourceUrl = url;
@@ -122,10 +132,20 @@ export function createSounds({ state, mediaSource, makeAudio, faults = createFau
     if (inUse) ensureSounds();
   }
 
+  // The sound of a kind, made again when its element has failed.
+  function soundToPlay(kind) {
+    if (kind === 'done') {
+      if (doneAudio.failed) doneAudio = prepared.done = makeSound(doneSoundPath);
+      return doneAudio;
+    }
+    if (lowAudio.failed) lowAudio = prepared.low = makeSound(lowSoundPath);
+    return lowAudio;
+  }
+
   function playSound(kind) {
     if (state.settings.sound === false) return;
     ensureSounds();
-    const sound = kind === 'done' ? doneAudio : lowAudio;
+    const sound = soundToPlay(kind);
     primingSounds.delete(sound);
     sound.muted = false;
     sound.currentTime = 0;

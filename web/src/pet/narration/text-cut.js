@@ -3,7 +3,7 @@
 // ending with "…". Only the start of a text is looked at, so an outsized text
 // costs no more than what is kept of it.
 
-export const ellipsis = '…';
+const ellipsis = '…';
 
 // Scripts written without spaces between words break between any two
 // characters; so does their punctuation.
@@ -45,7 +45,7 @@ function wordBreaks(text, last) {
 // a run without spaces (at a hyphen, or before punctuation); between words
 // but after punctuation; between words (at a space, or beside a letter of a
 // script without spaces) after a word's end.
-export const breakLevel = Object.freeze({ none: 0, inWord: 1, afterPunctuation: 2, word: 3 });
+const breakLevel = Object.freeze({ none: 0, inWord: 1, afterPunctuation: 2, word: 3 });
 
 const space = /\s/u;
 const wordCharacter = /[\p{L}\p{N}\p{M}]/u;

@@ -27,7 +27,7 @@ function progressLabel(kind, tool) {
  * @property {Invoke} invoke
  * @property {PageState} state
  * @property {Timers} [timers]
- * @property {() => number} [now]
+ * @property {() => number} now the page's monotonic clock, in ms
  * @property {Stage} stage
  * @property {Bubble} bubble
  * @property {Lines} lines
@@ -35,16 +35,12 @@ function progressLabel(kind, tool) {
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (flags); invoke: the bridge; timers: setTimeout,
-// clearTimeout; now(): the clock; stage: render(); bubble: showBubble(),
-// hideBubble(); lines: pickLine(), lineText(); trace: recordTrace(); faults:
-// the fault report.
 /** @param {WorkingParts} parts */
 export function createWorking({
   invoke,
   state,
   timers = globalThis,
-  now: clock = () => Date.now(),
+  now: clock,
   stage,
   bubble,
   lines,
@@ -58,7 +54,8 @@ export function createWorking({
   let toolCount = 0;
   let longLineSaid = false;
   let longLineTimer = null;
-  let lastStartLineAt = 0;
+  // The page's clock starts near 0: the first start line is never held back.
+  let lastStartLineAt = -Infinity;
   let pendingProgress = null;
   let pendingProgressTool = '';
   let nextProgressAt = 0;

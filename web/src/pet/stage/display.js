@@ -5,12 +5,12 @@
 import { createFaultReport } from '../../shared/fault-report.js';
 import { edgeHoldStill, normalStill, searchingStill } from '../assets.js';
 
-export const idleDelayMs = [25000, 70000];
-export const longIdleRunMs = [60000, 120000];
-export const longIdleThresholdMs = 300000;
-export const idlePollMs = 5000;
-export const longIdlePollMs = 1000;
-export const edgeMotion = 'edge-lean';
+const idleDelayMs = [25000, 70000];
+const longIdleRunMs = [60000, 120000];
+const longIdleThresholdMs = 300000;
+const idlePollMs = 5000;
+const longIdlePollMs = 1000;
+const edgeMotion = 'edge-lean';
 
 function modeOf(state) {
   if (state === 'drag') return 'running';

@@ -24,12 +24,6 @@ const flipThreshold = 16;
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (flags); petWindow: the window handle; elements:
-// petImg; win: addEventListener, requestAnimationFrame; display: render();
-// player: runDirection, startRunCycle(); sounds: ensureSounds(); balance:
-// queryBalanceManual(); placement: showUndocked(), snapToEdge(),
-// savePosition(); hitArea:
-// setPointerHeld(); faults: the fault report.
 /** @param {DragParts} parts */
 export function createDrag({
   state,

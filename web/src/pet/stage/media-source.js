@@ -13,8 +13,6 @@ import { createFaultReport } from '../../shared/fault-report.js';
  * @property {FaultReport} [faults]
  */
 
-// fetchImpl(path) answers a Response; createObjectUrl(blob) a URL;
-// revokeObjectUrl(url) lets one go; faults: the fault report.
 /** @param {MediaSourceParts} parts */
 export function createMediaSource({
   fetchImpl,

@@ -3,11 +3,9 @@
 // pressed or the menu is open the whole window takes it.
 import { createFaultReport } from '../../shared/fault-report.js';
 import { hitAreaKey, menuPosition } from './geometry.js';
+import { createReportIfChanged } from './report-if-changed.js';
 import { settingsNotOpenedText, testPanelNotOpenedText, vrekPageNotOpenedText } from '../texts.js';
 
-// invoke: the bridge; elements: petImg, menuEl and the three menu items;
-// win: innerWidth, innerHeight, addEventListener; bubble: showBubble(); host: webUrl(); shownAreas: reportShownAreas(); faults: the
-// fault report.
 const noShownAreas = { reportShownAreas() {} };
 
 /**
@@ -25,18 +23,12 @@ const noShownAreas = { reportShownAreas() {} };
 export function createMenu({ invoke, elements, win, bubble, host, shownAreas = noShownAreas, faults = createFaultReport() }) {
   const { menuEl, menuSettings, menuTest, menuVrek, petImg } = elements;
   let pointerHeld = false;
-  // The area the native side has taken, and the one sent last while its
-  // answer is awaited.
-  let acceptedHitReport = '';
-  let sentHitReport = null;
+  const sendHitArea = createReportIfChanged({ refusedText: 'hit area refused', faults });
 
   function menuIsOpen() {
     return menuEl.classList.contains('open');
   }
 
-  // Sent only when the area differs from the one last sent (or, with no
-  // answer awaited, last taken); a refused report is sent again at the next
-  // report.
   function reportHitArea() {
     // What she shows changes with what she takes: her sprite's box, her menu.
     shownAreas.reportShownAreas();
@@ -44,20 +36,7 @@ export function createMenu({ invoke, elements, win, bubble, host, shownAreas = n
     const rects = force
       ? []
       : [{ x: petImg.offsetLeft, y: petImg.offsetTop, w: petImg.offsetWidth, h: petImg.offsetHeight }];
-    const key = hitAreaKey(force, rects);
-    if (key === (sentHitReport ?? acceptedHitReport)) return;
-    sentHitReport = key;
-    invoke('set_hit', { force, rects }).then(
-      () => {
-        if (sentHitReport !== key) return;
-        acceptedHitReport = key;
-        sentHitReport = null;
-      },
-      (err) => {
-        if (sentHitReport === key) sentHitReport = null;
-        faults.unlessRefusal('hit area refused', err);
-      },
-    );
+    sendHitArea(hitAreaKey(force, rects), () => invoke('set_hit', { force, rects }));
   }
 
   // The character pressed (until the release): the whole window takes input,

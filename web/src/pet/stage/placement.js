@@ -201,6 +201,12 @@ export function createPlacement({
     storage.remove(positionKey);
   }
 
+  // Back to where she starts when no position is stored.
+  function resetPosition() {
+    forgetPosition();
+    return restorePosition();
+  }
+
   async function savePosition() {
     try {
       const { x, y } = await petWindow.outerPosition();
@@ -293,6 +299,7 @@ export function createPlacement({
     handleLayoutChanged,
     restorePosition,
     forgetPosition,
+    resetPosition,
     savePosition,
     restoreEdge,
     setDockedSide,

@@ -2,18 +2,21 @@
 // playMotion or startRunCycle. A generation counter lets only the latest
 // request change the picture; clips load in the hidden one of two layers and
 // are revealed only once they have a decoded frame, so nothing flashes blank.
-// A layer that leaves the picture is emptied, never while it prerolls.
-import { clipPath, motionIndexPath, runFrames } from '../assets.js';
+// A layer that leaves the picture is emptied, never while it prerolls. The
+// motion list and the blank-frame watch are parts of their own.
+import { clipPath, runFrames } from '../assets.js';
+import { createBlankFrameWatch } from './blank-frame-watch.js';
+import { createMotionLibrary } from './motion-library.js';
 import { isPrerolling, tearDown, whenSettled } from './video-layer.js';
 import { createFaultReport } from '../../shared/fault-report.js';
 
-export const fastMs = 600;
-export const hardMs = 15000;
-export const runFramePeriodMs = 83;
+const fastMs = 600;
+const hardMs = 15000;
+const runFramePeriodMs = 83;
 export const endWatchMs = 500;
 const endSlackS = 0.1; // about a frame and a half at 15 frames a second
 
-export function isVideoReady(layer) {
+function isVideoReady(layer) {
   return Boolean(layer) && layer.readyState >= 2 && layer.videoWidth > 0;
 }
 
@@ -91,11 +94,8 @@ function mirrorTransform(mirror) {
  * @property {FaultReport} [faults]
  */
 
-// elements: {petImg, videoLayers}; mediaSource: {setMediaSource};
-// fetchImpl(path); random() in [0, 1); timers: setTimeout, clearTimeout,
-// setInterval, clearInterval; requestFrame(fn); makeImage() an off-screen
-// image for preloading (null: stills show without waiting for a decode);
-// faults: the fault report.
+// makeImage() gives an off-screen image for preloading; without one, stills
+// show without waiting for a decode.
 /** @param {PlayerParts} parts */
 export function createPlayer({
   elements,
@@ -108,12 +108,12 @@ export function createPlayer({
   faults = createFaultReport(),
 }) {
   const { petImg, videoLayers } = elements;
-  const motionLibrary = { byId: new Map(), byPool: new Map() };
+  const library = createMotionLibrary({ fetchImpl, random, faults });
+  const blankFrameWatch = createBlankFrameWatch({ elements, requestFrame });
 
   let playerGeneration = 0;
   let currentMotion = null;
   let visibleVideo = null;
-  let blankFrames = 0;
   let displayMode = 'idle';
   let runDirection = 'left';
   let runFrameIndex = 0;
@@ -121,51 +121,20 @@ export function createPlayer({
   let pendingEnded = null;
   let currentRequest = null; // {id, options, layer} of the latest clip request
   let runTimer = null;
-  let firstPictureSeen = false;
-  let monitorStarted = false;
-  let monitorWaiting = false; // a frame callback is requested
   const preloadImage = makeImage ? makeImage() : null;
+  // Told whenever the picture on screen changes.
+  const pictureListeners = [];
+
+  function tellPicture() {
+    for (const listener of pictureListeners) listener();
+  }
+
+  function onPictureChange(listener) {
+    pictureListeners.push(listener);
+  }
 
   function setDisplayMode(mode) {
     displayMode = mode;
-  }
-
-  function setBlankFrames(count) {
-    blankFrames = count;
-  }
-
-  async function loadMotions() {
-    try {
-      const response = await fetchImpl(motionIndexPath);
-      const list = await response.json();
-      for (const entry of list) {
-        motionLibrary.byId.set(entry.id, entry);
-        const pool = motionLibrary.byPool.get(entry.pool);
-        if (pool) pool.push(entry);
-        else motionLibrary.byPool.set(entry.pool, [entry]);
-      }
-    } catch (err) {
-      // What loaded before the failure stays; the callers' still fallbacks cover the rest.
-      faults.unlessRefusal('motion index not loaded', err);
-    }
-  }
-
-  function findMotion(id) {
-    return motionLibrary.byId.get(id);
-  }
-
-  function pickMotion(pool, avoidId) {
-    let candidates = (motionLibrary.byPool.get(pool) ?? []).filter((e) => e.role !== 'intro');
-    if (candidates.length === 0) return undefined;
-    if (candidates.length > 1 && avoidId != null) {
-      candidates = candidates.filter((e) => e.id !== avoidId);
-    }
-    if (candidates.length === 0) return undefined;
-    return candidates[Math.floor(random() * candidates.length)];
-  }
-
-  function randomBetween(min, max) {
-    return min + random() * (max - min);
   }
 
   function detachEnded() {
@@ -244,6 +213,7 @@ export function createPlayer({
       petImg.style.opacity = '1';
       hideOtherVideos(null);
       visibleVideo = null;
+      tellPicture();
     });
   }
 
@@ -265,7 +235,7 @@ export function createPlayer({
 
   // options: loop, rate, mirror, onEnd; all optional.
   function playMotion(id, options = {}) {
-    const entry = motionLibrary.byId.get(id);
+    const entry = library.findMotion(id);
     if (!entry) return false;
     const generation = ++playerGeneration;
     detachEnded();
@@ -310,9 +280,10 @@ export function createPlayer({
       if (!ready || !isCurrent()) return;
       layer.style.opacity = '1';
       petImg.style.opacity = '0';
-      wakeBlankFrameMonitor();
+      blankFrameWatch.wake();
       hideOtherVideos(layer);
       visibleVideo = layer;
+      tellPicture();
     });
   }
 
@@ -334,6 +305,7 @@ export function createPlayer({
     runTimer = timers.setInterval(() => {
       runFrameIndex = (runFrameIndex + 1) % runFrames.length;
       petImg.src = runFrames[runFrameIndex];
+      tellPicture();
     }, runFramePeriodMs);
   }
 
@@ -343,49 +315,14 @@ export function createPlayer({
     runTimer = null;
   }
 
-  function isBlankFrame() {
-    if (petImg.style.opacity !== '0') return false;
-    return !videoLayers.some(
-      (layer) => layer.style.opacity !== '0' && layer.readyState >= 2 && layer.videoWidth > 0,
-    );
-  }
-
-  // Counts blank frames in debug mode. A frame can only be blank while the
-  // image is hidden behind a clip, so while a still shows no frame callback
-  // runs: the image is hidden only when a clip is revealed, which wakes it.
-  function startBlankFrameMonitor() {
-    for (const layer of videoLayers) {
-      if (!layer.style.opacity) layer.style.opacity = '0';
-    }
-    monitorStarted = true;
-    wakeBlankFrameMonitor();
-  }
-
-  function wakeBlankFrameMonitor() {
-    if (!monitorStarted || monitorWaiting) return;
-    monitorWaiting = true;
-    requestFrame(onMonitorFrame);
-  }
-
-  function onMonitorFrame() {
-    monitorWaiting = false;
-    if (!firstPictureSeen) {
-      if (!isBlankFrame()) firstPictureSeen = true;
-    } else if (isBlankFrame()) {
-      blankFrames += 1;
-    }
-    if (firstPictureSeen && petImg.style.opacity !== '0') return; // a still: nothing to watch
-    wakeBlankFrameMonitor();
-  }
-
   // What the debug channel reports.
   function snapshot() {
-    return { mode: displayMode, action: currentMotion, blankFrames };
+    return { mode: displayMode, action: currentMotion, blankFrames: blankFrameWatch.blankFrames };
   }
 
   return {
     snapshot,
-    motionLibrary,
+    motionLibrary: library.motionLibrary,
     get playerGeneration() {
       return playerGeneration;
     },
@@ -396,7 +333,7 @@ export function createPlayer({
       return visibleVideo;
     },
     get blankFrames() {
-      return blankFrames;
+      return blankFrameWatch.blankFrames;
     },
     get displayMode() {
       return displayMode;
@@ -408,20 +345,18 @@ export function createPlayer({
       return runFrameIndex;
     },
     setDisplayMode,
-    setBlankFrames,
-    loadMotions,
-    findMotion,
-    pickMotion,
-    randomBetween,
-    detachEnded,
-    preloadStill,
-    hideOtherVideos,
+    setBlankFrames: blankFrameWatch.setBlankFrames,
+    loadMotions: library.loadMotions,
+    findMotion: library.findMotion,
+    pickMotion: library.pickMotion,
+    randomBetween: library.randomBetween,
     showStill,
     playMotion,
     replayLoadingClip,
     startRunCycle,
     stopRunCycle,
-    isBlankFrame,
-    startBlankFrameMonitor,
+    isBlankFrame: blankFrameWatch.isBlankFrame,
+    startBlankFrameMonitor: blankFrameWatch.start,
+    onPictureChange,
   };
 }

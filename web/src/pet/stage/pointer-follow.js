@@ -24,8 +24,6 @@ export function followTarget(cursor, scale, grab) {
  * @property {FaultReport} [faults]
  */
 
-// petWindow: cursorPosition(), scaleFactor(), setPosition();
-// requestFrame(fn): an animation frame; faults: the fault report.
 /** @param {PointerFollowParts} parts */
 export function createPointerFollow({ petWindow, requestFrame, faults = createFaultReport() }) {
   let grab = null; // the grab point of the press being followed

@@ -22,16 +22,11 @@ const FIRST_PICTURE_WAIT_MS = 1000;
  * @property {Lines} lines
  * @property {HostLink} link
  * @property {Sounds} sounds
- * @property {Record<string, (payload: any) => void>} controlEvents
+ * @property {{ reportShownAreas(): void }} [shownAreas]
+ * @property {Record<string, (payload: any) => void>} controlEvents native event name to its handler
  * @property {FaultReport} [faults]
  */
 
-// state: the page state; invoke, listen: the bridge; elements: the page's
-// elements; makeImage(): an image element; requestFrame(fn): an animation
-// frame; timers: setTimeout; player, display, placement, bubble, lines, link:
-// the page's parts; sounds: prepareSounds();
-// controlEvents: native event name → its handler, subscribed with the
-// control events; faults: the fault report.
 /** @param {StartParts} parts */
 export function createStart({
   state,
@@ -48,6 +43,7 @@ export function createStart({
   lines,
   link,
   sounds,
+  shownAreas = { reportShownAreas() {} },
   controlEvents,
   faults = createFaultReport(),
 }) {
@@ -112,6 +108,9 @@ export function createStart({
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     display.render(true);
     placed.then(async () => {
+      // Where nothing composites, her window shows only what she draws from
+      // the moment it maps: nothing at all before her first picture.
+      shownAreas.reportShownAreas();
       await invoke('show_pet').catch(faults.ignoreRefusal('window not shown'));
       // Right after her first picture, so that neither delays it: the other
       // pictures' loads would queue before her first still's, and the media
@@ -134,10 +133,7 @@ export function createStart({
   function subscribeLayoutEvents() {
     subscribe('settings-changed', replaceSettings);
     subscribe('layout-changed', (info) => placement.handleLayoutChanged(info));
-    subscribe('reset-position', () => {
-      placement.forgetPosition();
-      placement.restorePosition();
-    });
+    subscribe('reset-position', () => placement.resetPosition());
   }
 
   function subscribeControlEvents() {

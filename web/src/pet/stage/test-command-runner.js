@@ -3,9 +3,10 @@
 import { createFaultReport } from '../../shared/fault-report.js';
 import { isEmptyValue, textOr } from '../../shared/values.js';
 import { normalStill } from '../assets.js';
+import { hostMessageArgs } from '../host/messages.js';
 import { testTaskLabelText, testTaskTitleText } from '../texts.js';
 
-export const defaultStill = normalStill;
+const defaultStill = normalStill;
 
 // Member conversions of a test command.
 export const asText = textOr;
@@ -20,7 +21,7 @@ export function asNumber(value) {
   return Number.isNaN(n) ? 0 : n;
 }
 
-export function asSide(value) {
+function asSide(value) {
   return value === 'left' || value === 'right' ? value : null;
 }
 
@@ -82,8 +83,9 @@ export function createTestCommandRunner(ops) {
     working(c) {
       ops.setWorking(asFlag(c.active));
     },
+    // Read as the host's progress message is.
     progress(c) {
-      ops.handleProgress(asText(c.text, ''), c.kind, c.tool);
+      ops.handleProgress(...hostMessageArgs('progress', c));
     },
     complete(c) {
       ops.announceTask(

@@ -3,7 +3,7 @@
 // panel while it asks for them.
 import { createFaultReport } from '../../shared/fault-report.js';
 
-export const traceRingSize = 50;
+const traceRingSize = 50;
 
 /**
  * @typedef {object} TraceParts
@@ -13,8 +13,6 @@ export const traceRingSize = 50;
  * @property {FaultReport} [faults]
  */
 
-// state: the page state (debugMode); invoke: the bridge; now(): the clock;
-// faults: the fault report.
 /** @param {TraceParts} parts */
 export function createTrace({ state, invoke, now = () => Date.now(), faults = createFaultReport() }) {
   const ring = [];

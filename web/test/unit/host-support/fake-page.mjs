@@ -50,8 +50,7 @@ export function refreshIdleStill() {
   note('refreshIdleStill');
 }
 
-// Placement.
-export const positionKey = 'mochito-position-v2';
+// Her window and the page storage.
 export const petWindow = {
   close: () => {
     note('closeWindow');
@@ -60,16 +59,6 @@ export const petWindow = {
   outerPosition: () => Promise.resolve({ x: 10, y: 20 }),
   outerSize: () => Promise.resolve({ width: 300, height: 400 }),
 };
-export function forgetPosition() {
-  storageRemove(positionKey);
-}
-export function restorePosition() {
-  note('restorePosition');
-  return Promise.resolve();
-}
-export function showWebUrlItem() {
-  note('setHostWebUrlShown');
-}
 export function storageRemove(key) {
   note('storageRemove', key);
 }
@@ -102,6 +91,7 @@ export function randomBetween(low) {
   return low;
 }
 export function startRunCycle() {}
+export function onPictureChange() {}
 export function stopRunCycle() {}
 // What starting a clip or a sound costs: the test may make it take time.
 let mediaWork = () => {};
@@ -182,6 +172,9 @@ export function hideBubble() {
 export function onShow() {}
 export function onChange() {}
 export function shownBox() {
+  return null;
+}
+export function shownOutline() {
   return null;
 }
 export function lastBubble() {

@@ -3,10 +3,9 @@
 import { createHostLink } from '../../../src/pet/host/connections.js';
 import { routeHostMessages, wirePetPage } from '../../../src/pet/wire-page.js';
 
-// A host link over the fake page, with narration's and the debug channel's
-// fakes registered, by the page's own routing, as the receivers of the host's
-// messages.
-export function makeHostLink({ page, narration }) {
+// A host link over the fake page, with the fakes of the parts its messages
+// reach registered by the page's own routing.
+export function makeHostLink({ page, parts }) {
   const link = createHostLink({
     state: page.state,
     invoke: page.invoke,
@@ -16,14 +15,7 @@ export function makeHostLink({ page, narration }) {
     bubble: page,
     trace: page,
   });
-  routeHostMessages(link, {
-    announce: narration,
-    working: narration,
-    balance: narration,
-    menu: { setHostWebUrlShown: page.showWebUrlItem },
-    placement: page,
-    debug: narration,
-  });
+  routeHostMessages(link, parts);
   return link;
 }
 
