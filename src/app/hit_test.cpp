@@ -128,12 +128,17 @@ void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender 
   // On a fixed schedule, so that a tick's own time does not add up into a
   // slower pace; a tick that runs late starts the schedule again from now
   // rather than catching up in a burst.
+  // Motion between two ticks is tested at once and leaves the schedule as
+  // it is.
   auto next = schedule.now();
+  bool due = true;
   while (decisions.receiver_alive()) {
-    next += schedule.period;
-    const auto now = schedule.now();
-    if (next < now) next = now + schedule.period;
-    schedule.sleep_until(next);
+    if (due) {
+      next += schedule.period;
+      const auto now = schedule.now();
+      if (next < now) next = now + schedule.period;
+    }
+    due = !schedule.wait_until(next);
     const std::optional<bool> decision = poller.tick();
     if (decision && !decisions.send(*decision)) return;
   }

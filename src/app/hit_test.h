@@ -82,19 +82,23 @@ class HitPoller {
   std::optional<bool> sent_;
 };
 
-// When the poller ticks, and the clock it reads and sleeps by: the real ones
-// unless a test gives its own.
+// When the poller ticks, and the clock it reads and waits by: the real ones
+// unless a test or the platform gives its own. `wait_until` answers true when
+// it ended early because the pointer or the window may have moved.
 struct HitSchedule {
   using Clock = std::chrono::steady_clock;
   Clock::duration period = kHitPeriod;
   std::function<Clock::time_point()> now = [] { return Clock::now(); };
-  std::function<void(Clock::time_point)> sleep_until = [](Clock::time_point t) {
+  std::function<bool(Clock::time_point)> wait_until = [](Clock::time_point t) {
     std::this_thread::sleep_until(t);
+    return false;
   };
 };
 
-// Tests once a period and sends each change of decision, and the same
-// decision again while it is not yet applied; ends when the receiver is gone.
+// Tests once a period, and at once on motion between two ticks, so that the
+// pointer leaving her changes the window without waiting for the next tick.
+// Sends each change of decision, and the same decision again while it is not
+// yet applied; ends when the receiver is gone.
 void run_hit_poller(Cells& cells, PointerSource source, DecisionChannel::Sender decisions,
                     HitSchedule schedule = {});
 

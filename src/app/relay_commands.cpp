@@ -37,8 +37,10 @@ Answer set_hit(Call& c) {
   auto rects = c.args.rects("rects");
   if (!rects) return util::fail<util::Json>(rects.error());
   // The shape goes first, so that it is in place when the poller acts on the
-  // new declaration.
-  if (auto pet = c.app.get_window(kPetWindow)) (void)pet->set_cursor_kept_areas(kept_areas(*rects));
+  // new declaration. A forced declaration keeps no areas: all of her window
+  // is solid.
+  if (auto pet = c.app.get_window(kPetWindow))
+    (void)pet->set_cursor_kept_areas(*force ? std::vector<fw::LogicalRect>{} : kept_areas(*rects));
   c.cells.hit_config.set(HitConfig{.rects = std::move(*rects), .force = *force});
   return kNull;
 }

@@ -25,6 +25,10 @@ util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& 
   if (!pointer) return util::ok_status();
 
   auto [sender, receiver] = DecisionChannel::make();
+  HitSchedule schedule;
+  schedule.wait_until = [pointer](HitSchedule::Clock::time_point deadline) {
+    return pointer->wait_for_motion(deadline);
+  };
   PointerSource source{
       .read = [pointer] { return pointer->read(); },
       .scale =
@@ -42,8 +46,9 @@ util::Status start_hit_threads(Cells& cells, const std::shared_ptr<fw::Window>& 
       });
   if (!started) return started;
   return util::start_detached_thread(
-      "hit-poller", [&cells, source = std::move(source), sender = std::move(sender)]() mutable {
-        run_hit_poller(cells, std::move(source), std::move(sender));
+      "hit-poller", [&cells, source = std::move(source), sender = std::move(sender),
+                     schedule = std::move(schedule)]() mutable {
+        run_hit_poller(cells, std::move(source), std::move(sender), std::move(schedule));
       });
 }
 

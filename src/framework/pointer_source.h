@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -26,6 +27,11 @@ class PointerSource {
   // Whether the pointer or the window may have moved since the last call,
   // without waiting; always true when the display cannot tell.
   virtual bool moved() = 0;
+
+  // Waits until the pointer or the window may have moved, or until
+  // `deadline`: true for the first. Where the display cannot tell, it waits
+  // for the deadline.
+  virtual bool wait_for_motion(std::chrono::steady_clock::time_point deadline) = 0;
 };
 
 }  // namespace fw

@@ -70,12 +70,15 @@ class Window {
   virtual std::unique_ptr<PointerSource> open_pointer_source() = 0;
 
   // true: mouse input passes through the window, but for the areas last
-  // given to set_cursor_kept_areas.
+  // given to set_cursor_kept_areas. Unlike the other operations it takes
+  // effect at once on any thread, for the thread that decides it.
   virtual util::Status set_ignore_cursor_events(bool ignore) = 0;
   // Areas of the client area, in logical pixels, where mouse input still
   // reaches the window while it ignores cursor events: a press that arrives
-  // there before the next change of state is not lost. Each call replaces
-  // the last; none at first.
+  // there before the next change of state is not lost. While there are any,
+  // they are all that takes input in the other state too, so that a click
+  // just after the pointer has left them is not the window's. Each call
+  // replaces the last; none at first.
   virtual util::Status set_cursor_kept_areas(std::vector<LogicalRect> areas) = 0;
 
   // Areas of the client area, in logical pixels, that the page draws: where

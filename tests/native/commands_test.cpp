@@ -110,6 +110,10 @@ TEST(SetHit, KeepsInputOnTheGrownAreasOfThePetWindow) {
   EXPECT_EQ(pet->kept_areas().size(), 1u);
   ASSERT_TRUE(h.call("set_hit", Json{{"force", true}, {"rects", Json::array()}}).value);
   EXPECT_TRUE(pet->kept_areas().empty());
+  // Forced, she is solid all over, whatever rectangles come with it.
+  ASSERT_TRUE(
+      h.call("set_hit", Json{{"force", true}, {"rects", Json::parse("[[10,20,30,40]]")}}).value);
+  EXPECT_TRUE(pet->kept_areas().empty());
 }
 
 TEST(SetShownAreas, HandsThePetWindowTheAreasAsDrawn) {

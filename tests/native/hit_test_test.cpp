@@ -258,35 +258,46 @@ TEST(HitPoller, SendsADecisionAgainUntilItIsApplied) {
   poller.join();
 }
 
-TEST(HitPoller, TicksOnAFixedScheduleAndStartsItAgainAfterALateTick) {
+TEST(HitPoller, TicksOnAFixedScheduleAndTestsAtOnceOnMotion) {
   app::Cells cells;
-  cells.hit_config.set(records::HitConfig{.force = true});
+  cells.hit_config.set(records::HitConfig{.force = false});
   Pointer pointer{fw::PointerReading{1, 1, 0, 0}};
   auto [sender, receiver] = app::DecisionChannel::make();
   std::optional<app::DecisionChannel::Receiver> alive{std::move(receiver)};
   using Clock = app::HitSchedule::Clock;
   constexpr Clock::duration period = app::kHitPeriod;
   const Clock::time_point start{};
-  // The clock moves only when the poller sleeps: to the time it sleeps until,
-  // and on by what the tick after it takes.
+  // The clock moves only while the poller waits: to the time it waits until,
+  // or not at all when motion ends the wait, and on by what the test after
+  // it takes.
+  struct Wait {
+    bool motion;
+    Clock::duration test_takes;
+  };
+  const std::vector<Wait> waits{
+      {false, period / 2}, {true, {}}, {false, 3 * period}, {false, {}}, {false, {}}};
   Clock::time_point now = start;
-  std::vector<Clock::duration> slept_until;
-  const std::vector<Clock::duration> tick_takes{period / 2, 3 * period, {}, {}};
+  std::vector<Clock::duration> waited_until;
   app::HitSchedule schedule{
       .period = period,
       .now = [&] { return now; },
-      .sleep_until =
+      .wait_until =
           [&](Clock::time_point until) {
-            now = until + tick_takes.at(slept_until.size());
-            slept_until.push_back(until - start);
-            if (slept_until.size() == tick_takes.size()) alive.reset();
+            const Wait wait = waits.at(waited_until.size());
+            if (!wait.motion) now = until;
+            now += wait.test_takes;
+            waited_until.push_back(until - start);
+            if (waited_until.size() == waits.size()) alive.reset();
+            return wait.motion;
           },
   };
   app::run_hit_poller(cells, pointer.source(), std::move(sender), schedule);
-  // A tick shorter than the period does not delay the next; one that runs
-  // past the next time starts the schedule again from its end, with no burst.
-  EXPECT_EQ(slept_until,
-            (std::vector<Clock::duration>{period, 2 * period, 6 * period, 7 * period}));
+  // Motion is tested at once and the next tick keeps its time; a test
+  // shorter than the period does not delay the next; one that runs past the
+  // next time starts the schedule again from its end, with no burst.
+  EXPECT_EQ(waited_until,
+            (std::vector<Clock::duration>{period, 2 * period, 2 * period, 6 * period, 7 * period}));
+  EXPECT_EQ(cells.hit_debug.get().ticks, waits.size()) << "one test after each wait";
 }
 
 }  // namespace

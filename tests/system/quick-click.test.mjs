@@ -1,7 +1,8 @@
 // A click that comes right after the pointer arrives, as when a program
 // moves the pointer (a warp, which reports no motion) and clicks at once:
 // on her sprite it is hers, on her transparent parts it reaches the window
-// beneath, whatever the hit test has seen of the pointer yet.
+// beneath, whatever the hit test has seen of the pointer yet, also when the pointer
+// comes from her sprite.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -67,6 +68,23 @@ test('20 clicks at once after a warp onto her transparent part all reach the win
     xdotool('mousemove', clear.x, clear.y, 'click', 1);
     await waitFor(() => witness.presses >= round, { timeout: 10000, what: `press ${round} at the witness` }).catch(() => {});
     await sleep(800);
+  }
+  assert.equal(witness.presses, ROUNDS, 'every press passed through her window');
+});
+
+// Resting on her sprite, her window takes input there alone, not all over:
+// a click that follows the move off her at once (no hit test can have seen
+// the move yet) is the window beneath's, as the server picks it at the move.
+test('20 clicks at once after leaving her sprite for her transparent part all reach the window beneath', async (t) => {
+  const { win, witness } = await petOverWitness(t);
+  const sprite = { x: win.x + Math.round(win.width / 2), y: win.y + win.height - SPRITE_HEIGHT / 2 };
+  const clear = { x: win.x + 6, y: win.y + 6 };
+  for (let round = 1; round <= ROUNDS; round += 1) {
+    xdotool('mousemove', sprite.x, sprite.y);
+    await kit.host.pointerAt(sprite.x, sprite.y, { solid: true });
+    // One command: the click follows the move with no pause.
+    xdotool('mousemove', clear.x, clear.y, 'click', 1);
+    await waitFor(() => witness.presses >= round, { timeout: 10000, what: `press ${round} at the witness` }).catch(() => {});
   }
   assert.equal(witness.presses, ROUNDS, 'every press passed through her window');
 });

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "framework/gtk/pointer_repick.h"
-#include "framework/gtk/rules/shape_rects.h"
 #include "framework/gtk/x11_pointer_source.h"
 #include "framework/gtk/x11_window_id.h"
+#include "os/x11/input_shape.h"
 
 namespace fw::gtk {
 
@@ -14,15 +14,29 @@ ClickThrough::ClickThrough(GtkWidget* window, std::string label)
       label_(std::move(label)),
       x11_window_(x11_window_id_of(gtk_widget_get_window(window))) {}
 
-void ClickThrough::set_ignore_cursor_events(bool ignore) {
+ClickThrough::~ClickThrough() = default;
+
+std::optional<bool> ClickThrough::set_ignore_cursor_events(bool ignore) {
+  std::lock_guard lock(mutex_);
+  if (!input_shape_) return std::nullopt;
   ignore_cursor_events_ = ignore;
-  apply_input_shape();
+  return send_input_shape(false);
+}
+
+void ClickThrough::follow_shape_change() {
+  if (window_) repick_after_shape_change(window_);
 }
 
 void ClickThrough::set_kept_areas(std::vector<LogicalRect> areas) {
-  if (kept_areas_ == areas) return;
-  kept_areas_ = std::move(areas);
-  if (ignore_cursor_events_) apply_input_shape();
+  bool sent = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (kept_areas_ == areas) return;
+    kept_areas_ = std::move(areas);
+    if (window_) kept_pixels_ = shape_rects(kept_areas_, gtk_widget_get_scale_factor(window_));
+    sent = send_input_shape(false);
+  }
+  if (sent) follow_shape_change();
 }
 
 void ClickThrough::set_shown_areas(std::vector<LogicalRect> areas) {
@@ -30,38 +44,62 @@ void ClickThrough::set_shown_areas(std::vector<LogicalRect> areas) {
   shown_shape_->set_areas(std::move(areas));
 }
 
+void ClickThrough::scale_changed() {
+  bool sent = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (!window_) return;
+    kept_pixels_ = shape_rects(kept_areas_, gtk_widget_get_scale_factor(window_));
+    sent = send_input_shape(false);
+  }
+  if (sent) follow_shape_change();
+}
+
 void ClickThrough::mapped() {
-  if (ignore_cursor_events_) apply_input_shape();
+  bool sent = false;
+  {
+    std::lock_guard lock(mutex_);
+    if (input_areas()) sent = send_input_shape(true);
+  }
+  if (sent) follow_shape_change();
 }
 
 void ClickThrough::window_destroyed() {
   shown_shape_.reset();
+  std::lock_guard lock(mutex_);
+  input_shape_.reset();
   window_ = nullptr;
 }
 
-std::unique_ptr<PointerSource> ClickThrough::open_pointer_source() const {
-  // Click-through reads the pointer on X11 alone.
-  if (x11_window_ == 0) return nullptr;
-  return open_x11_pointer_source(x11_window_);
+std::unique_ptr<PointerSource> ClickThrough::open_pointer_source() {
+  // Click-through reads the pointer and writes the shape on X11 alone.
+  if (x11_window_ == 0 || !window_) return nullptr;
+  auto pointer = open_x11_pointer_source(x11_window_);
+  if (!pointer) return nullptr;
+  std::lock_guard lock(mutex_);
+  if (!input_shape_) input_shape_ = os::x11::InputShape::open(x11_window_);
+  if (!input_shape_) return nullptr;
+  return pointer;
 }
 
-void ClickThrough::apply_input_shape() {
-  if (!window_) return;
-  if (!ignore_cursor_events_) {
-    gtk_widget_input_shape_combine_region(window_, nullptr);
-    repick_after_shape_change(window_);
-    return;
-  }
-  // Widget coordinates are the window's logical pixels, and GDK scales the
-  // region to device pixels itself: the areas are rounded outwards at 1.
-  cairo_region_t* kept = cairo_region_create();
-  for (const PixelRect& r : shape_rects(kept_areas_, 1)) {
-    const cairo_rectangle_int_t rect{r.x, r.y, r.width, r.height};
-    cairo_region_union_rectangle(kept, &rect);
-  }
-  gtk_widget_input_shape_combine_region(window_, kept);
-  cairo_region_destroy(kept);
-  repick_after_shape_change(window_);
+std::optional<std::vector<os::x11::ShapeRect>> ClickThrough::input_areas() const {
+  // Where she keeps areas, they are all that takes input, also while the
+  // pointer is on them: the server finds the window under a pointer when it
+  // moves, not when the shape changes after, so a whole window kept while
+  // the pointer was on her would catch a click after it had left her (at
+  // once, or after a warp that reports no motion, at any later time).
+  // Without kept areas (none declared yet, or the page has her solid all
+  // over) the whole window takes input unless it ignores the pointer.
+  if (!ignore_cursor_events_ && kept_pixels_.empty()) return std::nullopt;
+  std::vector<os::x11::ShapeRect> areas;
+  areas.reserve(kept_pixels_.size());
+  for (const PixelRect& r : kept_pixels_) areas.push_back({r.x, r.y, r.width, r.height});
+  return areas;
+}
+
+bool ClickThrough::send_input_shape(bool again) {
+  if (!input_shape_) return false;
+  return input_shape_->set(input_areas(), again);
 }
 
 }  // namespace fw::gtk

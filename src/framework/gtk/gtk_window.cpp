@@ -335,9 +335,15 @@ std::unique_ptr<PointerSource> GtkWindowImpl::open_pointer_source() {
   return click_through_->open_pointer_source();
 }
 
+// Changed at once, from the calling thread: posted, it would wait for the UI
+// thread's loop, and a click meanwhile would be caught by the old shape. The
+// compositor's pick follows on the UI thread.
 util::Status GtkWindowImpl::set_ignore_cursor_events(bool ignore) {
-  return post_ui(
-      [ignore](GtkWindowImpl& w) { w.click_through_->set_ignore_cursor_events(ignore); });
+  if (destroyed_) return util::fail(kDestroyed);
+  const std::optional<bool> changed = click_through_->set_ignore_cursor_events(ignore);
+  if (!changed) return util::fail("the window's input shape cannot be changed");
+  if (!*changed) return util::ok_status();
+  return post_ui([](GtkWindowImpl& w) { w.click_through_->follow_shape_change(); });
 }
 
 util::Status GtkWindowImpl::set_cursor_kept_areas(std::vector<LogicalRect> areas) {
@@ -452,7 +458,9 @@ gboolean GtkWindowImpl::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
 
 void GtkWindowImpl::on_scale_changed(GObject*, GParamSpec*, gpointer self) {
   auto* w = static_cast<GtkWindowImpl*>(self);
-  if (w->window_) w->scale_ = gtk_widget_get_scale_factor(w->window_);
+  if (!w->window_) return;
+  w->scale_ = gtk_widget_get_scale_factor(w->window_);
+  w->click_through_->scale_changed();
 }
 
 }  // namespace fw::gtk

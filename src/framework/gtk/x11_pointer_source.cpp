@@ -22,6 +22,10 @@ class X11PointerSource final : public PointerSource {
 
   bool moved() override { return query_->moved(); }
 
+  bool wait_for_motion(std::chrono::steady_clock::time_point deadline) override {
+    return query_->wait_for_motion(deadline);
+  }
+
  private:
   std::unique_ptr<os::x11::PointerQuery> query_;
 };

@@ -3,27 +3,17 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
-#include <atomic>
-#include <mutex>
+#include <poll.h>
+
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "os/x11/quiet_display.h"
 
 namespace os::x11 {
 
 namespace {
-
-// X errors on our own connection (a window destroyed between two tests) must
-// not reach the process-wide handler, which may abort. The handler is
-// chained: errors of any other connection go to the one installed before.
-std::atomic<Display*> quiet_display{nullptr};
-XErrorHandler previous_handler = nullptr;
-std::atomic<bool> error_seen{false};
-
-int filter_errors(Display* display, XErrorEvent* event) {
-  if (display == quiet_display.load()) {
-    error_seen = true;
-    return 0;
-  }
-  return previous_handler != nullptr ? previous_handler(display, event) : 0;
-}
 
 // Raw motion comes from the devices themselves, so it arrives wherever the
 // pointer is and whichever client it is over; XInput 2.0 is enough.
@@ -42,28 +32,53 @@ bool listen_for_raw_motion(Display* display) {
   return true;
 }
 
+// Where a motion or crossing event of `window` puts the pointer; nothing for
+// any other event, whose news only a query can tell.
+std::optional<PointerReading> reading_of(const XEvent& event, Window window) {
+  int x_root = 0;
+  int y_root = 0;
+  int x = 0;
+  int y = 0;
+  if (event.type == MotionNotify && event.xmotion.window == window && event.xmotion.same_screen) {
+    x_root = event.xmotion.x_root;
+    y_root = event.xmotion.y_root;
+    x = event.xmotion.x;
+    y = event.xmotion.y;
+  } else if ((event.type == EnterNotify || event.type == LeaveNotify) &&
+             event.xcrossing.window == window && event.xcrossing.same_screen) {
+    x_root = event.xcrossing.x_root;
+    y_root = event.xcrossing.y_root;
+    x = event.xcrossing.x;
+    y = event.xcrossing.y;
+  } else {
+    return std::nullopt;
+  }
+  return PointerReading{x_root, y_root, x_root - x, y_root - y};
+}
+
 class XPointerQuery final : public PointerQuery {
  public:
   XPointerQuery(Display* display, Window window) : display_(display), window_(window) {
-    error_seen = false;
     // Moves and resizes of the window (the window manager reports moves of
     // its frame as configure events of the window, too), and the pointer
     // coming into, moving in and leaving what of the window takes input,
-    // warps included: a warp makes no raw motion. One motion event until the
-    // next read is enough.
+    // warps included: a warp makes no raw motion. Every motion event, not
+    // hints: each tells where the pointer is without a round trip, which
+    // counts when a click follows the move at once.
     XSelectInput(display_, window_,
-                 StructureNotifyMask | EnterWindowMask | LeaveWindowMask | PointerMotionMask |
-                     PointerMotionHintMask);
+                 StructureNotifyMask | EnterWindowMask | LeaveWindowMask | PointerMotionMask);
     events_ = listen_for_raw_motion(display_);
     XSync(display_, False);
-    if (error_seen) events_ = false;
+    if (take_error(display_)) events_ = false;
   }
-  ~XPointerQuery() override { XCloseDisplay(display_); }
+  ~XPointerQuery() override { close_quiet_display(display_); }
 
   // The pointer relative to the root and to the window, whose difference is
   // where the window's client area begins.
   std::optional<PointerReading> read() override {
-    error_seen = false;
+    if (const std::optional<PointerReading> seen = std::exchange(from_event_, std::nullopt))
+      return seen;
+    (void)take_error(display_);
     Window root = 0;
     Window child = 0;
     int cx = 0;
@@ -71,7 +86,8 @@ class XPointerQuery final : public PointerQuery {
     int wx = 0;
     int wy = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(display_, window_, &root, &child, &cx, &cy, &wx, &wy, &mask) || error_seen) {
+    if (!XQueryPointer(display_, window_, &root, &child, &cx, &cy, &wx, &wy, &mask) ||
+        take_error(display_)) {
       return std::nullopt;  // gone, or the pointer is on another screen
     }
     return PointerReading{cx, cy, cx - wx, cy - wy};
@@ -81,30 +97,57 @@ class XPointerQuery final : public PointerQuery {
     if (!events_) return true;
     // Every event selected here means a move: the kind does not matter.
     bool any = false;
+    from_event_.reset();
     while (XPending(display_) > 0) {
       XEvent event;
       XNextEvent(display_, &event);
       any = true;
+      from_event_ = reading_of(event, window_);
     }
     return any;
+  }
+
+  bool wait_for_motion(Deadline deadline) override {
+    if (!events_) {
+      std::this_thread::sleep_until(deadline);
+      return false;
+    }
+    const int fd = ConnectionNumber(display_);
+    for (;;) {
+      const auto left = deadline - Deadline::clock::now();
+      if (left <= Deadline::duration::zero()) return false;
+      // What Xlib has read already, then what the connection brings.
+      if (XPending(display_) > 0) return true;
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec timeout{static_cast<time_t>(ns / 1000000000),
+                             static_cast<long>(ns % 1000000000)};
+      pollfd watched{fd, POLLIN, 0};
+      const int ready = ppoll(&watched, 1, &timeout, nullptr);
+      if (ready < 0 && errno != EINTR) {
+        // The connection cannot be watched: wait out the period.
+        std::this_thread::sleep_until(deadline);
+        return false;
+      }
+      if (ready > 0 && (watched.revents & (POLLERR | POLLHUP)) != 0) {
+        std::this_thread::sleep_until(deadline);
+        return false;
+      }
+    }
   }
 
  private:
   Display* display_;
   Window window_;
   bool events_ = false;
+  // What the last event drained told, when it told where the pointer is.
+  std::optional<PointerReading> from_event_;
 };
 
 }  // namespace
 
 std::unique_ptr<PointerQuery> PointerQuery::open(uint64_t x11_window) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = open_quiet_display();
   if (display == nullptr) return nullptr;
-  static std::once_flag installed;
-  std::call_once(installed, [display] {
-    quiet_display = display;
-    previous_handler = XSetErrorHandler(filter_errors);
-  });
   return std::make_unique<XPointerQuery>(display, static_cast<Window>(x11_window));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,7 +27,8 @@ class PointerQuery {
   static std::unique_ptr<PointerQuery> open(uint64_t x11_window);
   virtual ~PointerQuery() = default;
 
-  // One round trip. Nothing when the window is gone or the server does not
+  // One round trip, unless the last event moved() took said where the
+  // pointer is. Nothing when the window is gone or the server does not
   // answer.
   virtual std::optional<PointerReading> read() = 0;
 
@@ -34,6 +36,12 @@ class PointerQuery {
   // Reads the events that arrived, without waiting; always true when the
   // server cannot report raw motion.
   virtual bool moved() = 0;
+
+  // Waits until something that moved() would report arrives, or until
+  // `deadline`: true for the first, so that a test can follow the motion at
+  // once. Without raw motion it just waits for the deadline.
+  using Deadline = std::chrono::steady_clock::time_point;
+  virtual bool wait_for_motion(Deadline deadline) = 0;
 };
 
 }  // namespace os::x11
