@@ -43,15 +43,6 @@ TEST(ShapeRects, KeepsTheOrderAndDropsOnlyTheEmpty) {
   EXPECT_TRUE(fw::shape_rects({}, 1).empty());
 }
 
-TEST(ShapeRects, TooManyBecomeTheOneRoundThemAll) {
-  std::vector<LogicalRect> areas;
-  for (std::size_t i = 0; i < fw::kMostShapeRects; ++i)
-    areas.push_back({static_cast<double>(i % 100), static_cast<double>(i / 100) + 10, 1, 1});
-  EXPECT_EQ(fw::shape_rects(areas, 1).size(), fw::kMostShapeRects);
-  areas.push_back({-5, 300.5, 2, 2});
-  EXPECT_EQ(fw::shape_rects(areas, 1), (std::vector<PixelRect>{{-5, 10, 105, 293}}));
-}
-
 TEST(ShapeRects, ScaledToDevicePixelsBeforeRounding) {
   const std::vector<LogicalRect> areas{{17.6, 79.25, 10.2, 0.25}};
   EXPECT_EQ(fw::shape_rects(areas, 2), (std::vector<PixelRect>{{35, 158, 21, 1}}));

@@ -1,22 +1,15 @@
 // X11 without a compositing manager: the server shows her window's clear
-// pixels black, so her window is cut to what she draws. On a plain-coloured
-// desktop her headroom, the bands beside her sprite and the clear pixels of
-// her still inside her sprite's box show the desktop's colour, as do her
-// bubble's corners and, before her first picture, all of her window; her
-// sprite, bubble and menu show, clicks beside her still pass and her sprite
-// still takes hers; a compositing manager started under her takes the cut
-// off, and stopping it brings the cut back.
+// pixels black, so her window is cut to the boxes of what she draws. On a
+// plain-coloured desktop her headroom and the bands beside her sprite show
+// the desktop's colour, her sprite, bubble and menu show, clicks beside her
+// still pass and her sprite still takes hers; a compositing manager started
+// under her takes the cut off, and stopping it brings the cut back.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { before, test } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { usePetFixture } from './fixture.mjs';
 import {
-  PET_TITLE,
-  ROOT,
   findWindows,
   grabRegion,
   paintDesktop,
@@ -104,73 +97,6 @@ function shapeOf(id) {
   return { x, y, width, height };
 }
 
-// Her still's alpha, decoded from the shipped picture: { width, height, alpha }.
-function stillAlpha(name) {
-  const out = join(tmpdir(), `vrek-still-${process.pid}.pam`);
-  run('dwebp', [join(ROOT, 'web/public/立绘/表情', `${name}.webp`), '-pam', '-o', out]);
-  const pam = readFileSync(out);
-  rmSync(out);
-  const head = pam.subarray(0, 200).toString('latin1');
-  const width = Number(/WIDTH (\d+)/.exec(head)[1]);
-  const height = Number(/HEIGHT (\d+)/.exec(head)[1]);
-  const body = pam.subarray(head.indexOf('ENDHDR\n') + 7);
-  const alpha = new Uint8Array(width * height);
-  for (let i = 0; i < alpha.length; i += 1) alpha[i] = body[i * 4 + 3];
-  return { width, height, alpha };
-}
-
-// The pixels of her sprite box (window coordinates) where her still is
-// surely clear: no opaque source pixel within two of the box's pixels. Split
-// into those beside her head (the upper third of her figure's rows) and
-// those about her feet (the lowest fifth, between her figure's widest
-// sides: below her dress, beside and between her legs).
-function clearPoints(still, layout) {
-  const sx = still.width / layout.spriteW;
-  const sy = still.height / layout.spriteH;
-  const opaqueAt = (x, y) => still.alpha[y * still.width + x] > 0;
-  const clearNear = (bx, by) => {
-    for (let y = Math.max(0, Math.floor((by - 2) * sy)); y < Math.min(still.height, Math.ceil((by + 3) * sy)); y += 1) {
-      for (let x = Math.max(0, Math.floor((bx - 2) * sx)); x < Math.min(still.width, Math.ceil((bx + 3) * sx)); x += 1) {
-        if (opaqueAt(x, y)) return false;
-      }
-    }
-    return true;
-  };
-  const rows = [];
-  for (let y = 0; y < still.height; y += 1) {
-    let left = -1;
-    let right = -1;
-    for (let x = 0; x < still.width; x += 1) {
-      if (!opaqueAt(x, y)) continue;
-      if (left < 0) left = x;
-      right = x;
-    }
-    if (left >= 0) rows.push({ y, left: left / sx, right: right / sx });
-  }
-  const first = rows[0].y / sy;
-  const last = rows.at(-1).y / sy;
-  const widest = { left: Math.min(...rows.map((r) => r.left)), right: Math.max(...rows.map((r) => r.right)) };
-  const head = [];
-  const feet = [];
-  const left0 = Math.ceil(layout.spriteLeft);
-  const top0 = Math.ceil(layout.spriteTop);
-  for (let by = 0; by < Math.floor(layout.spriteH) - 1; by += 1) {
-    for (let bx = 0; bx < Math.floor(layout.spriteW) - 1; bx += 1) {
-      if (!clearNear(bx, by)) continue;
-      const point = { x: left0 + bx, y: top0 + by };
-      if (by >= first && by < first + (last - first) / 3) head.push(point);
-      if (by > last - (last - first) / 5 && by <= last && bx > widest.left && bx < widest.right) feet.push(point);
-    }
-  }
-  return { head, feet };
-}
-
-const unlikePoints = (shot, width, points) =>
-  points.filter(({ x, y }) => {
-    const at = (y * width + x) * 3;
-    return shot[at] !== DESKTOP[0] || shot[at + 1] !== DESKTOP[1] || shot[at + 2] !== DESKTOP[2];
-  });
-
 async function launchPet(t) {
   const launched = await kit.launch(t);
   const win = windowInfo(kit.display, launched.id);
@@ -210,63 +136,6 @@ test('without a compositor only her sprite shows, clicks beside her pass and her
   assert.equal(notices(pet.stderr), 1, pet.stderr);
 });
 
-test('without a compositor the desktop shows through her still beside her head and about her feet', async (t) => {
-  const { win, sprite, layout } = await launchPet(t);
-  await onlySpriteShows(win, sprite, 'only her sprite');
-  await spriteDrawn(win, sprite, 'her sprite to be drawn');
-  assert.equal(layout.shown, 'idle');
-  const { head, feet } = clearPoints(stillAlpha('平常'), layout);
-  assert.ok(head.length > 100 && feet.length > 100, `${head.length} points beside her head, ${feet.length} about her feet`);
-  const shot = await waitFor(
-    () => {
-      const grab = grabRegion(kit.display, win);
-      return unlikePoints(grab, win.width, [...head, ...feet]).length === 0 ? grab : null;
-    },
-    { timeout: 20000, interval: 200, what: 'the desktop beside her head and about her feet' },
-  );
-  screenshot(kit.display, 'no-compositor-silhouette');
-  assert.ok(drawnPixels(shot, win.width, sprite) > 1000, 'her figure itself shows');
-});
-
-// Before her first picture is painted her window shows nothing but, for the
-// moment the engine takes to paint it, her still's silhouette: never her
-// sprite's box, her headroom or the bands beside her.
-test('without a compositor, before her first picture, nothing outside her silhouette is black', async (t) => {
-  const launching = kit.launch(t, { settle: false });
-  const shownId = await waitFor(() => findWindows(kit.display, PET_TITLE, { onlyVisible: true })[0], {
-    timeout: 30000,
-    interval: 20,
-    what: 'her window to map',
-  });
-  const win = windowInfo(kit.display, shownId);
-  // Grabbed from her window's map until her picture shows, judged once her
-  // layout is known.
-  const shots = [];
-  await waitFor(
-    () => {
-      const shot = grabRegion(kit.display, win);
-      shots.push(shot);
-      return drawnPixels(shot, win.width, { left: 0, top: 0, right: win.width, bottom: win.height }) > 1000;
-    },
-    { timeout: 30000, interval: 20, what: 'her first picture' },
-  );
-  await launching;
-  const layout = await kit.host.layoutWhen((l) => l.spriteW > 0, 'her layout');
-  const sprite = spriteBox(layout);
-  const clearIn = (name) => {
-    const { head, feet } = clearPoints(stillAlpha(name), layout);
-    return [...head, ...feet];
-  };
-  const searching = new Set(clearIn('寻找').map((p) => `${p.x},${p.y}`));
-  const points = clearIn('平常').filter((p) => searching.has(`${p.x},${p.y}`));
-  assert.ok(points.length > 100, `${points.length} points`);
-  shots.forEach((shot, n) => {
-    const outside = outsideSprite(win, sprite).reduce((sum, part) => sum + unlikeDesktop(shot, win.width, part), 0);
-    const within = unlikePoints(shot, win.width, points).length;
-    assert.deepEqual({ outside, within }, { outside: 0, within: 0 }, `grab ${n + 1} of ${shots.length}`);
-  });
-});
-
 test('without a compositor her bubble shows while it shows, and her window is cut back to her sprite after it', async (t) => {
   const { win, sprite } = await launchPet(t);
   await onlySpriteShows(win, sprite, 'only her sprite before the bubble');
@@ -280,18 +149,6 @@ test('without a compositor her bubble shows while it shows, and her window is cu
     what: 'her bubble to show over the desktop',
   });
   screenshot(kit.display, 'no-compositor-bubble');
-  // Its box's corners are rounded off: the desktop shows there.
-  const left = Math.round(win.width / 2 - shown.bubbleW / 2);
-  const right = left + shown.bubbleW - 1;
-  const top = Math.ceil(shown.bubbleTop);
-  const bottom = Math.floor(shown.bubbleTop + shown.bubbleH) - 1;
-  const corners = [
-    { x: left + 1, y: top + 1 },
-    { x: right - 1, y: top + 1 },
-    { x: left + 1, y: bottom - 1 },
-    { x: right - 1, y: bottom - 1 },
-  ];
-  assert.deepEqual(unlikePoints(grabRegion(kit.display, win), win.width, corners), []);
   await kit.host.layoutWhen((l) => !l.bubbleShown, 'her bubble to hide', { timeout: 60000 });
   await onlySpriteShows(win, sprite, 'only her sprite once the bubble has gone');
   await spriteDrawn(win, sprite, 'her sprite drawn once the bubble has gone');
@@ -300,14 +157,8 @@ test('without a compositor her bubble shows while it shows, and her window is cu
 test('a compositor started under her takes the cut off, and stopping it brings the cut back', async (t) => {
   const { id, pet, win, sprite } = await launchPet(t);
   await onlySpriteShows(win, sprite, 'only her sprite before the compositor');
-  await spriteDrawn(win, sprite, 'her sprite to be drawn');
-  // Cut to her silhouette: inside her sprite's box, and narrower than it.
-  const cut = await waitFor(() => shapeOf(id), { what: 'her window to be cut' });
-  assert.ok(
-    cut.x >= sprite.left && cut.y >= sprite.top && cut.x + cut.width <= sprite.right && cut.y + cut.height <= sprite.bottom,
-    JSON.stringify({ cut, sprite }),
-  );
-  assert.ok(cut.width < sprite.right - sprite.left, JSON.stringify({ cut, sprite }));
+  const cut = { x: sprite.left, y: sprite.top, width: sprite.right - sprite.left, height: sprite.bottom - sprite.top };
+  assert.deepEqual(shapeOf(id), cut);
   // Said once none has run for a moment; not again when one comes and goes.
   await waitFor(() => notices(pet.stderr) > 0, { what: 'the notice that no compositing manager runs' });
 

@@ -14,7 +14,6 @@ type MakeSocket = ReturnType<typeof import('../src/pet/host/sockets.js').createS
 type PetMediaSource = ReturnType<typeof import('../src/pet/stage/media-source.js').createMediaSource>;
 type Player = ReturnType<typeof import('../src/pet/stage/player.js').createPlayer>;
 type Bubble = ReturnType<typeof import('../src/pet/narration/bubble.js').createBubble>;
-type Silhouettes = ReturnType<typeof import('../src/pet/stage/silhouettes.js').createSilhouettes>;
 type Lines = ReturnType<typeof import('../src/pet/narration/lines.js').createLines>;
 type Sounds = ReturnType<typeof import('../src/pet/narration/sounds.js').createSounds>;
 type Trace = ReturnType<typeof import('../src/pet/stage/trace.js').createTrace>;

@@ -13,7 +13,6 @@ import { createPageState } from './page-state.js';
 import { findPetElements } from './stage/elements.js';
 import { createMediaSource } from './stage/media-source.js';
 import { createPlayer } from './stage/player.js';
-import { createSilhouettes } from './stage/silhouettes.js';
 import { createStorage } from './stage/storage.js';
 import { createTrace } from './stage/trace.js';
 import { wirePetPage } from './wire-page.js';
@@ -50,7 +49,6 @@ const { balance, drag, menu, viewport, start } = wirePetPage({
     faults,
   }),
   bubble: createBubble({ state, bubbleEl: elements.bubbleEl, doc: document, win: window }),
-  silhouettes: createSilhouettes({ makeCanvas: () => document.createElement('canvas') }),
   lines: createLines({ state, invoke, fetchImpl, faults }),
   sounds: createSounds({ state, mediaSource, makeAudio: () => new Audio(), faults }),
   trace: createTrace({ state, invoke, faults }),

@@ -109,7 +109,6 @@ export function wirePlacement(parts) {
  * @property {PetMediaSource} mediaSource
  * @property {Player} player
  * @property {Bubble} bubble
- * @property {Silhouettes} [silhouettes]
  * @property {Lines} lines
  * @property {Sounds} sounds
  * @property {Trace} trace
@@ -119,7 +118,7 @@ export function wirePlacement(parts) {
 /** @param {PetLeaves} leaves */
 export function wirePetPage(leaves) {
   const { state, invoke, listen, win, elements, petWindow, storage, makeSocket, makeImage } = leaves;
-  const { mediaSource, player, bubble, silhouettes, lines, sounds, trace, faults } = leaves;
+  const { mediaSource, player, bubble, lines, sounds, trace, faults } = leaves;
 
   // The one clock of every elapsed time of the page: a wall clock set back or
   // forward must move no pacing, spacing, retry or self-close. Wall-clock
@@ -132,7 +131,7 @@ export function wirePetPage(leaves) {
   const announce = createAnnounce({ state, now, stage, bubble, lines, sounds, balance });
   const completions = createCompletionPacing({ announce, now, faults });
   const working = createWorking({ state, invoke, now, stage, bubble, lines, trace, faults });
-  const shownAreas = createShownAreas({ invoke, elements, win, bubble, silhouettes, faults });
+  const shownAreas = createShownAreas({ invoke, elements, win, bubble, faults });
   const { menu, viewport, placement, drag } = wirePlacement({
     state,
     invoke,
@@ -183,7 +182,6 @@ export function wirePetPage(leaves) {
     lines,
     link,
     sounds,
-    shownAreas,
     faults,
     controlEvents: {
       'vrek-shutdown': () => link.requestHostShutdown(),
@@ -220,7 +218,6 @@ export function wirePetPage(leaves) {
   // monitor may have come or gone since the window last moved.
   bubble.onShow(() => placement.noteShownPart());
   bubble.onChange(() => shownAreas.reportShownAreas());
-  player.onPictureChange(() => shownAreas.reportAfterPaint());
 
   routeHostMessages(link, { completions, working, balance, menu, placement, debug });
 

@@ -3,7 +3,6 @@
 // each bubble style.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { shapeRectCap } from '../../src/pet/stage/shape-rects.js';
 import { bridgeCalls, defaultSettings, emit, openPetPage, petAnswers, screenshot, serverAndBrowser } from './lib.mjs';
 
 // Runs in the page: records every source the image gets and counts animation
@@ -212,60 +211,24 @@ describe('context menu', () => {
 });
 
 // What she draws, as the native side is told it for a desktop that cannot
-// show her window's clear pixels: her still's silhouette inside her sprite's
-// box, her menu's box while it is open, and her bubble's outline while it
-// shows, reaching to the tip of its tail but not into its box's corners.
-const inside = (r, box) => r.x >= box.x - 0.01 && r.y >= box.y - 0.01 && r.x + r.w <= box.x + box.w + 0.01 && r.y + r.h <= box.y + box.h + 0.01;
-const covers = (rects, x, y) => rects.some((r) => x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h);
-
-// Her still's alpha at the sprite box's pixels, as the page draws it.
-function stillAlpha(page) {
-  return page.evaluate(async () => {
-    const img = document.getElementById('pet-img');
-    await img.decode();
-    const r = img.getBoundingClientRect();
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.round(r.width);
-    canvas.height = Math.round(r.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(img, 0, 0, canvas.width, canvas.height);
-    return { box: { x: r.left, y: r.top, w: r.width, h: r.height }, alpha: [...context.getImageData(0, 0, canvas.width, canvas.height).data.filter((_, i) => i % 4 === 3)] };
-  });
-}
-
-test('the shown areas follow her silhouette, her menu and her bubble', async () => {
+// show her window's clear pixels: her sprite's box, her menu's while it is
+// open, and her bubble's while it shows, reaching to the tip of its tail.
+test('the shown areas follow her sprite, her menu and her bubble', async () => {
   const page = await openPet({ open_settings: { error: 'no' } });
   await page.waitForFunction(() => window.__monitor.firstSeen);
-  const calls = async () => (await bridgeCalls(page, 'set_shown_areas')).map((c) => c.rects);
-  // Nothing of her shows before her first picture.
-  assert.deepEqual((await calls())[0], []);
-  const lastShown = async () => (await calls()).at(-1);
-  const { box: sprite, alpha } = await stillAlpha(page);
-  const width = Math.round(sprite.w);
-  const silhouette = await lastShown();
-  assert.ok(silhouette.length > 3 && silhouette.length <= shapeRectCap, `${silhouette.length} rectangles`);
-  for (const r of silhouette) assert.ok(inside(r, sprite), JSON.stringify({ r, sprite }));
-  // Every clear pixel is left out and every opaque one is kept.
-  let clear = 0;
-  alpha.forEach((a, i) => {
-    const x = sprite.x + (i % width) + 0.5;
-    const y = sprite.y + Math.floor(i / width) + 0.5;
-    if (a === 0) {
-      clear += 1;
-      assert.ok(!covers(silhouette, x, y), `clear pixel ${i % width},${Math.floor(i / width)} shown`);
-    } else if (a === 255) {
-      assert.ok(covers(silhouette, x, y), `opaque pixel ${i % width},${Math.floor(i / width)} cut`);
-    }
+  const lastShown = async () => (await bridgeCalls(page, 'set_shown_areas')).at(-1).rects;
+  const sprite = await page.evaluate(() => {
+    const r = document.getElementById('pet-img').getBoundingClientRect();
+    return { x: r.left, y: r.top, w: r.width, h: r.height };
   });
-  assert.ok(clear > alpha.length / 3, `${clear} clear pixels of ${alpha.length}`);
+  assert.deepEqual(await lastShown(), [sprite]);
 
   await openMenuAt(page, 0.5, 0.3);
   await page.waitForTimeout(200);
   const menu = await page.locator('#menu').boundingBox();
   // Measured while it opened, scaled up from less: to within a rounding.
-  const withMenu = await lastShown();
-  const shownMenu = withMenu.at(-1);
-  assert.deepEqual(withMenu.slice(0, -1), silhouette);
+  const [menuSprite, shownMenu, ...more] = await lastShown();
+  assert.deepEqual([menuSprite, more], [sprite, []]);
   for (const [key, want] of Object.entries({ x: menu.x, y: menu.y, w: menu.width, h: menu.height })) {
     assert.ok(Math.abs(shownMenu[key] - want) < 0.01, `${key} ${JSON.stringify({ shownMenu, menu })}`);
   }
@@ -273,39 +236,17 @@ test('the shown areas follow her silhouette, her menu and her bubble', async () 
   // A refused menu command closes the menu and says so in a bubble.
   await page.click('#menu-settings');
   await page.waitForFunction(() => getComputedStyle(document.getElementById('bubble')).opacity === '1');
-  const withBubble = await lastShown();
-  assert.deepEqual(withBubble.slice(0, silhouette.length), silhouette);
-  const bubble = withBubble.slice(silhouette.length);
+  const [shownSprite, bubble, ...rest] = await lastShown();
+  assert.deepEqual([shownSprite, rest], [sprite, []]);
   const drawn = await page.evaluate(() => document.getElementById('bubble').getBoundingClientRect().toJSON());
-  const radius = await page.evaluate(() => Number.parseFloat(getComputedStyle(document.getElementById('bubble')).borderTopLeftRadius));
-  assert.ok(bubble.length > 2 && bubble.length <= shapeRectCap, `${bubble.length} rectangles`);
-  const reach = { x: drawn.left - 1, y: drawn.top - 1, w: drawn.width + 2, h: drawn.height + 20 };
-  for (const r of bubble) assert.ok(inside(r, reach), JSON.stringify({ r, drawn }));
-  const middle = (drawn.left + drawn.right) / 2;
-  // Its middle and its edges' middles show, its corners do not.
-  for (const [x, y] of [
-    [middle, (drawn.top + drawn.bottom) / 2],
-    [drawn.left + 0.5, (drawn.top + drawn.bottom) / 2],
-    [middle, drawn.top + 0.5],
-  ]) {
-    assert.ok(covers(bubble, x, y), `${x},${y} cut ${JSON.stringify({ bubble, drawn })}`);
-  }
-  for (const [x, y] of [
-    [drawn.left + 0.5, drawn.top + 0.5],
-    [drawn.right - 0.5, drawn.top + 0.5],
-    [drawn.left + 0.5, drawn.bottom - 0.5],
-    [drawn.right - 0.5, drawn.bottom - 0.5],
-  ]) {
-    assert.ok(radius > 3 && !covers(bubble, x, y), `corner ${x},${y} shown`);
-  }
-  // The tail hangs below the box by about half its diagonal, narrowing to its tip.
-  const below = Math.max(...bubble.map((r) => r.y + r.h)) - drawn.bottom;
+  assert.ok(bubble.x <= drawn.left && bubble.x + bubble.w >= drawn.right, JSON.stringify({ bubble, drawn }));
+  assert.ok(bubble.y <= drawn.top, JSON.stringify({ bubble, drawn }));
+  // The tail hangs below the box by about half its diagonal.
+  const below = bubble.y + bubble.h - drawn.bottom;
   assert.ok(below >= 5 && below <= 15, `${below} px below the box`);
-  assert.ok(covers(bubble, middle, drawn.bottom + 2), 'the tail below the box');
-  assert.ok(!covers(bubble, middle - 10, drawn.bottom + 4), 'beside the tail');
 
   await page.waitForFunction(() => !document.getElementById('bubble').classList.contains('show'), null, { timeout: 20000 });
-  assert.deepEqual(await lastShown(), silhouette);
+  assert.deepEqual(await lastShown(), [sprite]);
   assert.deepEqual(page.pageErrors, []);
   await page.close();
 });
@@ -357,14 +298,6 @@ describe('bubble styles', () => {
         assert.ok(Math.abs(b + 0.0279) < 0.002, got.transform);
       }
       assert.ok(got.left >= -1 && got.right <= 217, `${got.left}..${got.right}`);
-      // Where nothing composites, her window shows the bubble's body and its
-      // tail below it, not the space beside the tail.
-      const box = await page.evaluate(() => document.getElementById('bubble').getBoundingClientRect().toJSON());
-      const shown = (await bridgeCalls(page, 'set_shown_areas')).at(-1).rects;
-      const middle = (box.left + box.right) / 2;
-      assert.ok(covers(shown, middle, (box.top + box.bottom) / 2), `${style}: its middle`);
-      assert.ok(covers(shown, middle, box.bottom + 2), `${style}: its tail`);
-      assert.ok(!covers(shown, middle - 14, box.bottom + 5), `${style}: beside its tail`);
       await page.close();
     });
   }

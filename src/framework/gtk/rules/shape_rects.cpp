@@ -29,17 +29,6 @@ std::vector<PixelRect> shape_rects(const std::vector<LogicalRect>& areas, int sc
     if (right <= left || bottom <= top) continue;
     rects.push_back({left, top, right - left, bottom - top});
   }
-  if (rects.size() > kMostShapeRects) {
-    int left = rects[0].x, top = rects[0].y;
-    int right = left + rects[0].width, bottom = top + rects[0].height;
-    for (const PixelRect& r : rects) {
-      left = std::min(left, r.x);
-      top = std::min(top, r.y);
-      right = std::max(right, r.x + r.width);
-      bottom = std::max(bottom, r.y + r.height);
-    }
-    rects.assign(1, PixelRect{left, top, right - left, bottom - top});
-  }
   return rects;
 }
 

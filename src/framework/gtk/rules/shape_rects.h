@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
 #include "framework/geometry.h"
@@ -20,10 +19,7 @@ struct PixelRect {
 // pixels to the logical one (below 1 or unknown counts as 1), each rounded
 // outwards so that no edge pixel of what it covers is cut off. Areas with no
 // width or height, or with a coordinate that is not a number, are left out;
-// coordinates are held to X's 16-bit range. More than kMostShapeRects of them
-// become the one rectangle round them all: the server walks every rectangle
-// of a shape whenever it changes.
-inline constexpr std::size_t kMostShapeRects = 1024;
+// coordinates are held to X's 16-bit range.
 std::vector<PixelRect> shape_rects(const std::vector<LogicalRect>& areas, int scale);
 
 }  // namespace fw

@@ -26,28 +26,6 @@ const firstCap = 64;
 
 const pixels = (value) => Number.parseFloat(value) || 0;
 
-// A length of a computed style, a percentage taken of `whole`.
-const lengthIn = (value, whole) => (String(value ?? '').trim().endsWith('%') ? (pixels(value) / 100) * whole : pixels(value));
-
-// The 2D matrix of a computed transform; none, or one not in 2D, is the identity.
-function matrixOf(transform) {
-  const match = /^matrix\(([^)]+)\)$/.exec(String(transform ?? '').trim());
-  const values = match ? match[1].split(',').map(Number) : [];
-  return values.length === 6 && values.every(Number.isFinite) ? values : [1, 0, 0, 1, 0, 0];
-}
-
-// The corners of a computed clip-path polygon in a box of width × height;
-// null for none or another shape.
-function polygonOf(clipPath, width, height) {
-  const match = /^polygon\((?:[a-z]+,\s*)?([^)]+)\)$/.exec(String(clipPath ?? '').trim());
-  if (!match) return null;
-  const corners = match[1].split(',').map((point) => {
-    const [x, y] = point.trim().split(/\s+/);
-    return [lengthIn(x, width), lengthIn(y, height)];
-  });
-  return corners.length > 2 ? corners : null;
-}
-
 /**
  * @typedef {object} BubbleParts
  * @property {PageState} state
@@ -276,45 +254,6 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     };
   }
 
-  // The bubble as it draws while it shows, in the window's CSS px: its box
-  // moved by its shift, the radius of its corners, its tail's corners and
-  // the tilt that turns both about the box's centre; its shadow is left
-  // out. Null while it is hidden.
-  function shownOutline() {
-    if (!isShown()) return null;
-    const width = bubbleEl.offsetWidth;
-    const height = bubbleEl.offsetHeight;
-    const box = { x: bubbleEl.offsetLeft - width / 2 + shift, y: bubbleEl.offsetTop, w: width, h: height };
-    const css = win.getComputedStyle?.(bubbleEl);
-    return { box, radius: pixels(css?.borderTopLeftRadius), tail: tailCorners(box, css), tilt: tiltDegrees() };
-  }
-
-  // The tail's corners (or those of the polygon it is clipped to), placed
-  // in its bubble's padding box and turned about its own centre.
-  function tailCorners(box, css) {
-    const tail = win.getComputedStyle?.(bubbleEl, '::after');
-    if (!css || !tail) return [];
-    const width = pixels(tail.width) + pixels(tail.borderLeftWidth) + pixels(tail.borderRightWidth);
-    const height = pixels(tail.height) + pixels(tail.borderTopWidth) + pixels(tail.borderBottomWidth);
-    if (!(width > 0 && height > 0)) return [];
-    const innerW = box.w - pixels(css.borderLeftWidth) - pixels(css.borderRightWidth);
-    const innerH = box.h - pixels(css.borderTopWidth) - pixels(css.borderBottomWidth);
-    const left = box.x + pixels(css.borderLeftWidth) + lengthIn(tail.left, innerW) + pixels(tail.marginLeft);
-    const top = box.y + pixels(css.borderTopWidth) + innerH - lengthIn(tail.bottom, innerH) - height;
-    const corners = polygonOf(tail.clipPath, width, height) ?? [
-      [0, 0],
-      [width, 0],
-      [width, height],
-      [0, height],
-    ];
-    const [a, b, c, d, e, f] = matrixOf(tail.transform);
-    const [ox, oy] = [width / 2, height / 2];
-    return corners.map(([x, y]) => [
-      left + ox + a * (x - ox) + c * (y - oy) + e,
-      top + oy + b * (x - ox) + d * (y - oy) + f,
-    ]);
-  }
-
   // text and sub: bubble texts (her words as strings, outside texts marked).
   function showBubble(text, ms, sub) {
     outsideTexts = [];
@@ -354,5 +293,5 @@ export function createBubble({ state, bubbleEl, doc, win, timers = globalThis })
     changeListeners.push(listener);
   }
 
-  return { layoutBubble, showBubble, hideBubble, applySettings, onShow, onChange, shownBox, shownOutline };
+  return { layoutBubble, showBubble, hideBubble, applySettings, onShow, onChange, shownBox };
 }

@@ -122,16 +122,6 @@ export function createPlayer({
   let currentRequest = null; // {id, options, layer} of the latest clip request
   let runTimer = null;
   const preloadImage = makeImage ? makeImage() : null;
-  // Told whenever the picture on screen changes.
-  const pictureListeners = [];
-
-  function tellPicture() {
-    for (const listener of pictureListeners) listener();
-  }
-
-  function onPictureChange(listener) {
-    pictureListeners.push(listener);
-  }
 
   function setDisplayMode(mode) {
     displayMode = mode;
@@ -213,7 +203,6 @@ export function createPlayer({
       petImg.style.opacity = '1';
       hideOtherVideos(null);
       visibleVideo = null;
-      tellPicture();
     });
   }
 
@@ -283,7 +272,6 @@ export function createPlayer({
       blankFrameWatch.wake();
       hideOtherVideos(layer);
       visibleVideo = layer;
-      tellPicture();
     });
   }
 
@@ -305,7 +293,6 @@ export function createPlayer({
     runTimer = timers.setInterval(() => {
       runFrameIndex = (runFrameIndex + 1) % runFrames.length;
       petImg.src = runFrames[runFrameIndex];
-      tellPicture();
     }, runFramePeriodMs);
   }
 
@@ -357,6 +344,5 @@ export function createPlayer({
     stopRunCycle,
     isBlankFrame: blankFrameWatch.isBlankFrame,
     startBlankFrameMonitor: blankFrameWatch.start,
-    onPictureChange,
   };
 }

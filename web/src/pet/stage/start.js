@@ -22,7 +22,6 @@ const FIRST_PICTURE_WAIT_MS = 1000;
  * @property {Lines} lines
  * @property {HostLink} link
  * @property {Sounds} sounds
- * @property {{ reportShownAreas(): void }} [shownAreas]
  * @property {Record<string, (payload: any) => void>} controlEvents native event name to its handler
  * @property {FaultReport} [faults]
  */
@@ -43,7 +42,6 @@ export function createStart({
   lines,
   link,
   sounds,
-  shownAreas = { reportShownAreas() {} },
   controlEvents,
   faults = createFaultReport(),
 }) {
@@ -108,9 +106,6 @@ export function createStart({
     await Promise.all([player.loadMotions(), lines.loadLines()]);
     display.render(true);
     placed.then(async () => {
-      // Where nothing composites, her window shows only what she draws from
-      // the moment it maps: nothing at all before her first picture.
-      shownAreas.reportShownAreas();
       await invoke('show_pet').catch(faults.ignoreRefusal('window not shown'));
       // Right after her first picture, so that neither delays it: the other
       // pictures' loads would queue before her first still's, and the media

@@ -91,7 +91,6 @@ export function randomBetween(low) {
   return low;
 }
 export function startRunCycle() {}
-export function onPictureChange() {}
 export function stopRunCycle() {}
 // What starting a clip or a sound costs: the test may make it take time.
 let mediaWork = () => {};
@@ -172,9 +171,6 @@ export function hideBubble() {
 export function onShow() {}
 export function onChange() {}
 export function shownBox() {
-  return null;
-}
-export function shownOutline() {
   return null;
 }
 export function lastBubble() {
