@@ -108,10 +108,12 @@ function differingRows(a, b, width, columns) {
   return first === null ? null : [first, last];
 }
 
-// The status bar's rows at the foot of the settings window, and the strip
+// The rows at the foot of the settings window where its status line rides
+// while it holds a text and its own place is scrolled out of view (its
+// line, the fade above it and the page's foot padding below), and the strip
 // at its right edge where the overlay scroll bar shows for a while after a
 // scroll.
-const STATUS_BAR_ROWS = 40;
+const STATUS_BAR_ROWS = 80;
 const SCROLL_BAR_COLUMNS = 16;
 
 // Toggles the focused check box: the page saves her whole record at once.
