@@ -8,34 +8,9 @@
 import { chmodSync, copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BUILD, asOrdinaryCommand, run, waitFor } from './lib.mjs';
-import { clickLogStarter, collect, displayLockedBy, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
+import { clickLogStarter, collect, displayLockedBy, ended, spawnAs, startSession, startSteppedPointer } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
-// Motion goes in steps of at most this many pixels, as a hand moves a
-// mouse, each to an absolute place.
-const STEP = 8;
-
-// KWin's pointer: each call is answered before the next goes.
-function startPointer(user, env, program) {
-  const pointer = startLinePointer(user, env, 'kwin-pointer', program);
-  const { send } = pointer;
-  return Object.assign(pointer, {
-    async moveTo(x, y) {
-      while (pointer.at.x !== x || pointer.at.y !== y) {
-        const next = {
-          x: pointer.at.x + Math.max(-STEP, Math.min(STEP, x - pointer.at.x)),
-          y: pointer.at.y + Math.max(-STEP, Math.min(STEP, y - pointer.at.y)),
-        };
-        await send(`moveto ${next.x} ${next.y}`);
-        pointer.at = next;
-      }
-    },
-    async home() {
-      await send('moveto 0 0');
-      pointer.at = { x: 0, y: 0 };
-    },
-  });
-}
 
 // Starts KWin of `release` (debian-root.mjs's DEBIAN_13 or DEBIAN_12), its
 // root made first when missing. Resolves to a display handle as
@@ -97,7 +72,8 @@ async function startKwin({ place, dir, runtime, user, base, helpers, stop }, wid
   };
   await waitFor(() => asUser('xdpyinfo', []) !== null, { timeout: 60000, what: 'XWayland answering' });
   if (process.getuid() === 0 && asUser('xhost', ['+si:localuser:root']) === null) throw new Error('xhost could not let root in');
-  const pointer = startPointer(user, env, pointerProgram);
+  // KWin's pointer: each call is answered before the next goes.
+  const pointer = startSteppedPointer(user, env, 'kwin-pointer', pointerProgram);
   helpers.push(pointer.child);
   await pointer.ready;
   await pointer.home();

@@ -142,8 +142,9 @@ async function startSessionIn(place, { programs, prefix, userOwn, prepare }, sta
 // "ready", then answers each command line with "ok" once the compositor has
 // taken it: a pointer { child, ready, send, at, press, release, click,
 // doubleClick }, send rejecting when the answer is not "ok". Every tool
-// takes the same button commands; the session adds the motion its tool
-// takes, moveTo and home, and keeps `at`.
+// takes the same button commands; the motion its tool takes, moveTo and
+// home, comes beside (startSteppedPointer for tools of absolute places),
+// and keeps `at`.
 export function startLinePointer(user, env, tool, program = join(BUILD, tool), args = []) {
   const child = spawnAs(user, program, args, env);
   let stderr = '';
@@ -179,6 +180,34 @@ export function startLinePointer(user, env, tool, program = join(BUILD, tool), a
     click: (button = LEFT, count = 1) => send(`click ${button} ${count}`),
     doubleClick: () => send(`click ${LEFT} 2`),
   };
+}
+
+// Motion goes in steps of at most this many pixels, as a hand moves a
+// mouse, each to an absolute place.
+const STEP = 8;
+
+// A line pointer (startLinePointer's arguments) whose tool takes absolute
+// places ("moveto x y"): moveTo goes there in a hand's steps, home to the
+// screen's corner.
+export function startSteppedPointer(user, env, tool, program, args) {
+  const pointer = startLinePointer(user, env, tool, program, args);
+  const { send } = pointer;
+  return Object.assign(pointer, {
+    async moveTo(x, y) {
+      while (pointer.at.x !== x || pointer.at.y !== y) {
+        const next = {
+          x: pointer.at.x + Math.max(-STEP, Math.min(STEP, x - pointer.at.x)),
+          y: pointer.at.y + Math.max(-STEP, Math.min(STEP, y - pointer.at.y)),
+        };
+        await send(`moveto ${next.x} ${next.y}`);
+        pointer.at = next;
+      }
+    },
+    async home() {
+      await send('moveto 0 0');
+      pointer.at = { x: 0, y: 0 };
+    },
+  });
 }
 
 // The session's startClickLog: starts a maximized window beneath her that

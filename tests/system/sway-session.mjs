@@ -9,33 +9,9 @@
 import { mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { BUILD, asOrdinaryCommand, run, waitFor } from './lib.mjs';
-import { clickLogStarter, collect, displayLockedBy, ended, spawnAs, startLinePointer, startSession } from './session-parts.mjs';
+import { clickLogStarter, collect, displayLockedBy, ended, spawnAs, startSession, startSteppedPointer } from './session-parts.mjs';
 import { SessionUnavailable } from './session-unavailable.mjs';
 
-// Motion goes in steps of at most this many pixels, as a hand moves a
-// mouse, each to an absolute place.
-const STEP = 8;
-
-function startPointer(user, env, width, height) {
-  const pointer = startLinePointer(user, env, 'sway-pointer', join(BUILD, 'sway-pointer'), [String(width), String(height)]);
-  const { send } = pointer;
-  return Object.assign(pointer, {
-    async moveTo(x, y) {
-      while (pointer.at.x !== x || pointer.at.y !== y) {
-        const next = {
-          x: pointer.at.x + Math.max(-STEP, Math.min(STEP, x - pointer.at.x)),
-          y: pointer.at.y + Math.max(-STEP, Math.min(STEP, y - pointer.at.y)),
-        };
-        await send(`moveto ${next.x} ${next.y}`);
-        pointer.at = next;
-      }
-    },
-    async home() {
-      await send('moveto 0 0');
-      pointer.at = { x: 0, y: 0 };
-    },
-  });
-}
 
 // sway's configuration: its defaults, as a new user's sway without a
 // configuration of their own has them (tiling, title bars, the floating
@@ -100,7 +76,7 @@ async function startSway({ place, runtime, user, base, helpers, stop }, width, h
     return run(command.program, command.args, place.env({ ...env, ...user }));
   };
 
-  const pointer = startPointer(user, env, width, height);
+  const pointer = startSteppedPointer(user, env, 'sway-pointer', join(BUILD, 'sway-pointer'), [String(width), String(height)]);
   helpers.push(pointer.child);
   await pointer.ready;
   await pointer.home();
