@@ -82,7 +82,7 @@ std::unique_ptr<PointerSource> ClickThrough::open_pointer_source() {
   return pointer;
 }
 
-std::optional<std::vector<os::x11::ShapeRect>> ClickThrough::input_areas() const {
+std::optional<std::vector<PixelRect>> ClickThrough::input_areas() const {
   // Where she keeps areas, they are all that takes input, also while the
   // pointer is on them: the server finds the window under a pointer when it
   // moves, not when the shape changes after, so a whole window kept while
@@ -91,10 +91,7 @@ std::optional<std::vector<os::x11::ShapeRect>> ClickThrough::input_areas() const
   // Without kept areas (none declared yet, or the page has her solid all
   // over) the whole window takes input unless it ignores the pointer.
   if (!ignore_cursor_events_ && kept_pixels_.empty()) return std::nullopt;
-  std::vector<os::x11::ShapeRect> areas;
-  areas.reserve(kept_pixels_.size());
-  for (const PixelRect& r : kept_pixels_) areas.push_back({r.x, r.y, r.width, r.height});
-  return areas;
+  return kept_pixels_;
 }
 
 bool ClickThrough::send_input_shape(bool again) {

@@ -16,7 +16,6 @@
 
 namespace os::x11 {
 class InputShape;
-struct ShapeRect;
 }  // namespace os::x11
 
 namespace fw::gtk {
@@ -66,7 +65,7 @@ class ClickThrough {
  private:
   // With the lock held: what takes input (nothing: the whole window), and
   // sending it, true when something was sent.
-  std::optional<std::vector<os::x11::ShapeRect>> input_areas() const;
+  std::optional<std::vector<PixelRect>> input_areas() const;
   bool send_input_shape(bool again);
 
   GtkWidget* window_;

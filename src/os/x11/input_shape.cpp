@@ -46,7 +46,7 @@ unsigned short clamp_ushort(int v) {
 
 }  // namespace
 
-bool InputShape::set(std::optional<std::vector<ShapeRect>> areas, bool again) {
+bool InputShape::set(std::optional<std::vector<util::PixelRect>> areas, bool again) {
   std::lock_guard lock(mutex_);
   if (!connection_) return false;
   if (sent_ && !again && last_ == areas) return false;
@@ -58,7 +58,7 @@ bool InputShape::set(std::optional<std::vector<ShapeRect>> areas, bool again) {
   } else {
     std::vector<XRectangle> rects;
     rects.reserve(areas->size());
-    for (const ShapeRect& r : *areas) {
+    for (const util::PixelRect& r : *areas) {
       rects.push_back(
           {clamp_short(r.x), clamp_short(r.y), clamp_ushort(r.width), clamp_ushort(r.height)});
     }

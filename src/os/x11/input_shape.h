@@ -6,16 +6,9 @@
 #include <optional>
 #include <vector>
 
-namespace os::x11 {
+#include "util/pixel_rect.h"
 
-// A rectangle of device pixels from a window's corner.
-struct ShapeRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const ShapeRect&) const = default;
-};
+namespace os::x11 {
 
 // The one writer of an X11 window's input shape, on a display connection of
 // its own, so that a change goes out from whichever thread decides it,
@@ -34,7 +27,7 @@ class InputShape {
   // rectangles do. Sent at once, and only when it differs from the last one
   // sent, unless `again` (a window manager that has just framed the window
   // must be told anew). True when something was sent.
-  bool set(std::optional<std::vector<ShapeRect>> areas, bool again = false);
+  bool set(std::optional<std::vector<util::PixelRect>> areas, bool again = false);
 
   // Any thread: from now on nothing is sent; the window is gone.
   void forget();
@@ -46,7 +39,7 @@ class InputShape {
   std::mutex mutex_;
   std::unique_ptr<Connection> connection_;  // null once forgotten
   bool sent_ = false;
-  std::optional<std::vector<ShapeRect>> last_;
+  std::optional<std::vector<util::PixelRect>> last_;
 };
 
 }  // namespace os::x11

@@ -3,17 +3,11 @@
 #include <vector>
 
 #include "framework/geometry.h"
+#include "util/pixel_rect.h"
 
 namespace fw {
 
-// A rectangle of whole device pixels, as an X window shape takes it.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const PixelRect&) const = default;
-};
+using util::PixelRect;
 
 // The areas, in logical pixels, as whole device pixels at `scale` device
 // pixels to the logical one (below 1 or unknown counts as 1), each rounded
