@@ -3,20 +3,13 @@
 // spacing rules. Each case steps the wall clock in its middle.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, working, announce, addOpenConnection, settle } from './host-support/page-setup.mjs';
+import { clock, page, working, announce, addOpenConnection, settleForWorking } from './host-support/page-setup.mjs';
 import { wireFakePage } from './host-support/harness.mjs';
 
 const { setWorking, handleProgress } = working;
 const lineTraces = (pool) => page.traces('line').filter(([name]) => name === pool);
 
-beforeEach(async () => {
-  await settle();
-  setWorking(false);
-  await clock.advance(200_000); // past the start-line gap of an earlier test
-  page.clearCalls();
-  page.linePools.set('start', [{ t: '开工', face: '平常' }]);
-  page.linePools.set('long', [{ t: '好久', face: '平常' }]);
-});
+beforeEach(settleForWorking);
 
 async function startWorking() {
   setWorking(true);

@@ -2,18 +2,11 @@
 // progress pump's pacing, the todo shadow and the trace entries.
 import { test, beforeEach } from 'node:test';
 import assert from 'node:assert/strict';
-import { clock, page, display, announce, working, addOpenConnection, settle } from './host-support/page-setup.mjs';
+import { clock, page, display, announce, working, addOpenConnection, settleForWorking } from './host-support/page-setup.mjs';
 
 const { setWorking, handleProgress } = working;
 
-beforeEach(async () => {
-  await settle();
-  setWorking(false);
-  await clock.advance(200_000); // past the start-line gap of an earlier test
-  page.clearCalls();
-  page.linePools.set('start', [{ t: '开工', face: '平常' }]);
-  page.linePools.set('long', [{ t: '好久', face: '平常' }]);
-});
+beforeEach(settleForWorking);
 
 const progressTraces = () => page.traces('progress');
 

@@ -31,3 +31,14 @@ export async function settle() {
   page.clearLines();
   display.render();
 }
+
+// A page at rest and not working, past the start-line gap of an earlier
+// test, with one start line and one long line in its pools.
+export async function settleForWorking() {
+  await settle();
+  working.setWorking(false);
+  await clock.advance(200_000);
+  page.clearCalls();
+  page.linePools.set('start', [{ t: '开工', face: '平常' }]);
+  page.linePools.set('long', [{ t: '好久', face: '平常' }]);
+}
